@@ -1,0 +1,107 @@
+// DataWrite: one command, behind the command header, over a fresh socket.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include "devicelink.h"
+#include "diagnostics.h"
+#include "transport_config.h"
+#include "transport_state.h"
+
+using kweave::diagPrintf;
+
+namespace {
+
+constexpr int kConnectWaitMs = 1000;
+
+struct Destination {
+    sockaddr_in address{};
+    uint16_t replyPort = 0;
+    uint8_t localIp[4] = {};
+};
+
+Destination destinationFor(const uint8_t dest[4], int kind) {
+    auto& s = kweave::transport::state();
+    std::lock_guard lock(s.settingsMutex);
+    Destination d;
+    d.address.sin_family = AF_INET;
+    const bool broadcast = std::memcmp(dest, kweave::kLimitedBroadcast.data(), 4) == 0;
+    std::memcpy(&d.address.sin_addr, broadcast ? s.settings.broadcast.data() : dest, 4);
+    d.address.sin_port = htons(kind == SocketTcp ? s.settings.deviceTcpPort : s.settings.deviceUdpPort);
+    d.replyPort = kind == SocketTcp ? s.settings.pcTcpPort : s.settings.pcUdpPort;
+    std::memcpy(d.localIp, s.localIp, 4);
+    return d;
+}
+
+void setBlocking(int fd, bool blocking) {
+    const int flags = fcntl(fd, F_GETFL);
+    fcntl(fd, F_SETFL, blocking ? (flags & ~O_NONBLOCK) : (flags | O_NONBLOCK));
+}
+
+// The connect gets the same one-second bound as the writability wait: a
+// device that does not answer must not hold the exchange for the platform's
+// own connect timeout (minutes on Linux).
+bool connectTcp(int fd, const sockaddr_in& address) {
+    setBlocking(fd, false);
+    connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    pollfd waitFor{fd, POLLOUT, 0};
+    int ready = 0;
+    do {
+        ready = poll(&waitFor, 1, kConnectWaitMs);
+    } while (ready < 0 && errno == EINTR);
+    if (ready == 0) {
+        diagPrintf("connect error\n");
+        return false;
+    }
+    diagPrintf("result = %d\n", ready);
+    setBlocking(fd, true);
+    const timeval sendLimit{1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof sendLimit);
+    return true;
+}
+
+bool connectUdp(int fd, const sockaddr_in& address) {
+    const int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        diagPrintf("connect error\n");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void DataWrite(const uint8_t dest[4], int kind, const uint8_t* bytes, int count) {
+    if (count < 0 || count > kSendBufferSize - kCommandHeaderSize) {
+        diagPrintf("Send failed\n");
+        return;
+    }
+    const bool tcp = kind == SocketTcp;
+    const int fd = socket(AF_INET, (tcp ? SOCK_STREAM : SOCK_DGRAM) | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        diagPrintf(tcp ? "Could not create TCP socket : %d" : "Could not create UDP socket : %d", errno);
+        return;
+    }
+    const Destination d = destinationFor(dest, kind);
+    if (!(tcp ? connectTcp(fd, d.address) : connectUdp(fd, d.address))) {
+        close(fd);
+        return;
+    }
+    std::array<uint8_t, kSendBufferSize> sendBuffer{};
+    std::memcpy(sendBuffer.data(), kCommandMagic, 8);
+    std::memcpy(sendBuffer.data() + 8, d.localIp, 4);
+    sendBuffer[12] = static_cast<uint8_t>(d.replyPort >> 8);
+    sendBuffer[13] = static_cast<uint8_t>(d.replyPort);
+    if (count > 0) std::memcpy(sendBuffer.data() + kCommandHeaderSize, bytes, count);
+    const ssize_t total = count + kCommandHeaderSize;
+    if (send(fd, sendBuffer.data(), total, MSG_NOSIGNAL) != total) diagPrintf("Send failed\n");
+    close(fd);
+}

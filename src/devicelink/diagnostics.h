@@ -1,0 +1,23 @@
+// The diagnostic lines of the device link and the pages: printf-style, one
+// lock, flushed after every line. The sink is settable so a command-line
+// front end can keep stdout for its own output.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string_view>
+
+namespace kweave {
+
+using DiagnosticSink = std::function<void(std::string_view text)>;
+
+// Default: standard output.
+void setDiagnosticSink(DiagnosticSink sink);
+void setDiagnosticStream(std::FILE* stream);  // nullptr switches diagnostics off
+void setDiagnosticsOff();
+
+// printf conversions, except that %S takes UTF-16 text (const char16_t*,
+// zero-terminated), which is written as UTF-8.
+void diagPrintf(const char* format, ...) __attribute__((format(printf, 1, 0)));
+
+}  // namespace kweave
