@@ -1,0 +1,77 @@
+#include "cli_options.h"
+
+#include <cstring>
+#include <string_view>
+
+namespace kweave::cli {
+namespace {
+
+bool isHelp(std::string_view arg) { return arg == "--help" || arg == "-h" || arg == "help"; }
+
+// Whole seconds only: digits, no sign, no unit, within the allowed range.
+bool parseSeconds(std::string_view text, int& out) {
+    if (text.empty() || text.size() > 4) return false;
+    int value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    if (value < kMinScanSeconds || value > kMaxScanSeconds) return false;
+    out = value;
+    return true;
+}
+
+bool timeValueError(std::string_view value, std::string& error) {
+    error = "--time expects whole seconds from 1 to 3600, got \"" + std::string(value) + "\"";
+    return false;
+}
+
+bool parseScanOptions(int argc, char** argv, CliOptions& options, std::string& error) {
+    ScanOptions scan;
+    for (int i = 2; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--json") {
+            scan.json = true;
+        } else if (arg == "--verbose") {
+            scan.verbose = true;
+        } else if (arg == "--help" || arg == "-h") {
+            options.command = Command::Help;
+            return true;
+        } else if (arg == "--time") {
+            if (i + 1 >= argc) {
+                error = "--time needs a value (whole seconds from 1 to 3600)";
+                return false;
+            }
+            const std::string_view value = argv[++i];
+            if (!parseSeconds(value, scan.seconds)) return timeValueError(value, error);
+        } else if (arg.starts_with("--time=")) {
+            const std::string_view value = arg.substr(std::strlen("--time="));
+            if (!parseSeconds(value, scan.seconds)) return timeValueError(value, error);
+        } else {
+            error = "unknown option for scan: \"" + std::string(arg) + "\"";
+            return false;
+        }
+    }
+    options.command = Command::Scan;
+    options.scan = scan;
+    return true;
+}
+
+}  // namespace
+
+bool parseCliOptions(int argc, char** argv, CliOptions& options, std::string& error) {
+    if (argc < 2) {
+        error = "no command given";
+        return false;
+    }
+    const std::string_view command = argv[1];
+    if (isHelp(command)) {
+        options.command = Command::Help;
+        return true;
+    }
+    if (command == "scan") return parseScanOptions(argc, argv, options, error);
+    error = "unknown command \"" + std::string(command) + "\"";
+    return false;
+}
+
+}  // namespace kweave::cli

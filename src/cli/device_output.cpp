@@ -1,0 +1,62 @@
+#include "device_output.h"
+
+#include <cstdio>
+
+#include "device_name.h"
+#include "json_text.h"
+#include "network_settings.h"
+
+namespace kweave::cli {
+namespace {
+
+const char* kindText(const DeviceEntry& device) { return device.kind == DeviceKindTx ? "Tx" : "Rx"; }
+
+std::string macText(const uint8_t (&mac)[6]) {
+    char text[13];
+    std::snprintf(text, sizeof text, "%02X%02X%02X%02X%02X%02X", mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);
+    return text;
+}
+
+std::string jsonObject(const DeviceEntry& device) {
+    std::string out = "{\"kind\":\"";
+    out += kindText(device);
+    out += "\",\"deviceId\":" + std::to_string(device.deviceId);
+    out += ",\"name\":";
+    appendJsonString(out, deviceNameText(device.name));
+    out += ",\"groupId\":" + std::to_string(device.groupId);
+    out += ",\"ip\":\"" + formatIpv4(device.ipAddress);
+    out += "\",\"mac\":\"" + macText(device.mac) + "\"}";
+    return out;
+}
+
+}  // namespace
+
+std::string formatDeviceLine(const DeviceEntry& device) {
+    std::string line = kindText(device);
+    line += '\t' + std::to_string(device.deviceId);
+    line += '\t' + singleLine(deviceNameText(device.name));
+    line += '\t' + std::to_string(device.groupId);
+    line += '\t' + formatIpv4(device.ipAddress);
+    line += '\t' + macText(device.mac);
+    line += '\n';
+    return line;
+}
+
+std::string formatDeviceLines(const std::vector<DeviceEntry>& devices) {
+    std::string out;
+    for (const DeviceEntry& device : devices) out += formatDeviceLine(device);
+    return out;
+}
+
+std::string formatDeviceJson(const std::vector<DeviceEntry>& devices) {
+    if (devices.empty()) return "[]\n";
+    std::string out = "[\n";
+    for (size_t i = 0; i < devices.size(); ++i) {
+        out += "  " + jsonObject(devices[i]);
+        out += i + 1 < devices.size() ? ",\n" : "\n";
+    }
+    out += "]\n";
+    return out;
+}
+
+}  // namespace kweave::cli

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <cstdio>
+
+namespace kweave::cli {
+
+void printUsage(std::FILE* stream);
+
+}  // namespace kweave::cli

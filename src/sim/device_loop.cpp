@@ -1,0 +1,230 @@
+#include "device_loop.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "frame_codec.h"
+#include "request_handler.h"
+
+namespace kweave::sim {
+namespace {
+
+// A few hundred devices answer one discovery broadcast at once. Real devices
+// spread their answers a little; sending them in one burst would overflow
+// the PC's receive buffer, so replies go out at most this many per ms.
+constexpr int kSendsPerMillisecond = 16;
+constexpr int kDatagramsPerWake = 64;
+constexpr int kMaxPollWaitMs = 1000;
+constexpr int kParserReassemblyMs = 2000;
+
+constexpr Ipv4 kLimitedBroadcast{255, 255, 255, 255};
+
+int msUntil(Clock::time_point now, Clock::time_point when) {
+    if (when <= now) return 0;
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(when - now).count();
+    return static_cast<int>(std::min<long long>(ms, kMaxPollWaitMs));
+}
+
+}  // namespace
+
+DeviceLoop::DeviceLoop(const SimOptions& options, DeviceTable& table, int wakeFd)
+    : options_(options), table_(table), wakeFd_(wakeFd), datagram_(65536) {
+    parser_.reassemblyTimeout = kParserReassemblyMs;
+}
+
+DeviceLoop::~DeviceLoop() { ResetParser(&parser_); }
+
+bool DeviceLoop::open(std::string* error) {
+    const Ipv4 udpIp = options_.udpListenAddress == kLimitedBroadcast ? Ipv4{} : options_.udpListenAddress;
+    udp_ = openUdpReceiver(udpIp, options_.deviceUdpPort, error);
+    if (!udp_.valid()) return false;
+    std::vector<Ipv4> ips;
+    {
+        std::lock_guard lock(table_.mutex);
+        for (const SimDevice& device : table_.devices) ips.push_back(device.ip);
+    }
+    for (const Ipv4& ip : ips) {
+        Fd fd = openTcpListener(ip, options_.deviceTcpPort, error);
+        if (!fd.valid()) return false;
+        listeners_.push_back({std::move(fd), ip, ip});
+    }
+    return true;
+}
+
+void DeviceLoop::run(const std::atomic<bool>& stopping) {
+    while (!stopping.load()) pollOnce();
+}
+
+void DeviceLoop::pollOnce() {
+    std::vector<pollfd> fds;
+    fds.reserve(2 + listeners_.size() + inbound_.size() + outbound_.size());
+    fds.push_back({wakeFd_, POLLIN, 0});
+    fds.push_back({udp_.get(), POLLIN, 0});
+    for (const Listener& l : listeners_) fds.push_back({l.fd.get(), POLLIN, 0});
+    for (const InboundRequest& r : inbound_) fds.push_back({r.fd.get(), POLLIN, 0});
+    for (const OutboundReply& r : outbound_) fds.push_back({r.fd.get(), r.pollEvents(), 0});
+
+    if (::poll(fds.data(), fds.size(), pollTimeoutMs(Clock::now())) < 0 && errno != EINTR) return;
+    const Clock::time_point now = Clock::now();
+    auto revents = [&](std::size_t first, std::size_t count) {
+        std::vector<short> out;
+        for (std::size_t i = 0; i < count; ++i) out.push_back(fds[first + i].revents);
+        return out;
+    };
+    const std::size_t listenerBase = 2;
+    const std::size_t inboundBase = listenerBase + listeners_.size();
+    const std::vector<short> inboundEvents = revents(inboundBase, inbound_.size());
+    const std::vector<short> outboundEvents = revents(inboundBase + inbound_.size(), outbound_.size());
+
+    if (fds[0].revents != 0) drainWake();
+    if (fds[1].revents != 0) receiveDatagrams();
+    for (std::size_t i = 0; i < listeners_.size(); ++i) {
+        if (fds[listenerBase + i].revents != 0) acceptRequests(static_cast<int>(i), now);
+    }
+    serviceInbound(inboundEvents, now);
+    serviceOutbound(outboundEvents, now);
+    runDueSends(now);
+    if (addressesMayHaveChanged_) followAddressChanges();
+}
+
+int DeviceLoop::pollTimeoutMs(Clock::time_point now) const {
+    int timeout = kMaxPollWaitMs;
+    if (!schedule_.empty()) timeout = msUntil(now, std::max(schedule_.begin()->first, sendsPausedUntil_));
+    for (const InboundRequest& r : inbound_) timeout = std::min(timeout, msUntil(now, r.deadline));
+    for (const OutboundReply& r : outbound_) timeout = std::min(timeout, msUntil(now, r.deadline));
+    return timeout;
+}
+
+void DeviceLoop::drainWake() {
+    uint64_t count = 0;
+    while (::read(wakeFd_, &count, sizeof count) > 0) {
+    }
+    addressesMayHaveChanged_ = true;
+}
+
+void DeviceLoop::receiveDatagrams() {
+    for (int i = 0; i < kDatagramsPerWake; ++i) {
+        const ssize_t n = ::recv(udp_.get(), datagram_.data(), datagram_.size(), MSG_DONTWAIT);
+        if (n < 0) return;
+        RecordedRequest request = decodeRequest(parser_, datagram_.data(), static_cast<std::size_t>(n));
+        request.overTcp = false;
+        request.deviceIndex = -1;
+        handle(std::move(request));
+    }
+}
+
+void DeviceLoop::acceptRequests(int deviceIndex, Clock::time_point now) {
+    for (;;) {
+        Fd fd(::accept4(listeners_[deviceIndex].fd.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+        if (!fd.valid()) return;
+        inbound_.push_back({std::move(fd), deviceIndex, {}, now + kRequestReadTimeout});
+    }
+}
+
+// A request is handled once it is over: a whole frame, the PC closed its
+// side, or the PC took too long. The connection is closed first, as the
+// reply always goes out on a connection of the device's own.
+void DeviceLoop::serviceInbound(const std::vector<short>& revents, Clock::time_point now) {
+    std::vector<InboundRequest> finished;
+    std::vector<InboundRequest> open;
+    for (std::size_t i = 0; i < inbound_.size(); ++i) {
+        InboundRequest& r = inbound_[i];
+        const bool ready = i < revents.size() && revents[i] != 0;
+        if ((ready && r.readAvailable()) || now >= r.deadline) {
+            finished.push_back(std::move(r));
+        } else {
+            open.push_back(std::move(r));
+        }
+    }
+    inbound_ = std::move(open);
+    for (InboundRequest& r : finished) {
+        r.fd.reset();
+        if (r.bytes.empty()) continue;  // a connection that said nothing (a port probe) is no request
+        RecordedRequest request = decodeRequest(parser_, r.bytes.data(), r.bytes.size());
+        request.overTcp = true;
+        request.deviceIndex = r.deviceIndex;
+        handle(std::move(request));
+    }
+}
+
+void DeviceLoop::serviceOutbound(const std::vector<short>& revents, Clock::time_point now) {
+    std::vector<OutboundReply> open;
+    for (std::size_t i = 0; i < outbound_.size(); ++i) {
+        OutboundReply& r = outbound_[i];
+        const bool ready = i < revents.size() && revents[i] != 0;
+        if (ready && !r.onReady(revents[i], now)) continue;
+        if (now >= r.deadline) continue;
+        open.push_back(std::move(r));
+    }
+    outbound_ = std::move(open);
+}
+
+void DeviceLoop::handle(RecordedRequest request) {
+    const Clock::time_point now = Clock::now();
+    for (DeviceSend& s : answerRequest(table_, request)) {
+        Scheduled send;
+        send.overTcp = request.overTcp;
+        send.from = s.send.from.value_or(listeners_[s.deviceIndex].ip);
+        send.to = request.replyAddress;
+        send.port = request.replyPort;
+        send.bytes = std::move(s.send.bytes);
+        send.holdOpenMs = s.send.holdOpenMs;
+        schedule_.emplace(now + std::chrono::milliseconds(s.send.delayMs), std::move(send));
+    }
+    addressesMayHaveChanged_ = true;
+}
+
+void DeviceLoop::runDueSends(Clock::time_point now) {
+    if (now < sendsPausedUntil_) return;
+    int budget = kSendsPerMillisecond;
+    while (!schedule_.empty() && schedule_.begin()->first <= now) {
+        if (budget-- == 0) {
+            sendsPausedUntil_ = now + std::chrono::milliseconds(1);
+            return;
+        }
+        auto node = schedule_.extract(schedule_.begin());
+        startSend(node.mapped(), now);
+    }
+}
+
+// A PC that is not listening just loses the reply, as with a real device.
+void DeviceLoop::startSend(Scheduled& send, Clock::time_point now) {
+    if (!send.overTcp) {
+        sendDatagramFrom(send.from, send.to, send.port, send.bytes);
+        return;
+    }
+    Fd fd = startConnectFrom(send.from, send.to, send.port);
+    if (!fd.valid()) return;
+    OutboundReply reply;
+    reply.fd = std::move(fd);
+    reply.bytes = std::move(send.bytes);
+    reply.holdOpenMs = send.holdOpenMs;
+    reply.deadline = now + kReplyConnectTimeout;
+    outbound_.push_back(std::move(reply));
+}
+
+// A device given a new address listens there from now on, when this host
+// has that address; otherwise it stays reachable where it was.
+void DeviceLoop::followAddressChanges() {
+    addressesMayHaveChanged_ = false;
+    std::vector<Ipv4> ips;
+    {
+        std::lock_guard lock(table_.mutex);
+        for (const SimDevice& device : table_.devices) ips.push_back(device.ip);
+    }
+    for (std::size_t i = 0; i < listeners_.size() && i < ips.size(); ++i) {
+        Listener& l = listeners_[i];
+        if (ips[i] == l.ip || ips[i] == l.lastTried) continue;
+        l.lastTried = ips[i];
+        Fd fd = openTcpListener(ips[i], options_.deviceTcpPort, nullptr);
+        if (!fd.valid()) continue;
+        l.fd = std::move(fd);
+        l.ip = ips[i];
+    }
+}
+
+}  // namespace kweave::sim

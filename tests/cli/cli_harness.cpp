@@ -1,0 +1,104 @@
+#include "cli_harness.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "cli.h"
+#include "free_port.h"
+
+namespace kweave::clitest {
+namespace {
+
+constexpr const char* kOverrideVariables[] = {"KWEAVE_LOCAL_IP", "KWEAVE_PC_PORTS", "KWEAVE_DEVICE_PORTS",
+                                              "KWEAVE_BROADCAST"};
+
+std::string readAll(std::FILE* file) {
+    std::fflush(file);
+    std::rewind(file);
+    std::string text;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+    return text;
+}
+
+std::string portPair(uint16_t port) { return std::to_string(port) + "," + std::to_string(port); }
+
+uint16_t portOtherThan(uint16_t taken) {
+    for (;;) {
+        const uint16_t port = freePortPair();
+        if (port != taken) return port;
+    }
+}
+
+}  // namespace
+
+CliRun runKweave(const std::vector<std::string>& args) {
+    std::vector<std::string> storage{"kweave"};
+    storage.insert(storage.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : storage) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    if (out == nullptr || err == nullptr) throw std::runtime_error("tmpfile failed");
+    CliRun run;
+    run.exitCode = runCli(static_cast<int>(storage.size()), argv.data(), out, err);
+    run.out = readAll(out);
+    run.err = readAll(err);
+    std::fclose(out);
+    std::fclose(err);
+    return run;
+}
+
+LoopbackEnvironment::LoopbackEnvironment(uint16_t pcPort, uint16_t devicePort)
+    : pcPort_(pcPort), devicePort_(devicePort) {
+    for (const char* name : kOverrideVariables) {
+        const char* value = std::getenv(name);
+        saved_.emplace_back(name, value != nullptr ? std::make_unique<std::string>(value) : nullptr);
+    }
+    restore();
+}
+
+LoopbackEnvironment::~LoopbackEnvironment() {
+    for (const auto& [name, value] : saved_) {
+        if (value) setenv(name.c_str(), value->c_str(), 1);
+        else unsetenv(name.c_str());
+    }
+}
+
+void LoopbackEnvironment::set(const char* name, const char* value) { setenv(name, value, 1); }
+
+void LoopbackEnvironment::restore() {
+    setenv("KWEAVE_LOCAL_IP", "127.0.0.1", 1);
+    setenv("KWEAVE_PC_PORTS", portPair(pcPort_).c_str(), 1);
+    setenv("KWEAVE_DEVICE_PORTS", portPair(devicePort_).c_str(), 1);
+    setenv("KWEAVE_BROADCAST", "127.0.0.1", 1);
+}
+
+SimulatedLan::SimulatedLan(std::vector<sim::SimDevice> devices)
+    : pcPort_(freePortPair()), devicePort_(portOtherThan(pcPort_)), environment_(pcPort_, devicePort_) {
+    sim::SimOptions options;
+    options.udpListenAddress = {127, 0, 0, 1};
+    options.deviceTcpPort = devicePort_;
+    options.deviceUdpPort = devicePort_;
+    sim_ = std::make_unique<sim::Simulator>(options, std::move(devices));
+    std::string error;
+    if (!sim_->start(&error)) throw std::runtime_error("simulator did not start: " + error);
+}
+
+sim::SimDevice loopbackDevice(uint8_t kind, std::string name, uint8_t lastOctet) {
+    sim::SimDevice device;
+    device.kind = kind;
+    device.name = std::move(name);
+    device.ip = {127, 0, 0, lastOctet};
+    device.netmask = {255, 0, 0, 0};
+    device.mac = {0x02, 0x0A, 0xBC, 0x00, kind, lastOctet};
+    device.groupId = lastOctet;
+    device.deviceId = lastOctet;
+    return device;
+}
+
+}  // namespace kweave::clitest

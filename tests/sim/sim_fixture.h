@@ -1,0 +1,61 @@
+// A simulator on free loopback ports and a raw PC to talk to it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "raw_pc.h"
+#include "simulator.h"
+
+namespace kweave::sim::test {
+
+// Our own corner of 127/8, away from the addresses other suites use.
+constexpr Ipv4 kFirstIp{127, 77, 0, 2};
+
+inline Bytes macOf(const SimDevice& d) { return Bytes(d.mac.begin(), d.mac.end()); }
+inline Bytes ipBytes(const Ipv4& ip) { return Bytes(ip.begin(), ip.end()); }
+
+inline Bytes name32(const std::string& name) {
+    Bytes out(32, 0);
+    std::copy_n(name.begin(), std::min<std::size_t>(name.size(), 32), out.begin());
+    return out;
+}
+
+inline bool eventually(const std::function<bool()>& condition, milliseconds limit = milliseconds(2000)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(milliseconds(10));
+    }
+    return true;
+}
+
+class SimulatorFixture : public ::testing::Test {
+protected:
+    void startWith(std::vector<SimDevice> devices) {
+        fleet = devices;
+        options.udpListenAddress = kPcIp;
+        options.deviceTcpPort = freeTcpPort();
+        options.deviceUdpPort = freeUdpPort();
+        sim = std::make_unique<Simulator>(options, std::move(devices));
+        std::string error;
+        ASSERT_TRUE(sim->start(&error)) << error;
+    }
+
+    void broadcast(int code, const Bytes& payload) { pc.sendUdp(kPcIp, options.deviceUdpPort, code, payload); }
+    bool sendTcp(const Ipv4& ip, int code, const Bytes& payload) {
+        return pc.sendTcp(ip, options.deviceTcpPort, code, payload);
+    }
+
+    RawPc pc;
+    SimOptions options;
+    std::vector<SimDevice> fleet;
+    std::unique_ptr<Simulator> sim;
+};
+
+}  // namespace kweave::sim::test

@@ -1,0 +1,121 @@
+#include "loopback.h"
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+#include "diagnostics.h"
+#include "transport_config.h"
+
+namespace kweave::test {
+namespace {
+
+// Binds port on every address for the given type; true when it was free.
+bool bindable(int type, uint16_t port) {
+    const int fd = socket(AF_INET, type, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    address.sin_port = htons(port);
+    const bool ok = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return ok;
+}
+
+uint16_t ephemeralTcpPort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+}  // namespace
+
+uint16_t freePort() {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const uint16_t port = ephemeralTcpPort();
+        if (bindable(SOCK_DGRAM, port) && bindable(SOCK_STREAM, port)) return port;
+    }
+    throw std::runtime_error("no free port");
+}
+
+struct DiagnosticCapture::Shared {
+    mutable std::mutex mutex;
+    std::string text;
+};
+
+DiagnosticCapture::DiagnosticCapture() : shared_(std::make_shared<Shared>()) {
+    setDiagnosticSink([shared = shared_](std::string_view text) {
+        std::lock_guard lock(shared->mutex);
+        shared->text.append(text);
+    });
+}
+
+DiagnosticCapture::~DiagnosticCapture() { setDiagnosticsOff(); }
+
+std::string DiagnosticCapture::text() const {
+    std::lock_guard lock(shared_->mutex);
+    return shared_->text;
+}
+
+bool DiagnosticCapture::contains(const std::string& fragment) const {
+    return text().find(fragment) != std::string::npos;
+}
+
+void DiagnosticCapture::clear() {
+    std::lock_guard lock(shared_->mutex);
+    shared_->text.clear();
+}
+
+NetworkSettings loopbackSettings() {
+    NetworkSettings settings;
+    settings.localIp = Ipv4{127, 0, 0, 1};
+    settings.pcTcpPort = settings.pcUdpPort = freePort();
+    settings.deviceTcpPort = settings.deviceUdpPort = freePort();
+    settings.broadcast = Ipv4{127, 0, 0, 1};
+    return settings;
+}
+
+LoopbackLan::LoopbackLan(std::vector<sim::SimDevice> devices) : settings_(loopbackSettings()) {
+    sim::SimOptions options;
+    options.udpListenAddress = settings_.broadcast;
+    options.deviceTcpPort = settings_.deviceTcpPort;
+    options.deviceUdpPort = settings_.deviceUdpPort;
+    sim_ = std::make_unique<sim::Simulator>(options, std::move(devices));
+    std::string error;
+    if (!sim_->start(&error)) throw std::runtime_error("simulator: " + error);
+    setTransportSettings(settings_);
+    if (IptvNetInit() != 0) throw std::runtime_error("transport did not start");
+    IptvInitReplyParsers(2000);
+    IptvInitDeviceInfoDb();
+    IptvClearDeviceArray(DeviceKindTx);
+    IptvClearDeviceArray(DeviceKindRx);
+}
+
+LoopbackLan::~LoopbackLan() {
+    IptvNetDeinit();
+    sim_->stop();
+    IptvClearDeviceArray(DeviceKindTx);
+    IptvClearDeviceArray(DeviceKindRx);
+}
+
+sim::SimDevice testDevice(uint8_t kind, const std::string& name, uint8_t lastOctet, uint16_t group) {
+    sim::SimDevice device;
+    device.kind = kind;
+    device.name = name;
+    device.ip = {127, 0, 0, lastOctet};
+    device.netmask = {255, 0, 0, 0};
+    device.mac = {0x02, 0x00, 0x00, 0x00, kind, lastOctet};
+    device.groupId = group;
+    device.deviceId = lastOctet;
+    return device;
+}
+
+}  // namespace kweave::test

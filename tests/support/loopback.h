@@ -1,0 +1,55 @@
+// Test support: free loopback ports, captured diagnostic lines, and a PC-side
+// device link wired to an in-process simulator on 127.0.0.0/8.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "devicelink.h"
+#include "network_settings.h"
+#include "simulator.h"
+
+namespace kweave::test {
+
+// A port number free for TCP and UDP at once on every local address.
+uint16_t freePort();
+
+// Collects diagnostic lines for the lifetime of the object.
+class DiagnosticCapture {
+public:
+    DiagnosticCapture();
+    ~DiagnosticCapture();
+    std::string text() const;
+    bool contains(const std::string& fragment) const;
+    void clear();
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> shared_;
+};
+
+// The loopback override: PC on 127.0.0.1 with free ports, devices on their
+// own free ports, broadcasts to 127.0.0.1 where the simulator listens.
+NetworkSettings loopbackSettings();
+
+// Starts the PC side (transport, parsers, database) with settings and a
+// simulator with devices; stops both on destruction.
+class LoopbackLan {
+public:
+    explicit LoopbackLan(std::vector<sim::SimDevice> devices);
+    ~LoopbackLan();
+    sim::Simulator& sim() { return *sim_; }
+    const NetworkSettings& settings() const { return settings_; }
+
+private:
+    NetworkSettings settings_;
+    std::unique_ptr<sim::Simulator> sim_;
+};
+
+// One device, for tests that talk to a single peer.
+sim::SimDevice testDevice(uint8_t kind, const std::string& name, uint8_t lastOctet, uint16_t group = 1);
+
+}  // namespace kweave::test
