@@ -51,7 +51,7 @@ std::vector<PlannedSend> planSends(int replyCode, const std::vector<uint8_t>& pa
             return {{half, std::nullopt, 0, delay > 0 ? delay : kDefaultHoldOpenMs}};
         }
     }
-    
+    if (fault.thenGoodReply) sends.push_back(goodLater);
     return sends;
 }
 

@@ -103,7 +103,7 @@ TEST_P(FaultTest, EachFaultSendsExactlyWhatItSays) {
         }
         ASSERT_THAT(mine, SizeIs(c.sends.size()));
         for (std::size_t k = 0; k < mine.size(); ++k) {
-            EXPECT_EQ(mine[k].bytes, c.sends[k].bytes) << "send " << k;
+            EXPECT_EQ(hex(mine[k].bytes), hex(c.sends[k].bytes)) << "send " << k;
             EXPECT_EQ(mine[k].from, c.sends[k].from.value_or(own)) << "send " << k;
             EXPECT_GE(mine[k].after.count(), c.sends[k].notBeforeMs) << "send " << k;
             if (overTcp()) {
@@ -124,7 +124,7 @@ TEST_P(FaultTest, ACountedFaultClearsItselfAndClearFaultsEndsTheRest) {
         request(fleet[0]);
         const std::vector<Arrival> got = collect(milliseconds(1500), 1);
         ASSERT_THAT(got, SizeIs(1));
-        EXPECT_EQ(got[0].bytes, expected);
+        EXPECT_EQ(hex(got[0].bytes), hex(expected));
     }
     request(fleet[1]);
     EXPECT_THAT(collect(milliseconds(200)), SizeIs(0));

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -87,6 +88,21 @@ Bytes commandBytes(Ipv4 replyIp, uint16_t replyPort, int code, const Bytes& payl
 Bytes concat(Bytes a, const Bytes& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
+}
+
+std::string hex(const Bytes& bytes) {
+    std::string out;
+    char two[4];
+    for (uint8_t b : bytes) {
+        std::snprintf(two, sizeof two, out.empty() ? "%02X" : " %02X", b);
+        out += two;
+    }
+    return out;
+}
+
+std::string dotted(const Ipv4& ip) {
+    return std::to_string(ip[0]) + "." + std::to_string(ip[1]) + "." + std::to_string(ip[2]) + "." +
+           std::to_string(ip[3]);
 }
 
 uint16_t freeTcpPort() { return freePort(SOCK_STREAM, Ipv4{}); }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "simulator.h"
@@ -21,6 +22,9 @@ constexpr Ipv4 kPcIp{127, 0, 0, 1};
 Bytes frameBytes(int code, const Bytes& payload);
 Bytes commandBytes(Ipv4 replyIp, uint16_t replyPort, int code, const Bytes& payload);
 Bytes concat(Bytes a, const Bytes& b);
+// Readable failure messages: "74 00 FF ..." and "127.0.0.2".
+std::string hex(const Bytes& bytes);
+std::string dotted(const Ipv4& ip);
 
 // A port that was free a moment ago, for TCP on every address or UDP.
 uint16_t freeTcpPort();

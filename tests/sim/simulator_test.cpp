@@ -28,9 +28,12 @@ Bytes discoveryRecord(const SimDevice& d) {
     return r;
 }
 
-std::map<Ipv4, Bytes> bySender(const std::vector<Arrival>& arrivals) {
-    std::map<Ipv4, Bytes> out;
-    for (const Arrival& a : arrivals) EXPECT_TRUE(out.emplace(a.from, a.bytes).second) << "two datagrams from one device";
+// Sender address -> bytes in hex, so a mismatch reads well.
+std::map<std::string, std::string> bySender(const std::vector<Arrival>& arrivals) {
+    std::map<std::string, std::string> out;
+    for (const Arrival& a : arrivals) {
+        EXPECT_TRUE(out.emplace(dotted(a.from), hex(a.bytes)).second) << "two datagrams from " << dotted(a.from);
+    }
     return out;
 }
 
@@ -56,9 +59,9 @@ TEST_F(SimulatorTest, DiscoveryIsAnsweredByEveryDeviceTheFilterLetsThrough) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::map<Ipv4, Bytes> expected;
+        std::map<std::string, std::string> expected;
         for (const SimDevice& d : devices) {
-            if (c.kinds.count(d.kind)) expected[d.ip] = frameBytes(255, discoveryRecord(d));
+            if (c.kinds.count(d.kind)) expected[dotted(d.ip)] = hex(frameBytes(255, discoveryRecord(d)));
         }
         broadcast(254, c.request);
         EXPECT_EQ(bySender(pc.datagrams(milliseconds(300))), expected);
@@ -99,8 +102,8 @@ TEST_F(SimulatorTest, ByMacCommandsReachOnlyTheAddressedDevice) {
         broadcast(c.code, concat(macOf(before), c.values));
         const std::vector<Arrival> got = pc.datagrams(milliseconds(1000), 1);
         ASSERT_THAT(got, SizeIs(1));
-        EXPECT_EQ(got[0].from, before.ip);
-        EXPECT_EQ(got[0].bytes, frameBytes(c.code + 1, c.reply));
+        EXPECT_EQ(dotted(got[0].from), dotted(before.ip));
+        EXPECT_EQ(hex(got[0].bytes), hex(frameBytes(c.code + 1, c.reply)));
     }
     broadcast(82, Bytes{0x02, 0, 0, 0, 0, 0});  // nobody's MAC
     EXPECT_THAT(pc.datagrams(milliseconds(250)), IsEmpty());
@@ -153,7 +156,7 @@ TEST_F(SimulatorTest, ByIpCommandsAreAnsweredOnANewConnectionFromTheDevice) {
         const std::vector<Arrival> got = pc.connections(milliseconds(1500), 1);
         ASSERT_THAT(got, SizeIs(1));
         EXPECT_EQ(got[0].from, d.ip);
-        EXPECT_EQ(got[0].bytes, frameBytes(c.code + 1, c.reply));
+        EXPECT_EQ(hex(got[0].bytes), hex(frameBytes(c.code + 1, c.reply)));
 
         const RecordedRequest r = sim->requests().back();
         EXPECT_TRUE(r.overTcp);
@@ -187,7 +190,7 @@ TEST_F(SimulatorTest, ANewAddressMovesTheListenerWhenThisHostHasIt) {
     const std::vector<Arrival> mac = pc.connections(milliseconds(1500), 1);
     ASSERT_THAT(mac, SizeIs(1));
     EXPECT_EQ(mac[0].from, moved);
-    EXPECT_EQ(mac[0].bytes, frameBytes(28, concat({0x00}, macOf(d))));
+    EXPECT_EQ(hex(mac[0].bytes), hex(frameBytes(28, concat({0x00}, macOf(d)))));
 
     // An address this host does not have: the device keeps listening and
     // answering where it was.
@@ -249,12 +252,12 @@ TEST_F(SimulatorTest, DamagedRequestsAreRecordedButNotAnswered) {
 TEST_F(SimulatorTest, ThreeHundredDevicesAllAnswerOneDiscovery) {
     startWith(makeFleet(150, 150, 3, {127, 78, 0, 2}));
     broadcast(254, Bytes(10, 0));
-    const std::map<Ipv4, Bytes> got = bySender(pc.datagrams(milliseconds(1000), 300));
+    const std::map<std::string, std::string> got = bySender(pc.datagrams(milliseconds(1000), 300));
     ASSERT_THAT(got, SizeIs(300));
     for (const SimDevice& d : fleet) {
-        const auto it = got.find(d.ip);
-        ASSERT_NE(it, got.end());
-        EXPECT_EQ(it->second, frameBytes(255, discoveryRecord(d)));
+        const auto it = got.find(dotted(d.ip));
+        ASSERT_NE(it, got.end()) << dotted(d.ip);
+        EXPECT_EQ(it->second, hex(frameBytes(255, discoveryRecord(d))));
     }
 }
 
