@@ -40,7 +40,7 @@ std::vector<DeviceEntry> discover(int seconds) {
     IptvInitDeviceInfoDb();
     IptvClearDeviceArray(DeviceKindTx);
     IptvClearDeviceArray(DeviceKindRx);
-    IptvScanDevices(kBothKinds, seconds * 2000);
+    IptvScanDevices(kBothKinds, seconds * 1000);
     std::vector<DeviceEntry> devices;
     appendKind(DeviceKindTx, devices);
     appendKind(DeviceKindRx, devices);
