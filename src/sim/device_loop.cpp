@@ -70,6 +70,9 @@ void DeviceLoop::pollOnce() {
 
     if (::poll(fds.data(), fds.size(), pollTimeoutMs(Clock::now())) < 0 && errno != EINTR) return;
     const Clock::time_point now = Clock::now();
+    // Requests handled in this pass are timed from the same instant, so a
+    // reply due "at once" goes out in this pass instead of a poll tick later.
+    passStart_ = now;
     auto revents = [&](std::size_t first, std::size_t count) {
         std::vector<short> out;
         for (std::size_t i = 0; i < count; ++i) out.push_back(fds[first + i].revents);
@@ -164,7 +167,7 @@ void DeviceLoop::serviceOutbound(const std::vector<short>& revents, Clock::time_
 }
 
 void DeviceLoop::handle(RecordedRequest request) {
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = passStart_;
     for (DeviceSend& s : answerRequest(table_, request)) {
         Scheduled send;
         send.overTcp = request.overTcp;

@@ -45,6 +45,7 @@ private:
 
     void pollOnce();
     int pollTimeoutMs(Clock::time_point now) const;
+    Clock::time_point passStart_ = Clock::now();
     void drainWake();
     void receiveDatagrams();
     void acceptRequests(int deviceIndex, Clock::time_point now);
