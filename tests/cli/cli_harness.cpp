@@ -6,6 +6,7 @@
 
 #include "cli.h"
 #include "free_port.h"
+#include "loopback.h"
 
 namespace kweave::clitest {
 namespace {
@@ -90,14 +91,8 @@ SimulatedLan::SimulatedLan(std::vector<sim::SimDevice> devices)
 }
 
 sim::SimDevice loopbackDevice(uint8_t kind, std::string name, uint8_t lastOctet) {
-    sim::SimDevice device;
-    device.kind = kind;
-    device.name = std::move(name);
-    device.ip = {127, 0, 0, lastOctet};
-    device.netmask = {255, 0, 0, 0};
+    sim::SimDevice device = test::testDevice(kind, name, lastOctet, lastOctet);
     device.mac = {0x02, 0x0A, 0xBC, 0x00, kind, lastOctet};
-    device.groupId = lastOctet;
-    device.deviceId = lastOctet;
     return device;
 }
 

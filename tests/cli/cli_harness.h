@@ -9,9 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "free_port.h"
 #include "simulator.h"
 
 namespace kweave::clitest {
+
+using kweave::test::freePortPair;
+using kweave::test::PortHolder;
 
 struct CliRun {
     int exitCode = -1;

@@ -41,6 +41,16 @@ Bytes frame(int code, const Bytes& payload) {
     return bytes;
 }
 
+// Code 13 with its one zero byte: the smallest command a device answers.
+CommandRequest linkStatusRequest() {
+    static const uint8_t payload[1] = {0};
+    CommandRequest request;
+    request.code = 13;
+    request.payload = payload;
+    request.payloadLength = 1;
+    return request;
+}
+
 void sendDatagram(uint16_t port, const Bytes& bytes) {
     const int fd = socket(AF_INET, SOCK_DGRAM, 0);
     const sockaddr_in to = loopbackAddress(1, port);
@@ -52,11 +62,7 @@ TEST(Transport, ATcpCommandToNobodyIsReportedAndTheExchangeFails) {
     LoopbackLan lan({});
     DiagnosticCapture log;
     const uint8_t nobody[4] = {127, 0, 0, 77};
-    const uint8_t payload[1] = {0};
-    CommandRequest request;
-    request.code = 13;
-    request.payload = payload;
-    request.payloadLength = 1;
+    const CommandRequest request = linkStatusRequest();
     CommandReply reply;
     EXPECT_EQ(RxExchangeByIp(nobody, &request, &reply, 14), -1);
     EXPECT_TRUE(log.contains("Send failed\n") || log.contains("connect error\n")) << log.text();
@@ -107,11 +113,7 @@ TEST(Transport, ATcpReplyInSeveralSegmentsIsReadWhole) {
         close(back);
     });
     const uint8_t address[4] = {127, 0, 0, 9};
-    const uint8_t payload[1] = {0};
-    CommandRequest request;
-    request.code = 13;
-    request.payload = payload;
-    request.payloadLength = 1;
+    const CommandRequest request = linkStatusRequest();
     CommandReply result;
     EXPECT_EQ(TxExchangeByIp(address, &request, &result, 14), 0);
     EXPECT_EQ(result.payloadLength, 300);
@@ -123,11 +125,7 @@ TEST(Transport, ATcpReplyInSeveralSegmentsIsReadWhole) {
 TEST(Transport, RestartsOnTheSamePortsAndAnnouncesTheOverrideAddress) {
     LoopbackLan lan({testDevice(1, "Tx", 2)});
     const uint8_t address[4] = {127, 0, 0, 2};
-    const uint8_t payload[1] = {0};
-    CommandRequest request;
-    request.code = 13;
-    request.payload = payload;
-    request.payloadLength = 1;
+    const CommandRequest request = linkStatusRequest();
     for (int run = 0; run < 3; ++run) {
         CommandReply reply;
         ASSERT_EQ(TxExchangeByIp(address, &request, &reply, 14), 0) << "run " << run;

@@ -1,51 +1,11 @@
 #include "loopback.h"
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <stdexcept>
 
 #include "diagnostics.h"
 #include "transport_config.h"
 
 namespace kweave::test {
-namespace {
-
-// Binds port on every address for the given type; true when it was free.
-bool bindable(int type, uint16_t port) {
-    const int fd = socket(AF_INET, type, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
-    address.sin_port = htons(port);
-    const bool ok = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    close(fd);
-    return ok;
-}
-
-uint16_t ephemeralTcpPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
-
-}  // namespace
-
-uint16_t freePort() {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const uint16_t port = ephemeralTcpPort();
-        if (bindable(SOCK_DGRAM, port) && bindable(SOCK_STREAM, port)) return port;
-    }
-    throw std::runtime_error("no free port");
-}
-
 struct DiagnosticCapture::Shared {
     mutable std::mutex mutex;
     std::string text;
@@ -77,8 +37,8 @@ void DiagnosticCapture::clear() {
 NetworkSettings loopbackSettings() {
     NetworkSettings settings;
     settings.localIp = Ipv4{127, 0, 0, 1};
-    settings.pcTcpPort = settings.pcUdpPort = freePort();
-    settings.deviceTcpPort = settings.deviceUdpPort = freePort();
+    settings.pcTcpPort = settings.pcUdpPort = freePortPair();
+    settings.deviceTcpPort = settings.deviceUdpPort = freePortPair();
     settings.broadcast = Ipv4{127, 0, 0, 1};
     return settings;
 }

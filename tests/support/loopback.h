@@ -9,13 +9,11 @@
 #include <vector>
 
 #include "devicelink.h"
+#include "free_port.h"
 #include "network_settings.h"
 #include "simulator.h"
 
 namespace kweave::test {
-
-// A port number free for TCP and UDP at once on every local address.
-uint16_t freePort();
 
 // Collects diagnostic lines for the lifetime of the object.
 class DiagnosticCapture {
