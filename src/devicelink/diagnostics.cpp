@@ -24,62 +24,62 @@ DiagnosticSink& currentSink() {
 }
 
 template <typename T>
-void appendFormatted(std::string& out, const std::string& spec, T value) {
+void appendFormatted(std::string& out, const std::string& conversion, T value) {
     char small[128];
-    const int n = std::snprintf(small, sizeof small, spec.c_str(), value);
+    const int n = std::snprintf(small, sizeof small, conversion.c_str(), value);
     if (n < 0) return;
     if (static_cast<size_t>(n) < sizeof small) {
         out.append(small, static_cast<size_t>(n));
         return;
     }
     std::string big(static_cast<size_t>(n) + 1, '\0');
-    std::snprintf(big.data(), big.size(), spec.c_str(), value);
+    std::snprintf(big.data(), big.size(), conversion.c_str(), value);
     out.append(big.data(), static_cast<size_t>(n));
 }
 
-// Copies one conversion's flags, width, precision and length into spec,
+// Copies one conversion's flags, width, precision and length into conversion,
 // resolving '*' from the arguments. Returns the position of the conversion
 // character.
-const char* readSpec(const char* p, std::string& spec, std::string& length, va_list& args) {
-    spec.assign(1, '%');
-    while (*p != '\0' && std::strchr("-+ #0'", *p) != nullptr) spec += *p++;
+const char* readConversion(const char* p, std::string& conversion, std::string& length, va_list& args) {
+    conversion.assign(1, '%');
+    while (*p != '\0' && std::strchr("-+ #0'", *p) != nullptr) conversion += *p++;
     if (*p == '*') {
-        spec += std::to_string(va_arg(args, int));
+        conversion += std::to_string(va_arg(args, int));
         ++p;
     }
-    while (*p >= '0' && *p <= '9') spec += *p++;
+    while (*p >= '0' && *p <= '9') conversion += *p++;
     if (*p == '.') {
-        spec += *p++;
+        conversion += *p++;
         if (*p == '*') {
-            spec += std::to_string(va_arg(args, int));
+            conversion += std::to_string(va_arg(args, int));
             ++p;
         }
-        while (*p >= '0' && *p <= '9') spec += *p++;
+        while (*p >= '0' && *p <= '9') conversion += *p++;
     }
     length.clear();
     while (*p != '\0' && std::strchr("hlLqjzt", *p) != nullptr) length += *p++;
     return p;
 }
 
-void appendInteger(std::string& out, std::string spec, const std::string& length, char conv, va_list& args) {
+void appendInteger(std::string& out, std::string conversion, const std::string& length, char conv, va_list& args) {
     const bool isSigned = conv == 'd' || conv == 'i';
-    spec += length;
-    spec += conv;
+    conversion += length;
+    conversion += conv;
     if (length == "ll" || length == "q" || length == "j") {
-        if (isSigned) appendFormatted(out, spec, va_arg(args, long long));
-        else appendFormatted(out, spec, va_arg(args, unsigned long long));
+        if (isSigned) appendFormatted(out, conversion, va_arg(args, long long));
+        else appendFormatted(out, conversion, va_arg(args, unsigned long long));
     } else if (length == "l" || length == "z" || length == "t") {
-        if (isSigned) appendFormatted(out, spec, va_arg(args, long));
-        else appendFormatted(out, spec, va_arg(args, unsigned long));
+        if (isSigned) appendFormatted(out, conversion, va_arg(args, long));
+        else appendFormatted(out, conversion, va_arg(args, unsigned long));
     } else {
-        if (isSigned) appendFormatted(out, spec, va_arg(args, int));
-        else appendFormatted(out, spec, va_arg(args, unsigned int));
+        if (isSigned) appendFormatted(out, conversion, va_arg(args, int));
+        else appendFormatted(out, conversion, va_arg(args, unsigned int));
     }
 }
 
 std::string formatDiagnostic(const char* format, va_list& args) {
     std::string out;
-    std::string spec;
+    std::string conversion;
     std::string length;
     for (const char* p = format; *p != '\0'; ++p) {
         if (*p != '%') {
@@ -91,36 +91,36 @@ std::string formatDiagnostic(const char* format, va_list& args) {
             ++p;
             continue;
         }
-        p = readSpec(p + 1, spec, length, args);
+        p = readConversion(p + 1, conversion, length, args);
         const char conv = *p;
         if (conv == '\0') break;
         switch (conv) {
             case 'd': case 'i': case 'u': case 'o': case 'x': case 'X':
-                appendInteger(out, spec, length, conv, args);
+                appendInteger(out, conversion, length, conv, args);
                 break;
             case 'c':
-                appendFormatted(out, spec + 'c', va_arg(args, int));
+                appendFormatted(out, conversion + 'c', va_arg(args, int));
                 break;
             case 's': {
                 const char* text = va_arg(args, const char*);
-                appendFormatted(out, spec + 's', text != nullptr ? text : "(null)");
+                appendFormatted(out, conversion + 's', text != nullptr ? text : "(null)");
                 break;
             }
             case 'S': {
                 const auto* wide = va_arg(args, const char16_t*);
                 const std::string utf8 = wide != nullptr ? utf16ToUtf8(wide) : std::string("(null)");
-                appendFormatted(out, spec + 's', utf8.c_str());
+                appendFormatted(out, conversion + 's', utf8.c_str());
                 break;
             }
             case 'p':
-                appendFormatted(out, spec + 'p', va_arg(args, void*));
+                appendFormatted(out, conversion + 'p', va_arg(args, void*));
                 break;
             case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A':
-                if (length == "L") appendFormatted(out, spec + 'L' + conv, va_arg(args, long double));
-                else appendFormatted(out, spec + conv, va_arg(args, double));
+                if (length == "L") appendFormatted(out, conversion + 'L' + conv, va_arg(args, long double));
+                else appendFormatted(out, conversion + conv, va_arg(args, double));
                 break;
             default:  // unknown or %n: written as it stands, no argument taken
-                out += spec + length + conv;
+                out += conversion + length + conv;
                 break;
         }
     }

@@ -116,14 +116,14 @@ TEST_F(DeviceTable, StoresAnIdenticalAnswerOnceAndAChangedAnswerAgain) {
 
 TEST(DeviceArraySort, OrdersByNameBytesThenGroupThenAddressOctets) {
     const std::vector<Device> arrival = {
-        {"b", {192, 168, 1, 20}, 1},   {"a", {192, 168, 1, 3}, 2},  {"b", {192, 168, 1, 3}, 1},
-        {"a", {192, 168, 1, 9}, 1},    {"\xC3\xA9", {1, 1, 1, 1}, 1}, {"B", {9, 9, 9, 9}, 9},
-        {"b", {192, 168, 1, 200}, 1},
+        {"b", {198, 51, 100, 20}, 1},   {"a", {198, 51, 100, 3}, 2},  {"b", {198, 51, 100, 3}, 1},
+        {"a", {198, 51, 100, 9}, 1},    {"\xC3\xA9", {1, 1, 1, 1}, 1}, {"B", {9, 9, 9, 9}, 9},
+        {"b", {198, 51, 100, 200}, 1},
     };
     // Upper case before lower case, and a name byte >= 0x80 after ASCII.
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"B", "9.9.9.9"},        {"a", "192.168.1.9"},   {"a", "192.168.1.3"}, {"b", "192.168.1.3"},
-        {"b", "192.168.1.20"},   {"b", "192.168.1.200"}, {"\xC3\xA9", "1.1.1.1"},
+        {"B", "9.9.9.9"},        {"a", "198.51.100.9"},   {"a", "198.51.100.3"}, {"b", "198.51.100.3"},
+        {"b", "198.51.100.20"},   {"b", "198.51.100.200"}, {"\xC3\xA9", "1.1.1.1"},
     };
     DeviceArray array;
     for (const Device& d : arrival) {
@@ -170,7 +170,7 @@ TEST_F(DeviceTable, CopiesAreExactAndIndependent) {
     EXPECT_EQ(empty.entryCount, 0);
     IptvGetDeviceArray(DeviceKindTx, nullptr);  // nothing happens
 
-    for (uint8_t i = 0; i < 17; ++i) addReply(discoveryPayload({"T" + std::to_string(i), {10, 0, 0, i}, i, DeviceKindTx, i}));
+    for (uint8_t i = 0; i < 17; ++i) addReply(discoveryPayload({"T" + std::to_string(i), {198, 51, 100, i}, i, DeviceKindTx, i}));
     DeviceArray copy;
     IptvGetDeviceArray(7, &copy);  // any nonzero kind means transmitters
     ASSERT_EQ(copy.entryCount, 17);
@@ -181,8 +181,8 @@ TEST_F(DeviceTable, CopiesAreExactAndIndependent) {
 }
 
 TEST_F(DeviceTable, UpdateOverwritesOnlyValidIndices) {
-    addReply(discoveryPayload({"A", {10, 0, 0, 1}, 1, DeviceKindRx, 1}));
-    addReply(discoveryPayload({"B", {10, 0, 0, 2}, 2, DeviceKindRx, 2}));
+    addReply(discoveryPayload({"A", {198, 51, 100, 1}, 1, DeviceKindRx, 1}));
+    addReply(discoveryPayload({"B", {198, 51, 100, 2}, 2, DeviceKindRx, 2}));
     DeviceEntry changed = snapshot(DeviceKindRx)[1];
     changed.groupId = 42;
     for (int bad : {-1, 2, 100}) IptvUpdateDeviceInfo(DeviceKindRx, bad, &changed);
