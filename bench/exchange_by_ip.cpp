@@ -8,6 +8,7 @@
 
 #include "devicelink.h"
 #include "diagnostics.h"
+#include "free_port.h"
 #include "loopback_ports.h"
 #include "network_settings.h"
 #include "simulator.h"
@@ -26,9 +27,9 @@ const kweave::sim::Ipv4 kDevice{127, 0, 0, 2};
 kweave::NetworkSettings loopbackSettings() {
     kweave::NetworkSettings settings;
     settings.localIp = kweave::Ipv4{127, 0, 0, 1};
-    settings.pcTcpPort = settings.pcUdpPort = freePortPair();
+    settings.pcTcpPort = settings.pcUdpPort = kweave::sim::freePortPair();
     do {
-        settings.deviceTcpPort = settings.deviceUdpPort = freePortPair();
+        settings.deviceTcpPort = settings.deviceUdpPort = kweave::sim::freePortPair();
     } while (settings.deviceTcpPort == settings.pcTcpPort);
     settings.broadcast = kweave::Ipv4{127, 0, 0, 1};
     return settings;

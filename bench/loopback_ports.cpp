@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <stdexcept>
 
 namespace kweave::bench {
 namespace {
@@ -32,21 +31,6 @@ int bound(int type, const Ipv4& address, uint16_t port) {
 }
 
 }  // namespace
-
-uint16_t freePortPair() {
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        const int tcp = bound(SOCK_STREAM, {0, 0, 0, 0}, 0);
-        if (tcp < 0) break;
-        const uint16_t port = localPort(tcp);
-        const int udp = bound(SOCK_DGRAM, {0, 0, 0, 0}, port);
-        close(tcp);
-        if (udp >= 0) {
-            close(udp);
-            return port;
-        }
-    }
-    throw std::runtime_error("no port free for both TCP and UDP");
-}
 
 int listenOn(const Ipv4& address, uint16_t port) {
     const int fd = bound(SOCK_STREAM, address, port);

@@ -9,9 +9,6 @@ namespace kweave::bench {
 
 using Ipv4 = std::array<uint8_t, 4>;
 
-// A port free for TCP and UDP on every local address.
-uint16_t freePortPair();
-
 // A listening TCP socket on address:port (port 0 = any); -1 on failure.
 int listenOn(const Ipv4& address, uint16_t port);
 uint16_t localPort(int fd);

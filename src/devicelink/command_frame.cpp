@@ -2,6 +2,7 @@
 #include <cstring>
 #include <new>
 
+#include "byte_order.h"
 #include "devicelink.h"
 
 namespace {
@@ -14,8 +15,6 @@ enum ParserState : int32_t {
     Complete = 4,
     Failed = 5,
 };
-
-uint16_t bigEndian16(const uint8_t* bytes) { return static_cast<uint16_t>((bytes[0] << 8) | bytes[1]); }
 
 }  // namespace
 
@@ -100,8 +99,8 @@ int ParseFrameBytes(ReplyParser* parser, const uint8_t* bytes, int count, int id
                     parser->state = Failed;
                     break;
                 }
-                parser->code = bigEndian16(parser->header);
-                parser->bodyLength = bigEndian16(parser->header + 2);
+                parser->code = kweave::readBigEndian16(parser->header);
+                parser->bodyLength = kweave::readBigEndian16(parser->header + 2);
                 parser->bodyCount = 0;
                 parser->body = parser->bodyLength == 0 ? nullptr : new (std::nothrow) uint8_t[parser->bodyLength];
                 if (parser->body == nullptr) {

@@ -1,6 +1,7 @@
 // Discovery: broadcast request 254 once per round, collect every reply 255.
 #include <cstring>
 
+#include "byte_order.h"
 #include "device_info_db.h"
 #include "devicelink.h"
 
@@ -8,8 +9,6 @@ namespace {
 
 constexpr int kRoundMs = 1000;
 constexpr int kDiscoveryRequestLength = 10;
-
-uint16_t bigEndian16(const uint8_t* bytes) { return static_cast<uint16_t>((bytes[0] << 8) | bytes[1]); }
 
 DiscoveryFilter filterFor(int kindSelector) {
     DiscoveryFilter filter;
@@ -49,8 +48,8 @@ int DecodeDiscoveryReply(const CommandReply* reply, DeviceEntry* entry) {
     std::memset(&decoded, 0, sizeof decoded);
     std::memcpy(decoded.name, p, kDeviceNameSize);
     std::memcpy(decoded.ipAddress, p + 32, 4);
-    decoded.opaqueWord = bigEndian16(p + 36);
-    decoded.groupId = bigEndian16(p + 38);
+    decoded.opaqueWord = kweave::readBigEndian16(p + 36);
+    decoded.groupId = kweave::readBigEndian16(p + 38);
     decoded.kind = p[40];
     std::memcpy(decoded.opaqueBytes, p + 41, 3);
     std::memcpy(decoded.mac, p + 44, 6);

@@ -14,8 +14,8 @@
 
 namespace kweave::clitest {
 
-using kweave::test::freePortPair;
-using kweave::test::PortHolder;
+using kweave::sim::freePortPair;
+using kweave::sim::PortHolder;
 
 struct CliRun {
     int exitCode = -1;

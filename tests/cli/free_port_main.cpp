@@ -9,7 +9,7 @@
 int main(int argc, char** argv) {
     const int count = argc > 1 ? std::atoi(argv[1]) : 1;
     std::set<unsigned> ports;
-    while (static_cast<int>(ports.size()) < count) ports.insert(kweave::test::freePortPair());
+    while (static_cast<int>(ports.size()) < count) ports.insert(kweave::sim::freePortPair());
     const char* separator = "";
     for (const unsigned port : ports) {
         std::printf("%s%u", separator, port);

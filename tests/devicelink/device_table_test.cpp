@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "devicelink.h"
+#include "loopback.h"
 
 namespace {
+
+using kweave::test::copyDeviceTable;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -49,14 +51,6 @@ void addReply(Bytes payload, int code = kDiscoveryReplyCode) {
     IptvAddDiscoveredDevice(&reply);
 }
 
-std::vector<DeviceEntry> snapshot(int kind) {
-    DeviceArray copy;
-    IptvGetDeviceArray(kind, &copy);
-    std::vector<DeviceEntry> entries(copy.items, copy.items + copy.entryCount);
-    IptvFreeDeviceArray(&copy);
-    return entries;
-}
-
 std::string nameOf(const DeviceEntry& e) { return std::string(reinterpret_cast<const char*>(e.name), strnlen(reinterpret_cast<const char*>(e.name), 32)); }
 
 class DeviceTable : public testing::Test {
@@ -71,9 +65,9 @@ protected:
 
 TEST_F(DeviceTable, DecodesEveryFieldOfADiscoveryReply) {
     addReply(discoveryPayload({"Lobby", {192, 0, 2, 10}, 300, DeviceKindRx, 0x5A, 200}));
-    const auto rx = snapshot(DeviceKindRx);
+    const auto rx = copyDeviceTable(DeviceKindRx);
     ASSERT_EQ(rx.size(), 1u);
-    EXPECT_TRUE(snapshot(DeviceKindTx).empty());
+    EXPECT_TRUE(copyDeviceTable(DeviceKindTx).empty());
     const DeviceEntry& e = rx[0];
     EXPECT_EQ(nameOf(e), "Lobby");
     EXPECT_EQ(Bytes(e.ipAddress, e.ipAddress + 4), (Bytes{192, 0, 2, 10}));
@@ -95,23 +89,23 @@ TEST_F(DeviceTable, IgnoresRepliesThatAreNotUsable) {
     addReply(shortReply);
     addReply(Bytes{});
     addReply(discoveryPayload(d), 0x0100);
-    EXPECT_TRUE(snapshot(DeviceKindTx).empty());
-    EXPECT_TRUE(snapshot(DeviceKindRx).empty());
+    EXPECT_TRUE(copyDeviceTable(DeviceKindTx).empty());
+    EXPECT_TRUE(copyDeviceTable(DeviceKindRx).empty());
     // Trailing bytes after the 51 are tolerated.
     Bytes longer = discoveryPayload(d);
     longer.resize(60, 0xEE);
     addReply(longer);
-    EXPECT_EQ(snapshot(DeviceKindTx).size(), 1u);
+    EXPECT_EQ(copyDeviceTable(DeviceKindTx).size(), 1u);
 }
 
 TEST_F(DeviceTable, StoresAnIdenticalAnswerOnceAndAChangedAnswerAgain) {
     const Device d{"Stage", {192, 0, 2, 5}, 4};
     for (int round = 0; round < 3; ++round) addReply(discoveryPayload(d));
-    EXPECT_EQ(snapshot(DeviceKindTx).size(), 1u);
+    EXPECT_EQ(copyDeviceTable(DeviceKindTx).size(), 1u);
     Device renamed = d;
     renamed.name = "Stage 2";
     addReply(discoveryPayload(renamed));
-    EXPECT_EQ(snapshot(DeviceKindTx).size(), 2u);
+    EXPECT_EQ(copyDeviceTable(DeviceKindTx).size(), 2u);
 }
 
 TEST(DeviceArraySort, OrdersByNameBytesThenGroupThenAddressOctets) {
@@ -176,27 +170,27 @@ TEST_F(DeviceTable, CopiesAreExactAndIndependent) {
     ASSERT_EQ(copy.entryCount, 17);
     EXPECT_EQ(copy.capacity, 17) << "a copy holds exactly its entries";
     copy.items[0].groupId = 999;
-    EXPECT_NE(snapshot(DeviceKindTx)[0].groupId, 999) << "the copy is not the table";
+    EXPECT_NE(copyDeviceTable(DeviceKindTx)[0].groupId, 999) << "the copy is not the table";
     IptvFreeDeviceArray(&copy);
 }
 
 TEST_F(DeviceTable, UpdateOverwritesOnlyValidIndices) {
     addReply(discoveryPayload({"A", {198, 51, 100, 1}, 1, DeviceKindRx, 1}));
     addReply(discoveryPayload({"B", {198, 51, 100, 2}, 2, DeviceKindRx, 2}));
-    DeviceEntry changed = snapshot(DeviceKindRx)[1];
+    DeviceEntry changed = copyDeviceTable(DeviceKindRx)[1];
     changed.groupId = 42;
     for (int bad : {-1, 2, 100}) IptvUpdateDeviceInfo(DeviceKindRx, bad, &changed);
     IptvUpdateDeviceInfo(DeviceKindRx, 0, nullptr);
     IptvUpdateDeviceInfo(DeviceKindTx, 1, &changed);  // the Tx array is empty
-    auto rx = snapshot(DeviceKindRx);
+    auto rx = copyDeviceTable(DeviceKindRx);
     EXPECT_EQ(rx[0].groupId, 1);
     EXPECT_EQ(rx[1].groupId, 2);
     IptvUpdateDeviceInfo(DeviceKindRx, 1, &changed);
-    rx = snapshot(DeviceKindRx);
+    rx = copyDeviceTable(DeviceKindRx);
     EXPECT_EQ(rx[1].groupId, 42);
     EXPECT_EQ(rx[0].groupId, 1);
     IptvClearDeviceArray(DeviceKindRx);
-    EXPECT_TRUE(snapshot(DeviceKindRx).empty());
+    EXPECT_TRUE(copyDeviceTable(DeviceKindRx).empty());
 }
 
 }  // namespace

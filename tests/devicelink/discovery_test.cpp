@@ -14,15 +14,8 @@ namespace {
 
 using kweave::sim::FaultKind;
 using kweave::test::LoopbackLan;
+using kweave::test::copyDeviceTable;
 using kweave::test::testDevice;
-
-std::vector<DeviceEntry> copyOf(int kind) {
-    DeviceArray copy;
-    IptvGetDeviceArray(kind, &copy);
-    std::vector<DeviceEntry> entries(copy.items, copy.items + copy.entryCount);
-    IptvFreeDeviceArray(&copy);
-    return entries;
-}
 
 std::string nameOf(const DeviceEntry& e) {
     return std::string(reinterpret_cast<const char*>(e.name), strnlen(reinterpret_cast<const char*>(e.name), 32));
@@ -32,8 +25,8 @@ TEST(Discovery, AOneSecondScanMakesTwoRoundsAndStoresEachDeviceOnce) {
     LoopbackLan lan(kweave::sim::makeFleet(3, 4, 7));
     ASSERT_EQ(IptvScanDevices(2, 1000), 0);
     EXPECT_EQ(lan.sim().requestCount(kDiscoveryRequestCode), 2);
-    const auto tx = copyOf(DeviceKindTx);
-    const auto rx = copyOf(DeviceKindRx);
+    const auto tx = copyDeviceTable(DeviceKindTx);
+    const auto rx = copyDeviceTable(DeviceKindRx);
     ASSERT_EQ(tx.size(), 3u);
     ASSERT_EQ(rx.size(), 4u);
     for (const auto& e : tx) EXPECT_EQ(e.kind, DeviceKindTx);
@@ -63,8 +56,8 @@ TEST(Discovery, TheRequestCarriesTheKindFilter) {
         const auto requests = lan.sim().requests();
         ASSERT_EQ(requests.size(), 1u) << "a scan of 0 ms is one round";
         EXPECT_EQ(requests[0].payload, (std::vector<uint8_t>{c.enabled, c.kind, 0, 0, 0, 0, 0, 0, 0, 0}));
-        EXPECT_EQ(copyOf(DeviceKindTx).size(), c.tx) << "selector " << c.selector;
-        EXPECT_EQ(copyOf(DeviceKindRx).size(), c.rx) << "selector " << c.selector;
+        EXPECT_EQ(copyDeviceTable(DeviceKindTx).size(), c.tx) << "selector " << c.selector;
+        EXPECT_EQ(copyDeviceTable(DeviceKindRx).size(), c.rx) << "selector " << c.selector;
     }
 }
 
@@ -72,7 +65,7 @@ TEST(Discovery, ResultsAreSortedByNameThenGroupThenAddress) {
     LoopbackLan lan({testDevice(1, "Stage", 2, 2), testDevice(1, "Bar", 3, 9), testDevice(1, "Stage", 4, 1),
                      testDevice(1, "Stage", 20, 1), testDevice(1, "Stage", 5, 1)});
     IptvScanDevices(1, 0);
-    const auto tx = copyOf(DeviceKindTx);
+    const auto tx = copyDeviceTable(DeviceKindTx);
     std::vector<std::string> order;
     for (const auto& e : tx) order.push_back(nameOf(e) + "/" + std::to_string(e.groupId) + "/" + std::to_string(e.ipAddress[3]));
     EXPECT_EQ(order, (std::vector<std::string>{"Bar/9/3", "Stage/1/4", "Stage/1/5", "Stage/1/20", "Stage/2/2"}));
@@ -92,24 +85,24 @@ TEST(Discovery, UnusableRepliesAreLeftOut) {
     badHeader.kind = FaultKind::BadHeaderChecksum;
     lan.sim().setFault(4, badHeader);
     IptvScanDevices(2, 0);
-    const auto tx = copyOf(DeviceKindTx);
+    const auto tx = copyDeviceTable(DeviceKindTx);
     ASSERT_EQ(tx.size(), 1u);
     EXPECT_EQ(nameOf(tx[0]), "Good");
-    EXPECT_TRUE(copyOf(DeviceKindRx).empty());
+    EXPECT_TRUE(copyDeviceTable(DeviceKindRx).empty());
 }
 
 TEST(Discovery, ADeviceThatChangesBetweenRoundsIsListedPerAnswer) {
     LoopbackLan lan({testDevice(0, "Before", 2)});
     std::thread rename([&] {
         // Rename once the first answer is in the table.
-        while (copyOf(DeviceKindRx).empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        while (copyDeviceTable(DeviceKindRx).empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         auto device = lan.sim().device(0);
         device.name = "After";
         lan.sim().setDevice(0, device);
     });
     IptvScanDevices(0, 1000);
     rename.join();
-    const auto rx = copyOf(DeviceKindRx);
+    const auto rx = copyDeviceTable(DeviceKindRx);
     ASSERT_EQ(rx.size(), 2u);
     EXPECT_EQ(nameOf(rx[0]), "After");
     EXPECT_EQ(nameOf(rx[1]), "Before");
@@ -121,7 +114,7 @@ TEST(Discovery, AWatcherCopyingDuringTheScanSeesDevicesArrive) {
     size_t seenDuringScan = 0;
     std::thread watcher([&] {
         while (!done) {
-            seenDuringScan = std::max(seenDuringScan, copyOf(DeviceKindTx).size() + copyOf(DeviceKindRx).size());
+            seenDuringScan = std::max(seenDuringScan, copyDeviceTable(DeviceKindTx).size() + copyDeviceTable(DeviceKindRx).size());
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     });
@@ -134,8 +127,8 @@ TEST(Discovery, AWatcherCopyingDuringTheScanSeesDevicesArrive) {
 TEST(Discovery, FindsABuildingFullOfDevices) {
     LoopbackLan lan(kweave::sim::makeFleet(100, 200, 11));
     IptvScanDevices(2, 1000);
-    EXPECT_EQ(copyOf(DeviceKindTx).size(), 100u);
-    EXPECT_EQ(copyOf(DeviceKindRx).size(), 200u);
+    EXPECT_EQ(copyDeviceTable(DeviceKindTx).size(), 100u);
+    EXPECT_EQ(copyDeviceTable(DeviceKindRx).size(), 200u);
 }
 
 }  // namespace

@@ -37,8 +37,8 @@ void DiagnosticCapture::clear() {
 NetworkSettings loopbackSettings() {
     NetworkSettings settings;
     settings.localIp = Ipv4{127, 0, 0, 1};
-    settings.pcTcpPort = settings.pcUdpPort = freePortPair();
-    settings.deviceTcpPort = settings.deviceUdpPort = freePortPair();
+    settings.pcTcpPort = settings.pcUdpPort = sim::freePortPair();
+    settings.deviceTcpPort = settings.deviceUdpPort = sim::freePortPair();
     settings.broadcast = Ipv4{127, 0, 0, 1};
     return settings;
 }
@@ -64,6 +64,14 @@ LoopbackLan::~LoopbackLan() {
     sim_->stop();
     IptvClearDeviceArray(DeviceKindTx);
     IptvClearDeviceArray(DeviceKindRx);
+}
+
+std::vector<DeviceEntry> copyDeviceTable(int kind) {
+    DeviceArray copy;
+    IptvGetDeviceArray(kind, &copy);
+    std::vector<DeviceEntry> entries(copy.items, copy.items + copy.entryCount);
+    IptvFreeDeviceArray(&copy);
+    return entries;
 }
 
 sim::SimDevice testDevice(uint8_t kind, const std::string& name, uint8_t lastOctet, uint16_t group) {

@@ -47,6 +47,9 @@ private:
     std::unique_ptr<sim::Simulator> sim_;
 };
 
+// A copy of the device table of one kind (any nonzero kind: transmitters).
+std::vector<DeviceEntry> copyDeviceTable(int kind);
+
 // One device, for tests that talk to a single peer.
 sim::SimDevice testDevice(uint8_t kind, const std::string& name, uint8_t lastOctet, uint16_t group = 1);
 

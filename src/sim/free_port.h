@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace kweave::test {
+namespace kweave::sim {
 
 // A port number that is free for TCP and for UDP on every local address, so
 // one number serves a TCP,UDP pair (the device link binds 0.0.0.0).
@@ -25,4 +25,4 @@ private:
     int fd_;
 };
 
-}  // namespace kweave::test
+}  // namespace kweave::sim

@@ -6,7 +6,7 @@
 
 #include <stdexcept>
 
-namespace kweave::test {
+namespace kweave::sim {
 namespace {
 
 sockaddr_in anyAddress(uint16_t port) {
@@ -61,4 +61,4 @@ PortHolder::~PortHolder() {
     if (fd_ >= 0) close(fd_);
 }
 
-}  // namespace kweave::test
+}  // namespace kweave::sim
