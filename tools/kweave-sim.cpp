@@ -17,19 +17,23 @@ namespace {
 
 constexpr int kExitUsage = 2;
 constexpr long kMaxDevices = 10000;
+constexpr unsigned long kMaxWritingPolls = 100000;
 
 struct Arguments {
     int tx = 0;
     int rx = 0;
     uint32_t seed = 1;
     kweave::Ipv4 firstIp{127, 0, 0, 2};
+    int writingPolls = 5;
     bool list = false;
     bool help = false;
 };
 
 const char* const kUsage =
-    "usage: kweave-sim --tx N --rx M [--seed S] [--first-ip A.B.C.D] [--list]\n"
+    "usage: kweave-sim --tx N --rx M [--seed S] [--first-ip A.B.C.D] [--writing-polls K] [--list]\n"
     "Simulates N transmitters and M receivers until SIGINT or SIGTERM.\n"
+    "After a firmware upload a device answers K status polls with \"writing\" (default 5)\n"
+    "before it reports success. --list prints each device with its firmware versions.\n"
     "KWEAVE_DEVICE_PORTS=TCP,UDP and KWEAVE_BROADCAST move the device ports and the\n"
     "address the broadcast commands arrive on (default 9001,9002 on every address).\n";
 
@@ -58,6 +62,12 @@ bool parseOption(const std::string& name, const char* value, Arguments& args, st
             return false;
         }
         args.seed = static_cast<uint32_t>(number);
+    } else if (name == "--writing-polls") {
+        if (!parseUnsigned(value, kMaxWritingPolls, number)) {
+            error = "--writing-polls: expected a number from 0 to " + std::to_string(kMaxWritingPolls);
+            return false;
+        }
+        args.writingPolls = static_cast<int>(number);
     } else if (name == "--first-ip") {
         if (value == nullptr || !kweave::parseIpv4(value, args.firstIp)) {
             error = "--first-ip: expected an IPv4 address such as 127.0.0.2";
@@ -98,11 +108,17 @@ std::string macHex(const kweave::sim::Mac& mac) {
     return text;
 }
 
+std::string versions(const kweave::sim::SimDevice& d) {
+    if (d.kind == 1) return "firmware " + d.txFirmwareVersion + ", encoder " + d.encoderFirmwareVersion;
+    return "firmware " + d.rxFirmwareVersion;
+}
+
 void listDevices(const kweave::sim::Simulator& simulator) {
     for (int i = 0; i < simulator.deviceCount(); ++i) {
         const kweave::sim::SimDevice d = simulator.device(i);
-        std::printf("%s %u %s group %u %s %s\n", d.kind == 1 ? "Tx" : "Rx", unsigned{d.deviceId}, d.name.c_str(),
-                    unsigned{d.groupId}, kweave::formatIpv4(d.ip.data()).c_str(), macHex(d.mac).c_str());
+        std::printf("%s %u %s group %u %s %s %s\n", d.kind == 1 ? "Tx" : "Rx", unsigned{d.deviceId}, d.name.c_str(),
+                    unsigned{d.groupId}, kweave::formatIpv4(d.ip.data()).c_str(), macHex(d.mac).c_str(),
+                    versions(d).c_str());
     }
 }
 
@@ -159,6 +175,9 @@ int main(int argc, char** argv) {
     options.deviceTcpPort = settings.deviceTcpPort;
     options.deviceUdpPort = settings.deviceUdpPort;
     kweave::sim::Simulator simulator(options, kweave::sim::makeFleet(args.tx, args.rx, args.seed, args.firstIp));
+    kweave::sim::Simulator::FirmwareBehaviour firmware;
+    firmware.writingPolls = args.writingPolls;
+    for (int i = 0; i < simulator.deviceCount(); ++i) simulator.setFirmwareBehaviour(i, firmware);
     if (!simulator.start(&error)) {
         std::fprintf(stderr, "kweave-sim: %s\n", error.c_str());
         return 1;

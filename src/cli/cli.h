@@ -6,8 +6,9 @@
 
 namespace kweave {
 
-// Runs one kweave invocation. Exit codes: 0 success, 1 the scan could not
-// run (ports busy, output failed), 2 usage or configuration error.
+// Runs one kweave invocation. Exit codes: 0 success, 1 a device did not
+// answer or refused (or the ports were busy, the output failed), 2 usage or
+// configuration error (nothing is sent then).
 int runCli(int argc, char** argv, std::FILE* out, std::FILE* err);
 
 }  // namespace kweave

@@ -2,6 +2,14 @@
 
 #include <cstring>
 #include <string_view>
+#include <vector>
+
+#include "arg_list.h"
+#include "by_mac_command.h"
+#include "get_set_command.h"
+#include "ip_command.h"
+#include "reboot_command.h"
+#include "upgrade_command.h"
 
 namespace kweave::cli {
 namespace {
@@ -57,9 +65,50 @@ bool parseScanOptions(int argc, char** argv, CliOptions& options, std::string& e
     return true;
 }
 
+using ParseFn = bool (*)(const ArgList& args, CliOptions& options, std::string& error);
+
+struct CommandEntry {
+    std::string_view name;
+    Command command;
+    const std::vector<OptionSpec>* specs;
+    ParseFn parse;
+};
+
+const CommandEntry kCommands[] = {
+    {"get", Command::Get, &kGetSetOptionSpecs,
+     [](const ArgList& a, CliOptions& o, std::string& e) { return parseGetSetArgs(false, a, o.getSet, e); }},
+    {"set", Command::Set, &kGetSetOptionSpecs,
+     [](const ArgList& a, CliOptions& o, std::string& e) { return parseGetSetArgs(true, a, o.getSet, e); }},
+    {"set-by-mac", Command::SetByMac, &kByMacOptionSpecs,
+     [](const ArgList& a, CliOptions& o, std::string& e) { return parseByMacArgs(a, o.byMac, e); }},
+    {"ip", Command::Ip, &kIpOptionSpecs,
+     [](const ArgList& a, CliOptions& o, std::string& e) { return parseIpArgs(a, o.ip, e); }},
+    {"reboot", Command::Reboot, &kRebootOptionSpecs,
+     [](const ArgList& a, CliOptions& o, std::string& e) { return parseRebootArgs(a, o.reboot, e); }},
+    {"factory-reset", Command::FactoryReset, &kFactoryResetOptionSpecs,
+     [](const ArgList& a, CliOptions& o, std::string& e) { return parseFactoryResetArgs(a, o.reboot, e); }},
+    {"upgrade", Command::Upgrade, &kUpgradeOptionSpecs,
+     [](const ArgList& a, CliOptions& o, std::string& e) { return parseUpgradeArgs(a, o.upgrade, e); }},
+};
+
+bool parseDeviceCommand(const CommandEntry& entry, int argc, char** argv, CliOptions& options, std::string& error) {
+    options.command = entry.command;
+    ArgList args;
+    if (!splitArgs(argc, argv, 2, *entry.specs, args, error)) {
+        error = std::string(entry.name) + ": " + error;
+        return false;
+    }
+    if (args.help) {
+        options.command = Command::Help;
+        return true;
+    }
+    return entry.parse(args, options, error);
+}
+
 }  // namespace
 
 bool parseCliOptions(int argc, char** argv, CliOptions& options, std::string& error) {
+    options.command = Command::Help;
     if (argc < 2) {
         error = "no command given";
         return false;
@@ -69,7 +118,13 @@ bool parseCliOptions(int argc, char** argv, CliOptions& options, std::string& er
         options.command = Command::Help;
         return true;
     }
-    if (command == "scan") return parseScanOptions(argc, argv, options, error);
+    if (command == "scan") {
+        options.command = Command::Scan;
+        return parseScanOptions(argc, argv, options, error);
+    }
+    for (const CommandEntry& entry : kCommands) {
+        if (entry.name == command) return parseDeviceCommand(entry, argc, argv, options, error);
+    }
     error = "unknown command \"" + std::string(command) + "\"";
     return false;
 }

@@ -1,11 +1,17 @@
 // What the command line asks for, parsed before anything touches the network.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
+
+#include "settings_table.h"
+#include "value_text.h"
 
 namespace kweave::cli {
 
-enum class Command { Help, Scan };
+enum class Command { Help, Scan, Get, Set, SetByMac, Ip, Reboot, FactoryReset, Upgrade };
 
 struct ScanOptions {
     int seconds = 3;
@@ -13,15 +19,69 @@ struct ScanOptions {
     bool verbose = false;
 };
 
+// kweave get|set <ip> <setting> [value…]
+struct GetSetOptions {
+    Ipv4Bytes address{};
+    const Setting* setting = nullptr;
+    Kind kind = Kind::Rx;  // resolved: the family whose operations run
+    SettingValue value;    // set only
+    bool json = false;
+    bool verbose = false;
+};
+
+// kweave set-by-mac <mac> name|group|id <value>
+enum class MacField { Name, Group, Id };
+
+struct ByMacOptions {
+    MacBytes mac{};
+    MacField field = MacField::Name;
+    std::string name;
+    int number = 0;
+    Kind kind = Kind::Rx;
+    bool json = false;
+    bool verbose = false;
+};
+
+// kweave ip <mac> (--address A --netmask M --gateway G | --dhcp on|off) [--reboot]
+struct IpOptions {
+    MacBytes mac{};
+    std::optional<std::array<uint8_t, 12>> config;
+    std::optional<bool> dhcp;
+    bool reboot = false;
+    bool verbose = false;
+};
+
+// kweave reboot <ip> | reboot --mac <mac> | factory-reset <ip>
+struct RebootOptions {
+    std::optional<Ipv4Bytes> address;
+    std::optional<MacBytes> mac;
+    Kind kind = Kind::Rx;
+    bool verbose = false;
+};
+
+// kweave upgrade <ip> <file> --type tx|encoder|rx
+struct UpgradeOptions {
+    Ipv4Bytes address{};
+    std::string file;
+    int firmwareType = 0;  // a FirmwareType
+    bool verbose = false;
+};
+
 struct CliOptions {
     Command command = Command::Help;
     ScanOptions scan;
+    GetSetOptions getSet;
+    ByMacOptions byMac;
+    IpOptions ip;
+    RebootOptions reboot;
+    UpgradeOptions upgrade;
 };
 
 constexpr int kMinScanSeconds = 1;
 constexpr int kMaxScanSeconds = 3600;
 
-// False with a one-line reason in error when the arguments are not usable.
+// False with a one-line reason in error when the arguments are not usable;
+// command then names the command the error belongs to (Help when unknown).
 bool parseCliOptions(int argc, char** argv, CliOptions& options, std::string& error);
 
 }  // namespace kweave::cli

@@ -5,17 +5,12 @@
 #include "device_name.h"
 #include "json_text.h"
 #include "network_settings.h"
+#include "value_text.h"
 
 namespace kweave::cli {
 namespace {
 
 const char* kindText(const DeviceEntry& device) { return device.kind == DeviceKindTx ? "Tx" : "Rx"; }
-
-std::string macText(const uint8_t (&mac)[6]) {
-    char text[13];
-    std::snprintf(text, sizeof text, "%02X%02X%02X%02X%02X%02X", mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);
-    return text;
-}
 
 std::string jsonObject(const DeviceEntry& device) {
     std::string out = "{\"kind\":\"";
@@ -25,7 +20,7 @@ std::string jsonObject(const DeviceEntry& device) {
     appendJsonString(out, deviceNameText(device.name));
     out += ",\"groupId\":" + std::to_string(device.groupId);
     out += ",\"ip\":\"" + formatIpv4(device.ipAddress);
-    out += "\",\"mac\":\"" + macText(device.mac) + "\"}";
+    out += "\",\"mac\":\"" + formatMac(device.mac) + "\"}";
     return out;
 }
 
@@ -37,7 +32,7 @@ std::string formatDeviceLine(const DeviceEntry& device) {
     line += '\t' + singleLine(deviceNameText(device.name));
     line += '\t' + std::to_string(device.groupId);
     line += '\t' + formatIpv4(device.ipAddress);
-    line += '\t' + macText(device.mac);
+    line += '\t' + formatMac(device.mac);
     line += '\n';
     return line;
 }

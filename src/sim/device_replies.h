@@ -1,17 +1,15 @@
 // What a simulated device answers to each command, and what set commands do
-// to its state. Table-driven so more commands slot in as rows.
+// to its state. The answers are rows of a table (reply_rows.h); this unit
+// picks the row for the device's kind and the command's route.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "reply_rows.h"
 #include "simulator.h"
 
 namespace kweave::sim {
-
-// How a command reached the device: a UDP broadcast addressed by MAC (or the
-// discovery request), or a TCP connection to the device's own address.
-enum class Route { Broadcast, Connection };
 
 constexpr int kDiscoveryCode = 254;
 constexpr int kDiscoveryRecordSize = 51;
@@ -23,7 +21,7 @@ bool answersBroadcast(const SimDevice& device, int code, const std::vector<uint8
 
 // The reply payload of the command. Set commands change the device first;
 // commands without a row of their own are acknowledged with a single 0x00.
-std::vector<uint8_t> replyPayload(SimDevice& device, Route route, int code, const std::vector<uint8_t>& payload);
+std::vector<uint8_t> replyPayload(ReplyContext& context, Route route, int code, const std::vector<uint8_t>& payload);
 
 // The discovery record (name, address, …, device ID), cut to
 // device.discoveryPayloadLength when that is set.

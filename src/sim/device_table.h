@@ -7,6 +7,8 @@
 #include <mutex>
 #include <vector>
 
+#include "device_faults.h"
+#include "firmware_receiver.h"
 #include "simulator.h"
 
 namespace kweave::sim {
@@ -14,12 +16,18 @@ namespace kweave::sim {
 struct DeviceTable {
     mutable std::mutex mutex;
     std::vector<SimDevice> devices;
-    std::vector<Fault> faults;
+    std::vector<SimDevice> factory;  // per device: what a factory reset returns to
+    std::vector<DeviceFaults> faults;
+    std::vector<FirmwareReceiver> firmware;
     std::vector<std::map<int, std::vector<uint8_t>>> replyOverrides;  // per device: request code -> payload
     std::vector<RecordedRequest> requests;
 
     explicit DeviceTable(std::vector<SimDevice> fleet)
-        : devices(std::move(fleet)), faults(devices.size()), replyOverrides(devices.size()) {}
+        : devices(std::move(fleet)),
+          factory(devices),
+          faults(devices.size()),
+          firmware(devices.size()),
+          replyOverrides(devices.size()) {}
 
     bool validIndex(int index) const { return index >= 0 && index < static_cast<int>(devices.size()); }
 };

@@ -1,6 +1,7 @@
 // Deterministic demo and test fleets: the same seed always gives the same
 // devices, so a failing test or a screenshot can be reproduced.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <numeric>
 #include <set>
@@ -67,6 +68,49 @@ SimDevice makeDevice(SplitMix& rng, bool tx, int number, Ipv4 ip, std::set<Mac>&
     return d;
 }
 
+constexpr uint32_t kBaudRates[] = {9600, 19200, 38400, 57600, 115200};
+constexpr uint16_t kFullHdKbps[] = {12000, 16000, 20000};
+constexpr uint16_t kHdKbps[] = {6000, 8000, 10000};
+constexpr uint16_t kSdKbps[] = {1500, 2000, 3000};
+
+template <typename T, std::size_t N>
+T pick(SplitMix& rng, const T (&values)[N]) {
+    return values[rng.below(N)];
+}
+
+template <std::size_t N>
+void fill(SplitMix& rng, std::array<uint8_t, N>& block) {
+    for (uint8_t& b : block) b = rng.byte();
+}
+
+std::string version(SplitMix& rng, const char* prefix, uint32_t major) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%s %u.%u.%02u", prefix, major, rng.below(4), rng.below(30));
+    return text;
+}
+
+// Settings and versions as a batch of devices leaves the factory, with a
+// few of them changed by an installer.
+void addSettings(SplitMix& rng, SimDevice& d) {
+    d.baudRate = pick(rng, kBaudRates);
+    d.multicast = rng.below(4) == 0;
+    d.byteParam = rng.byte();
+    fill(rng, d.block12);
+    fill(rng, d.storedBlock16);
+    d.bitrateKbps = {pick(rng, kFullHdKbps), pick(rng, kHdKbps), pick(rng, kSdKbps)};
+    d.downscaleFullHd = static_cast<uint8_t>(rng.below(5) == 0 ? 1 + rng.below(2) : 0);
+    d.downscaleHd = static_cast<uint8_t>(rng.below(5) == 0 ? 2 : 1);
+    d.outputPath = static_cast<uint8_t>(rng.below(6) == 0 ? 1 + rng.below(3) : 0);
+    d.blockListValue = static_cast<uint32_t>(rng.next());
+    d.blockList.resize(1 + rng.below(3));
+    for (auto& block : d.blockList) fill(rng, block);
+    d.osdMode = static_cast<uint8_t>(rng.below(3));
+    d.auxByte = rng.byte();
+    d.txFirmwareVersion = version(rng, "TX", 2);
+    d.encoderFirmwareVersion = version(rng, "ENC", 1);
+    d.rxFirmwareVersion = version(rng, "RX", 2);
+}
+
 }  // namespace
 
 // Transmitters get distinct group IDs while there are at most 99 of them
@@ -75,6 +119,8 @@ std::vector<SimDevice> makeFleet(int tx, int rx, uint32_t seed, Ipv4 firstIp) {
     tx = std::max(tx, 0);
     rx = std::max(rx, 0);
     SplitMix rng{seed};
+    // A stream of its own, so the fields above stay what they were for a seed.
+    SplitMix settingsRng{~uint64_t{seed}};
     const std::vector<uint16_t> groups = shuffledGroups(rng);
     std::set<Mac> macs;
     std::vector<SimDevice> fleet;
@@ -87,6 +133,7 @@ std::vector<SimDevice> makeFleet(int tx, int rx, uint32_t seed, Ipv4 firstIp) {
         } else {
             d.groupId = tx > 0 ? fleet[rng.below(static_cast<uint32_t>(tx))].groupId : groups[rng.below(kGroupCount)];
         }
+        addSettings(settingsRng, d);
         fleet.push_back(d);
     }
     return fleet;

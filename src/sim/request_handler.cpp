@@ -1,17 +1,46 @@
 #include "request_handler.h"
 
 #include "device_replies.h"
+#include "wire_bytes.h"
 
 namespace kweave::sim {
 namespace {
 
-// One device's answer, with its fault applied. The caller holds the mutex.
+constexpr int kUploadChunkCode = 37;
+constexpr std::size_t kChunkOffsetAt = 5;  // chunk payload: type, total, offset, …
+
+using ChunkFaultKind = Simulator::ChunkFaultKind;
+
+// A chunk fault strikes before the device looks at the chunk: a silent or
+// vanishing device has not taken it, a rejected chunk is not stored. Returns
+// true when the fault decided the answer (`payload` then holds it, or
+// nothing is sent when it is empty).
+bool chunkFaultDecides(DeviceFaults& faults, Route route, const RecordedRequest& request, Bytes& payload) {
+    if (route != Route::Connection || request.code != kUploadChunkCode) return false;
+    if (request.payload.size() < kChunkOffsetAt + 4) return false;
+    const auto fault = faults.takeChunkFault(readBe32(request.payload.data() + kChunkOffsetAt));
+    if (!fault) return false;
+    payload.clear();
+    if (fault->kind == ChunkFaultKind::Vanish) faults.vanished = true;
+    if (fault->kind == ChunkFaultKind::Reject) payload = {fault->status};
+    return true;
+}
+
+// One device's answer, with its faults applied. The caller holds the mutex.
 void answerFrom(DeviceTable& table, int index, Route route, const RecordedRequest& request,
                 std::vector<DeviceSend>& out) {
-    std::vector<uint8_t> payload = replyPayload(table.devices[index], route, request.code, request.payload);
-    const auto& overrides = table.replyOverrides[index];
-    if (const auto it = overrides.find(request.code); it != overrides.end()) payload = it->second;
-    const Fault fault = takeFault(table.faults[index]);
+    DeviceFaults& faults = table.faults[index];
+    if (faults.vanished) return;
+    Bytes payload;
+    if (chunkFaultDecides(faults, route, request, payload)) {
+        if (payload.empty()) return;
+    } else {
+        ReplyContext context{table.devices[index], table.factory[index], table.firmware[index], table.devices};
+        payload = replyPayload(context, route, request.code, request.payload);
+        const auto& overrides = table.replyOverrides[index];
+        if (const auto it = overrides.find(request.code); it != overrides.end()) payload = it->second;
+    }
+    const Fault fault = faults.takeReplyFault(request.code);
     for (PlannedSend& send : planSends(request.code + 1, payload, fault)) out.push_back({index, std::move(send)});
 }
 

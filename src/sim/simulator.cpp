@@ -77,23 +77,50 @@ void Simulator::setDevice(int index, const SimDevice& device) {
         std::lock_guard lock(impl_->table.mutex);
         if (!impl_->table.validIndex(index)) return;
         impl_->table.devices[index] = device;
+        impl_->table.factory[index] = device;
     }
     impl_->wakeLoop();  // the address may have changed: the listener follows it
 }
 
 void Simulator::setFault(int index, const Fault& fault) {
     std::lock_guard lock(impl_->table.mutex);
-    if (impl_->table.validIndex(index)) impl_->table.faults[index] = fault;
+    if (impl_->table.validIndex(index)) impl_->table.faults[index].allReplies = fault;
 }
 
 void Simulator::clearFaults() {
     std::lock_guard lock(impl_->table.mutex);
-    std::fill(impl_->table.faults.begin(), impl_->table.faults.end(), Fault{});
+    std::fill(impl_->table.faults.begin(), impl_->table.faults.end(), DeviceFaults{});
 }
 
 void Simulator::setReplyPayload(int index, int requestCode, std::vector<uint8_t> payload) {
     std::lock_guard lock(impl_->table.mutex);
     if (impl_->table.validIndex(index)) impl_->table.replyOverrides[index][requestCode] = std::move(payload);
+}
+
+void Simulator::setFirmwareBehaviour(int index, const FirmwareBehaviour& behaviour) {
+    std::lock_guard lock(impl_->table.mutex);
+    if (impl_->table.validIndex(index)) impl_->table.firmware[index].setBehaviour(behaviour);
+}
+
+std::vector<uint8_t> Simulator::uploadedImage(int index) const {
+    std::lock_guard lock(impl_->table.mutex);
+    return impl_->table.validIndex(index) ? impl_->table.firmware[index].lastImage() : std::vector<uint8_t>{};
+}
+
+void Simulator::setCommandFault(int index, int requestCode, const Fault& fault) {
+    std::lock_guard lock(impl_->table.mutex);
+    if (!impl_->table.validIndex(index)) return;
+    auto& byCode = impl_->table.faults[index].byCode;
+    if (fault.kind == FaultKind::None) {
+        byCode.erase(requestCode);
+    } else {
+        byCode[requestCode] = fault;
+    }
+}
+
+void Simulator::setChunkFault(int index, const ChunkFault& fault) {
+    std::lock_guard lock(impl_->table.mutex);
+    if (impl_->table.validIndex(index)) impl_->table.faults[index].setChunkFault(fault);
 }
 
 std::vector<RecordedRequest> Simulator::requests() const {

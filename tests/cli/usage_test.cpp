@@ -8,6 +8,8 @@
 
 #include "cli_harness.h"
 #include "free_port.h"
+#include "settings_table.h"
+#include "value_text.h"
 
 namespace kweave::clitest {
 namespace {
@@ -104,6 +106,123 @@ TEST_F(RefusalTest, BusyPortExitsOneNamingThePorts) {
         EXPECT_THAT(run.err, HasSubstr(ports));
         EXPECT_EQ(run.out, "");
         expectNothingSent();
+    }
+}
+
+TEST_F(RefusalTest, DeviceCommandUsageErrorsExitTwoNamingTheProblem) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;  // the first line of err
+        std::string usage;    // the synopsis shown after it
+    };
+    const std::string longName(33, 'n');
+    const Case cases[] = {
+        {{"get"}, "get needs <ip> <setting>", "kweave get"},
+        {{"get", "127.0.0.2"}, "get needs <ip> <setting>", "kweave get"},
+        {{"get", "127.0.0.256", "group"}, "\"127.0.0.256\" is not a dotted-quad IPv4 address", "kweave get"},
+        {{"get", "lobby", "group"}, "\"lobby\" is not a dotted-quad IPv4 address", "kweave get"},
+        {{"get", "127.0.0.2", "colour"}, "unknown setting \"colour\" (kweave help lists them)", "kweave get"},
+        {{"get", "127.0.0.2", "group", "extra"}, "get takes only <ip> <setting>", "kweave get"},
+        {{"get", "127.0.0.2", "version"},
+         "version is a different command on a transmitter and on a receiver: add --kind tx or --kind rx",
+         "kweave get"},
+        {{"get", "127.0.0.2", "screen", "--kind", "tx"}, "screen is a receiver setting, not available with --kind tx",
+         "kweave get"},
+        {{"get", "127.0.0.2", "bitrate-hd", "--kind=rx"},
+         "bitrate-hd is a transmitter setting, not available with --kind rx", "kweave get"},
+        {{"get", "127.0.0.2", "group", "--kind", "dx"}, "--kind expects tx or rx, got \"dx\"", "kweave get"},
+        {{"get", "127.0.0.2", "group", "--json", "--json"}, "get: --json given more than once", "kweave get"},
+        {{"get", "127.0.0.2", "group", "--kind"}, "get: --kind needs a value", "kweave get"},
+        {{"get", "127.0.0.2", "group", "--colour"}, "get: unknown option \"--colour\"", "kweave get"},
+        {{"set", "127.0.0.2", "group"}, "set needs <ip> <setting> <value>", "kweave set"},
+        {{"set", "127.0.0.2", "link", "up"}, "link can only be read", "kweave set"},
+        {{"set", "127.0.0.2", "group", "65536"}, "group expects a whole number from 0 to 65535, got \"65536\"",
+         "kweave set"},
+        {{"set", "127.0.0.2", "bitrate-hd", "70000"},
+         "bitrate-hd expects a whole number from 0 to 65535, got \"70000\"", "kweave set"},
+        {{"set", "127.0.0.2", "group", "-1"}, "group expects a whole number from 0 to 65535, got \"-1\"",
+         "kweave set"},
+        {{"set", "127.0.0.2", "baud", "1200"},
+         "baud expects 2400 | 4800 | 9600 | 19200 | 28800 | 38400 | 57600 | 115200, got \"1200\"", "kweave set"},
+        {{"set", "127.0.0.2", "osd", "maybe"}, "osd expects auto (0) | on (1) | off (2), got \"maybe\"",
+         "kweave set"},
+        {{"set", "127.0.0.2", "downscale-hd", "0"}, "downscale-hd expects none (1) | sd (2), got \"0\"",
+         "kweave set"},
+        {{"set", "127.0.0.2", "name", longName}, "name is 33 bytes long; at most 32 bytes of UTF-8 fit",
+         "kweave set"},
+        {{"set", "127.0.0.2", "ip", "10.0.0.2", "255.0.0.0"},
+         "ip takes three values: ADDRESS NETMASK GATEWAY, each a dotted quad", "kweave set"},
+        {{"set", "127.0.0.2", "ip", "10.0.0.2", "255.0.0", "10.0.0.1"},
+         "netmask \"255.0.0\" is not a dotted-quad IPv4 address", "kweave set"},
+        {{"set", "127.0.0.2", "mac", "02:0A:BC:00:00"},
+         "mac expects a MAC address, 12 hex digits with or without : or - separators, got \"02:0A:BC:00:00\"",
+         "kweave set"},
+        {{"set-by-mac", "020ABC000003", "name"}, "set-by-mac needs <mac> name|group|id <value>", "kweave set-by-mac"},
+        {{"set-by-mac", "020ABC00003", "group", "1"},
+         "\"020ABC00003\" is not a MAC address (12 hex digits, optionally in pairs separated by : or -)",
+         "kweave set-by-mac"},
+        {{"set-by-mac", "020ABC000003", "colour", "1"}, "set-by-mac sets name, group or id, not \"colour\"",
+         "kweave set-by-mac"},
+        {{"set-by-mac", "020ABC000003", "id", "256"}, "id expects a whole number from 0 to 255, got \"256\"",
+         "kweave set-by-mac"},
+        {{"set-by-mac", "020ABC000003", "name", longName}, "name is 33 bytes long; at most 32 bytes of UTF-8 fit",
+         "kweave set-by-mac"},
+        {{"ip", "020ABC000003"}, "ip needs --address A --netmask M --gateway G, or --dhcp on|off", "kweave ip"},
+        {{"ip", "020ABC000003", "--address", "10.0.0.2", "--netmask", "255.0.0.0"},
+         "ip needs --address, --netmask and --gateway together", "kweave ip"},
+        {{"ip", "020ABC000003", "--address", "10.0.0.2", "--netmask", "255.0.0.0", "--gateway", "10.0.0.1.1"},
+         "--gateway: \"10.0.0.1.1\" is not a dotted-quad IPv4 address", "kweave ip"},
+        {{"ip", "020ABC000003", "--address", "10.0.0.2", "--netmask", "255.0.0.0", "--gateway", "10.0.0.1",
+          "--dhcp", "on"},
+         "fixed addresses and --dhcp on contradict each other", "kweave ip"},
+        {{"ip", "020ABC000003", "--dhcp", "auto"}, "--dhcp expects on or off, got \"auto\"", "kweave ip"},
+        {{"ip", "--dhcp", "on"}, "ip needs <mac>", "kweave ip"},
+        {{"reboot"}, "reboot needs <ip> (or --mac <mac>)", "kweave reboot"},
+        {{"reboot", "127.0.0.2", "--mac", "020ABC000003"}, "reboot takes either <ip> or --mac <mac>, not both",
+         "kweave reboot"},
+        {{"reboot", "127.0.0.2", "127.0.0.3"}, "reboot takes only <ip> (or --mac <mac>)", "kweave reboot"},
+        {{"factory-reset", "127.0.0.2", "--mac", "020ABC000003"}, "factory-reset: unknown option \"--mac\"",
+         "kweave factory-reset"},
+        {{"upgrade", "127.0.0.2", "image.pkg"}, "upgrade needs --type tx, encoder or rx (the kind of image in the file)",
+         "kweave upgrade"},
+        {{"upgrade", "127.0.0.2", "image.pkg", "--type", "fpga"}, "--type expects tx, encoder or rx, got \"fpga\"",
+         "kweave upgrade"},
+        {{"upgrade", "127.0.0.2", "--type", "tx"}, "upgrade needs <ip> <file> --type tx|encoder|rx",
+         "kweave upgrade"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const CliRun run = runKweave(c.args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_THAT(run.err, StartsWith("kweave: " + c.message + "\nusage: " + c.usage));
+        EXPECT_EQ(run.out, "");
+        expectNothingSent();
+    }
+}
+
+TEST_F(RefusalTest, HelpListsEveryCommandAndSetting) {
+    const CliRun run = runKweave({"help"});
+    ASSERT_EQ(run.exitCode, 0);
+    for (const char* command :
+         {"kweave get <ip>", "kweave set <ip>", "kweave set-by-mac <mac>", "kweave ip <mac>", "kweave reboot <ip>",
+          "kweave reboot --mac", "kweave factory-reset <ip>", "kweave upgrade <ip> <file>"}) {
+        EXPECT_THAT(run.out, HasSubstr(command));
+    }
+    for (const cli::Setting& setting : cli::allSettings()) {
+        EXPECT_THAT(run.out, HasSubstr("\n  " + std::string(setting.name) + " ")) << setting.name;
+    }
+    // Help inside a command is the same full help.
+    EXPECT_EQ(runKweave({"upgrade", "--help"}).out, run.out);
+}
+
+TEST(MacTextTest, AcceptsTwelveHexDigitsPlainOrEvenlySeparated) {
+    const cli::MacBytes expected{0x02, 0x0A, 0xBC, 0xDE, 0xF0, 0x12};
+    for (const char* text : {"020ABCDEF012", "020abcdef012", "02:0A:BC:DE:F0:12", "02-0a-bc-de-f0-12"}) {
+        EXPECT_EQ(cli::parseMac(text), expected) << text;
+    }
+    for (const char* text : {"", "020ABCDEF01", "020ABCDEF0123", "02:0A:BC:DE:F0-12", "02:0A:BC:DE:F0:1",
+                             "02.0A.BC.DE.F0.12", "020ABCDEF01G", " 020ABCDEF012", "02:0A:BC:DE:F0:12:"}) {
+        EXPECT_FALSE(cli::parseMac(text)) << text;
     }
 }
 

@@ -11,10 +11,24 @@
 namespace kweave::sim {
 namespace {
 
-bool sameDevice(const SimDevice& a, const SimDevice& b) {
-    return a.kind == b.kind && a.name == b.name && a.ip == b.ip && a.netmask == b.netmask && a.gateway == b.gateway &&
-           a.mac == b.mac && a.groupId == b.groupId && a.deviceId == b.deviceId && a.opaqueWord == b.opaqueWord &&
-           a.opaqueBytes == b.opaqueBytes && a.dhcp == b.dhcp;
+bool sameDevice(const SimDevice& a, const SimDevice& b) { return a == b; }
+
+// Settings a device of this kind could really have.
+void expectPlausibleSettings(const SimDevice& d) {
+    const std::set<uint32_t> bauds{2400, 4800, 9600, 19200, 28800, 38400, 57600, 115200};
+    EXPECT_TRUE(bauds.count(d.baudRate)) << d.baudRate;
+    EXPECT_GT(d.bitrateKbps[0], d.bitrateKbps[1]);
+    EXPECT_GT(d.bitrateKbps[1], d.bitrateKbps[2]);
+    EXPECT_LE(d.downscaleFullHd, 2);
+    EXPECT_TRUE(d.downscaleHd == 1 || d.downscaleHd == 2) << int{d.downscaleHd};
+    EXPECT_LE(d.outputPath, 3);
+    EXPECT_LE(d.osdMode, 2);
+    EXPECT_GE(d.blockList.size(), 1u);
+    EXPECT_TRUE(d.linkUp && d.hdcpOn && d.videoLocked);
+    for (const std::string* text : {&d.txFirmwareVersion, &d.encoderFirmwareVersion, &d.rxFirmwareVersion}) {
+        EXPECT_FALSE(text->empty());
+        EXPECT_LE(text->size(), 32u);
+    }
 }
 
 TEST(FleetTest, TheSeedAloneDecidesTheFleet) {
@@ -64,6 +78,7 @@ TEST(FleetTest, FleetsLookLikeAnInstallation) {
             EXPECT_EQ(d.mac[0], 0x02);
             EXPECT_TRUE(macs.insert(d.mac).second) << "MAC repeated";
             EXPECT_EQ(d.netmask, c.netmask);
+            expectPlausibleSettings(d);
             EXPECT_GE(d.groupId, 1);
             EXPECT_LE(d.groupId, 99);
             if (tx) {

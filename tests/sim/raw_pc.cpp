@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -9,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
+#include <algorithm>
 
 namespace kweave::sim::test {
 namespace {
@@ -139,11 +142,26 @@ void RawPc::sendRawUdp(Ipv4 to, uint16_t port, const Bytes& bytes) {
 }
 
 bool RawPc::sendTcp(Ipv4 to, uint16_t port, int code, const Bytes& payload) {
+    return sendTcpInPieces(to, port, code, payload, SIZE_MAX, milliseconds(0));
+}
+
+bool RawPc::sendTcpInPieces(Ipv4 to, uint16_t port, int code, const Bytes& payload, std::size_t piece,
+                            milliseconds pause) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const sockaddr_in a = endpoint(to, port);
     const Bytes bytes = commandBytes(kPcIp, tcpPort_, code, payload);
-    const bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0 &&
-                    ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
+    if (ok) {
+        // Nagle off, so each piece leaves as it is written.
+        const int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    }
+    for (std::size_t sent = 0; ok && sent < bytes.size();) {
+        if (sent > 0) std::this_thread::sleep_for(pause);
+        const std::size_t count = std::min(piece, bytes.size() - sent);
+        ok = ::send(fd, bytes.data() + sent, count, MSG_NOSIGNAL) == static_cast<ssize_t>(count);
+        sent += count;
+    }
     ::close(fd);
     return ok;
 }

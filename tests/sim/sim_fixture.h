@@ -52,6 +52,22 @@ protected:
         return pc.sendTcp(ip, options.deviceTcpPort, code, payload);
     }
 
+    // One by-IP command and the reply frame that came back, in hex ("" when
+    // none came within `quiet`).
+    std::string askTcp(const Ipv4& ip, int code, const Bytes& payload, milliseconds quiet = milliseconds(1500)) {
+        if (!sendTcp(ip, code, payload)) return "not delivered";
+        const std::vector<Arrival> got = pc.connections(quiet, 1);
+        return got.empty() ? std::string() : hex(got[0].bytes);
+    }
+    // One by-MAC command to the device with this MAC, likewise.
+    std::string askByMac(const Mac& mac, int code, const Bytes& values, milliseconds quiet = milliseconds(1000)) {
+        broadcast(code, concat(Bytes(mac.begin(), mac.end()), values));
+        const std::vector<Arrival> got = pc.datagrams(quiet, 1);
+        return got.empty() ? std::string() : hex(got[0].bytes);
+    }
+    // The reply frame a device should send, in the same hex.
+    static std::string reply(int requestCode, const Bytes& payload) { return hex(frameBytes(requestCode + 1, payload)); }
+
     RawPc pc;
     SimOptions options;
     std::vector<SimDevice> fleet;

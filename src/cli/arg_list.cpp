@@ -1,0 +1,68 @@
+#include "arg_list.h"
+
+namespace kweave::cli {
+namespace {
+
+const OptionSpec* findSpec(const std::vector<OptionSpec>& specs, std::string_view name) {
+    for (const OptionSpec& spec : specs) {
+        if (spec.name == name) return &spec;
+    }
+    return nullptr;
+}
+
+bool addOption(ArgList& out, std::string_view name, std::string value, std::string& error) {
+    if (out.has(name)) {
+        error = std::string(name) + " given more than once";
+        return false;
+    }
+    out.options.emplace(std::string(name), std::move(value));
+    return true;
+}
+
+}  // namespace
+
+const std::string* ArgList::value(std::string_view name) const {
+    const auto it = options.find(name);
+    return it == options.end() ? nullptr : &it->second;
+}
+
+bool splitArgs(int argc, char** argv, int first, const std::vector<OptionSpec>& specs, ArgList& out,
+               std::string& error) {
+    for (int i = first; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            out.help = true;
+            continue;
+        }
+        if (!arg.starts_with("--")) {
+            out.positionals.emplace_back(arg);
+            continue;
+        }
+        const size_t equals = arg.find('=');
+        const std::string_view name = arg.substr(0, equals);
+        const OptionSpec* spec = findSpec(specs, name);
+        if (spec == nullptr) {
+            error = "unknown option \"" + std::string(name) + "\"";
+            return false;
+        }
+        if (!spec->takesValue) {
+            if (equals != std::string_view::npos) {
+                error = std::string(name) + " takes no value";
+                return false;
+            }
+            if (!addOption(out, name, "", error)) return false;
+            continue;
+        }
+        if (equals != std::string_view::npos) {
+            if (!addOption(out, name, std::string(arg.substr(equals + 1)), error)) return false;
+        } else if (i + 1 < argc) {
+            if (!addOption(out, name, argv[++i], error)) return false;
+        } else {
+            error = std::string(name) + " needs a value";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace kweave::cli

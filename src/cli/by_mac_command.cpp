@@ -1,0 +1,128 @@
+#include "by_mac_command.h"
+
+#include <cstring>
+
+#include "cli_output.h"
+#include "common_args.h"
+#include "device_session.h"
+#include "devicelink.h"
+#include "device_name.h"
+#include "json_text.h"
+
+namespace kweave::cli {
+
+const uint8_t kBroadcastDestination[4] = {255, 255, 255, 255};
+
+const std::vector<OptionSpec> kByMacOptionSpecs = {{"--kind", true}, {"--json", false}, {"--verbose", false}};
+
+namespace {
+
+constexpr size_t kMaxNameBytes = kDeviceNameSize;
+constexpr long kMaxGroupId = 65535;
+constexpr long kMaxDeviceId = 255;  // one byte on the wire
+
+const char* fieldName(MacField field) {
+    switch (field) {
+        case MacField::Name: return "name";
+        case MacField::Group: return "group";
+        case MacField::Id: return "id";
+    }
+    return "";
+}
+
+bool parseField(const std::string& text, MacField& out, std::string& error) {
+    for (const MacField field : {MacField::Name, MacField::Group, MacField::Id}) {
+        if (text == fieldName(field)) {
+            out = field;
+            return true;
+        }
+    }
+    error = "set-by-mac sets name, group or id, not \"" + text + "\"";
+    return false;
+}
+
+bool parseFieldValue(const std::string& text, ByMacOptions& options, std::string& error) {
+    if (options.field == MacField::Name) {
+        if (text.size() > kMaxNameBytes) {
+            error = "name is " + std::to_string(text.size()) + " bytes long; at most 32 bytes of UTF-8 fit";
+            return false;
+        }
+        options.name = text;
+        return true;
+    }
+    const long max = options.field == MacField::Group ? kMaxGroupId : kMaxDeviceId;
+    const auto number = parseWhole(text, 0, max);
+    if (!number) {
+        error = std::string(fieldName(options.field)) + " expects a whole number from 0 to " + std::to_string(max) +
+                ", got \"" + text + "\"";
+        return false;
+    }
+    options.number = static_cast<int>(*number);
+    return true;
+}
+
+// Both families send the same request for these three; --kind only picks
+// which entry point runs.
+int sendField(const ByMacOptions& options) {
+    const bool tx = options.kind == Kind::Tx;
+    const uint8_t* mac = options.mac.data();
+    switch (options.field) {
+        case MacField::Name: {
+            uint8_t name[kDeviceNameSize] = {};
+            std::memcpy(name, options.name.data(), options.name.size());
+            return tx ? IptvTxSetDeviceName(kBroadcastDestination, name, mac)
+                      : IptvRxSetDeviceName(kBroadcastDestination, name, mac);
+        }
+        case MacField::Group:
+            return tx ? IptvTxSetGroupId(kBroadcastDestination, options.number, mac)
+                      : IptvRxSetGroupId(kBroadcastDestination, options.number, mac);
+        case MacField::Id:
+            return tx ? IptvTxSetDeviceId(kBroadcastDestination, options.number, mac)
+                      : IptvRxSetDeviceId(kBroadcastDestination, options.number, mac);
+    }
+    return -1;
+}
+
+std::string valueText(const ByMacOptions& options) {
+    return options.field == MacField::Name ? singleLine(options.name) : std::to_string(options.number);
+}
+
+std::string jsonRecord(const ByMacOptions& options) {
+    std::string out = "{\"mac\":\"" + formatMac(options.mac.data()) + "\",\"setting\":\"";
+    out += fieldName(options.field);
+    out += "\",\"value\":";
+    if (options.field == MacField::Name) appendJsonString(out, options.name);
+    else out += std::to_string(options.number);
+    return out + "}\n";
+}
+
+}  // namespace
+
+bool parseByMacArgs(const ArgList& args, ByMacOptions& options, std::string& error) {
+    if (!positionalCount(args, 3, "set-by-mac", "<mac> name|group|id <value>", error)) return false;
+    ByMacOptions parsed;
+    if (!macArg(args.positionals[0], parsed.mac, error)) return false;
+    if (!parseField(args.positionals[1], parsed.field, error)) return false;
+    if (!parseFieldValue(args.positionals[2], parsed, error)) return false;
+    if (!kindOption(args, parsed.kind, error)) return false;
+    parsed.json = args.has("--json");
+    parsed.verbose = args.has("--verbose");
+    options = parsed;
+    return true;
+}
+
+int runSetByMac(const ByMacOptions& options, std::FILE* out, std::FILE* err) {
+    DeviceSession session;
+    if (const int failure = session.open(options.verbose, err); failure != 0) return failure;
+    if (sendField(options) != 0) {
+        std::fprintf(err, "kweave: no device with MAC %s confirmed the new %s\n", formatMac(options.mac.data()).c_str(),
+                     fieldName(options.field));
+        return 1;
+    }
+    const std::string text = options.json ? jsonRecord(options)
+                                          : std::string(fieldName(options.field)) + " of " +
+                                                formatMac(options.mac.data()) + " set to " + valueText(options) + "\n";
+    return writeResult(text, out, err);
+}
+
+}  // namespace kweave::cli

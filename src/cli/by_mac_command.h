@@ -1,0 +1,24 @@
+// kweave set-by-mac <mac> name|group|id <value>: the list values of one
+// device, addressed by its MAC in a broadcast, so it works for devices whose
+// IPv4 address is unreachable from this PC.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "arg_list.h"
+#include "cli_options.h"
+
+namespace kweave::cli {
+
+extern const std::vector<OptionSpec> kByMacOptionSpecs;
+
+bool parseByMacArgs(const ArgList& args, ByMacOptions& options, std::string& error);
+int runSetByMac(const ByMacOptions& options, std::FILE* out, std::FILE* err);
+
+// Where by-MAC commands go; the transport redirects it to the override's
+// broadcast address in tests and the demo.
+extern const uint8_t kBroadcastDestination[4];
+
+}  // namespace kweave::cli

@@ -1,0 +1,122 @@
+#include "get_set_command.h"
+
+#include "cli_output.h"
+#include "common_args.h"
+#include "device_session.h"
+#include "json_text.h"
+#include "network_settings.h"
+#include "setting_value.h"
+
+namespace kweave::cli {
+
+const std::vector<OptionSpec> kGetSetOptionSpecs = {
+    {"--kind", true}, {"--json", false}, {"--verbose", false}};
+
+namespace {
+
+const char* kindNoun(Kind kind) { return kind == Kind::Tx ? "transmitter" : "receiver"; }
+
+// Which family's operations run. Settings that mean the same on both kinds
+// default to the receiver family: the two send identical requests.
+bool resolveKind(const Setting& setting, const ArgList& args, Kind& kind, std::string& error) {
+    Kind given = Kind::Any;
+    if (!kindOption(args, given, error)) return false;
+    const std::string name(setting.name);
+    if (setting.tx.exists() && setting.rx.exists()) {
+        if (setting.kindMatters && given == Kind::Any) {
+            error = name + " is a different command on a transmitter and on a receiver: add --kind tx or --kind rx";
+            return false;
+        }
+        kind = given == Kind::Any ? Kind::Rx : given;
+        return true;
+    }
+    const Kind only = setting.tx.exists() ? Kind::Tx : Kind::Rx;
+    if (given != Kind::Any && given != only) {
+        error = name + " is a " + kindNoun(only) + " setting, not available with --kind " + kindWord(given);
+        return false;
+    }
+    kind = only;
+    return true;
+}
+
+const KindOps& opsFor(const GetSetOptions& options) {
+    return options.kind == Kind::Tx ? options.setting->tx : options.setting->rx;
+}
+
+std::string jsonRecord(const GetSetOptions& options, const SettingValue& value) {
+    std::string out = "{\"ip\":\"" + formatIpv4(options.address.data()) + "\",\"setting\":";
+    appendJsonString(out, options.setting->name);
+    out += ",\"value\":" + formatSettingJson(*options.setting, value) + "}\n";
+    return out;
+}
+
+int deviceFailure(const GetSetOptions& options, const char* verb, std::FILE* err) {
+    std::fprintf(err, "kweave: %s gave no valid answer when %s %s\n", formatIpv4(options.address.data()).c_str(),
+                 verb, std::string(options.setting->name).c_str());
+    return 1;
+}
+
+}  // namespace
+
+bool parseGetSetArgs(bool set, const ArgList& args, GetSetOptions& options, std::string& error) {
+    const char* command = set ? "set" : "get";
+    const size_t minimum = set ? 3 : 2;
+    if (args.positionals.size() < minimum) {
+        error = std::string(command) + (set ? " needs <ip> <setting> <value>" : " needs <ip> <setting>");
+        return false;
+    }
+    GetSetOptions parsed;
+    if (!addressArg(args.positionals[0], parsed.address, error)) return false;
+    parsed.setting = findSetting(args.positionals[1]);
+    if (parsed.setting == nullptr) {
+        error = "unknown setting \"" + args.positionals[1] + "\" (kweave help lists them)";
+        return false;
+    }
+    if (!resolveKind(*parsed.setting, args, parsed.kind, error)) return false;
+    const KindOps& ops = parsed.kind == Kind::Tx ? parsed.setting->tx : parsed.setting->rx;
+    const std::string name(parsed.setting->name);
+    if (!set && args.positionals.size() > 2) {
+        error = "get takes only <ip> <setting>";
+        return false;
+    }
+    if (!set && ops.get == nullptr) {
+        error = name + " cannot be read";
+        return false;
+    }
+    if (set && ops.set == nullptr) {
+        error = name + " can only be read";
+        return false;
+    }
+    if (set) {
+        const std::vector<std::string> words(args.positionals.begin() + 2, args.positionals.end());
+        if (!parseSettingValue(*parsed.setting, words, parsed.value, error)) return false;
+    }
+    parsed.json = args.has("--json");
+    parsed.verbose = args.has("--verbose");
+    options = parsed;
+    return true;
+}
+
+int runGet(const GetSetOptions& options, std::FILE* out, std::FILE* err) {
+    DeviceSession session;
+    if (const int failure = session.open(options.verbose, err); failure != 0) return failure;
+    SettingValue value;
+    if (opsFor(options).get(options.address.data(), value) != 0) return deviceFailure(options, "reading", err);
+    const std::string text =
+        options.json ? jsonRecord(options, value) : formatSettingText(*options.setting, value) + "\n";
+    return writeResult(text, out, err);
+}
+
+int runSet(const GetSetOptions& options, std::FILE* out, std::FILE* err) {
+    DeviceSession session;
+    if (const int failure = session.open(options.verbose, err); failure != 0) return failure;
+    if (opsFor(options).set(options.address.data(), options.value) != 0)
+        return deviceFailure(options, "setting", err);
+    const std::string text = options.json ? jsonRecord(options, options.value)
+                                          : std::string(options.setting->name) + " of " +
+                                                formatIpv4(options.address.data()) + " set to " +
+                                                formatSettingText(*options.setting, options.value) + "\n";
+    return writeResult(text, out, err);
+}
+
+}  // namespace kweave::cli

@@ -1,0 +1,97 @@
+#include "reboot_command.h"
+
+#include "by_mac_command.h"
+#include "cli_output.h"
+#include "common_args.h"
+#include "device_session.h"
+#include "devicelink.h"
+#include "network_settings.h"
+
+namespace kweave::cli {
+
+const std::vector<OptionSpec> kRebootOptionSpecs = {{"--mac", true}, {"--kind", true}, {"--verbose", false}};
+const std::vector<OptionSpec> kFactoryResetOptionSpecs = {{"--kind", true}, {"--verbose", false}};
+
+namespace {
+
+// Reboot by IP and factory reset are the same request in both families;
+// --kind only picks the entry point. Reboot by MAC exists in one family.
+int sendReboot(const RebootOptions& options) {
+    if (options.mac) return IptvRxReboot(kBroadcastDestination, options.mac->data());
+    return options.kind == Kind::Tx ? IptvTxRebootByIp(options.address->data())
+                                    : IptvRxRebootByIp(options.address->data());
+}
+
+int sendFactoryReset(const RebootOptions& options) {
+    return options.kind == Kind::Tx ? IptvTxFactoryReset(options.address->data())
+                                    : IptvRxFactoryReset(options.address->data());
+}
+
+std::string target(const RebootOptions& options) {
+    return options.mac ? "MAC " + formatMac(options.mac->data()) : formatIpv4(options.address->data());
+}
+
+int run(const RebootOptions& options, int (*send)(const RebootOptions&), const char* what, const char* done,
+        std::FILE* out, std::FILE* err) {
+    DeviceSession session;
+    if (const int failure = session.open(options.verbose, err); failure != 0) return failure;
+    if (send(options) != 0) {
+        std::fprintf(err, "kweave: %s did not confirm the %s\n", target(options).c_str(), what);
+        return 1;
+    }
+    return writeResult(target(options) + " " + done + "\n", out, err);
+}
+
+bool parseCommon(const ArgList& args, RebootOptions& parsed, std::string& error) {
+    if (!kindOption(args, parsed.kind, error)) return false;
+    parsed.verbose = args.has("--verbose");
+    return true;
+}
+
+}  // namespace
+
+bool parseRebootArgs(const ArgList& args, RebootOptions& options, std::string& error) {
+    RebootOptions parsed;
+    if (const std::string* mac = args.value("--mac")) {
+        if (!args.positionals.empty()) {
+            error = "reboot takes either <ip> or --mac <mac>, not both";
+            return false;
+        }
+        if (args.has("--kind")) {
+            error = "reboot --mac needs no --kind: it is the same command for every device";
+            return false;
+        }
+        MacBytes bytes{};
+        if (!macArg(*mac, bytes, error)) return false;
+        parsed.mac = bytes;
+    } else {
+        if (!positionalCount(args, 1, "reboot", "<ip> (or --mac <mac>)", error)) return false;
+        Ipv4Bytes address{};
+        if (!addressArg(args.positionals[0], address, error)) return false;
+        parsed.address = address;
+    }
+    if (!parseCommon(args, parsed, error)) return false;
+    options = parsed;
+    return true;
+}
+
+bool parseFactoryResetArgs(const ArgList& args, RebootOptions& options, std::string& error) {
+    if (!positionalCount(args, 1, "factory-reset", "<ip>", error)) return false;
+    RebootOptions parsed;
+    Ipv4Bytes address{};
+    if (!addressArg(args.positionals[0], address, error)) return false;
+    parsed.address = address;
+    if (!parseCommon(args, parsed, error)) return false;
+    options = parsed;
+    return true;
+}
+
+int runReboot(const RebootOptions& options, std::FILE* out, std::FILE* err) {
+    return run(options, sendReboot, "reboot", "is rebooting", out, err);
+}
+
+int runFactoryReset(const RebootOptions& options, std::FILE* out, std::FILE* err) {
+    return run(options, sendFactoryReset, "factory reset", "is back to factory settings", out, err);
+}
+
+}  // namespace kweave::cli

@@ -1,0 +1,149 @@
+#include "upgrade_command.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "cli_output.h"
+#include "common_args.h"
+#include "device_session.h"
+#include "devicelink.h"
+#include "progress_bar.h"
+
+namespace kweave::cli {
+
+const std::vector<OptionSpec> kUpgradeOptionSpecs = {{"--type", true}, {"--verbose", false}};
+
+namespace {
+
+constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
+
+struct TypeWord {
+    const char* word;
+    int type;
+};
+constexpr TypeWord kTypes[] = {{"tx", FirmwareTx}, {"encoder", FirmwareEncoder}, {"rx", FirmwareRx}};
+
+bool parseType(const ArgList& args, int& out, std::string& error) {
+    const std::string* text = args.value("--type");
+    if (text == nullptr) {
+        error = "upgrade needs --type tx, encoder or rx (the kind of image in the file)";
+        return false;
+    }
+    for (const TypeWord& type : kTypes) {
+        if (*text == type.word) {
+            out = type.type;
+            return true;
+        }
+    }
+    error = "--type expects tx, encoder or rx, got \"" + *text + "\"";
+    return false;
+}
+
+// The whole file; the upload needs the image in memory and its size up front.
+bool readImage(const std::string& path, std::vector<uint8_t>& image, std::string& error) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = "cannot open \"" + path + "\"";
+        return false;
+    }
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    if (size < 0 || size > INT_MAX) {
+        error = "\"" + path + "\" is not a readable file of at most 2 GiB";
+        return false;
+    }
+    if (size == 0) {
+        error = "\"" + path + "\" is empty";
+        return false;
+    }
+    file.seekg(0, std::ios::beg);
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    if (!file.read(reinterpret_cast<char*>(bytes.data()), size)) {
+        error = "cannot read \"" + path + "\"";
+        return false;
+    }
+    image = std::move(bytes);
+    return true;
+}
+
+int upload(const UpgradeOptions& options, const std::vector<uint8_t>& image, UploadProgress& progress) {
+    const int size = static_cast<int>(image.size());
+    if (options.firmwareType == FirmwareRx)
+        return IptvRxUploadFirmware(options.address.data(), image.data(), size, 1, &progress);
+    return IptvTxUploadFirmware(options.address.data(), options.firmwareType, image.data(), size, 1, &progress);
+}
+
+// The upload runs on a worker; this thread only watches the shared progress.
+int uploadWithProgress(const UpgradeOptions& options, const std::vector<uint8_t>& image, std::FILE* err) {
+    UploadProgress progress;
+    std::atomic<bool> finished{false};
+    std::thread worker([&] {
+        upload(options, image, progress);
+        finished.store(true);
+    });
+    ProgressBar bar(err, isatty(fileno(err)) == 1, static_cast<int64_t>(image.size()));
+    while (!finished.load()) {
+        bar.update(progress.offset.load(), progress.uploadStatus.load() == UploadWriting);
+        std::this_thread::sleep_for(kRedrawInterval);
+    }
+    worker.join();
+    bar.finish();
+    return progress.uploadStatus.load();
+}
+
+}  // namespace
+
+std::string uploadOutcomeText(int status) {
+    const std::string code = " (" + std::to_string(status) + ")";
+    switch (status) {
+        case UploadSucceeded: return "upgrade finished successfully";
+        case UploadFailed: return "the device reports that the upgrade failed" + code;
+        case UploadWriting: return "the device was still writing the firmware" + code;
+        case UploadSending: return "the upload ended before the image was sent" + code;
+        case UploadChunkUndeliverable: return "a chunk could not be delivered" + code;
+        case UploadStatusUnanswered: return "the device stopped answering status requests" + code;
+        case UploadBadFirmwareType: return "device rejected the image: invalid firmware type" + code;
+        case UploadBadFirmwareSize: return "device rejected the image: invalid firmware size" + code;
+        case UploadWrongPosition: return "device rejected the image: wrong upload position" + code;
+        case UploadBadWriteSize: return "device rejected the image: invalid write size" + code;
+        case UploadNoDeviceMemory:
+            return "device rejected the image: the device could not allocate memory for the image" + code;
+        default: return "device rejected the image with status" + code;
+    }
+}
+
+bool parseUpgradeArgs(const ArgList& args, UpgradeOptions& options, std::string& error) {
+    if (!positionalCount(args, 2, "upgrade", "<ip> <file> --type tx|encoder|rx", error)) return false;
+    UpgradeOptions parsed;
+    if (!addressArg(args.positionals[0], parsed.address, error)) return false;
+    parsed.file = args.positionals[1];
+    if (!parseType(args, parsed.firmwareType, error)) return false;
+    parsed.verbose = args.has("--verbose");
+    options = parsed;
+    return true;
+}
+
+int runUpgrade(const UpgradeOptions& options, std::FILE* out, std::FILE* err) {
+    std::vector<uint8_t> image;
+    std::string error;
+    if (!readImage(options.file, image, error)) {
+        std::fprintf(err, "kweave: %s\n", error.c_str());
+        return 2;
+    }
+    DeviceSession session;
+    if (const int failure = session.open(options.verbose, err); failure != 0) return failure;
+    const int status = uploadWithProgress(options, image, err);
+    if (status != UploadSucceeded) {
+        std::fprintf(err, "kweave: %s\n", uploadOutcomeText(status).c_str());
+        return 1;
+    }
+    return writeResult(uploadOutcomeText(status) + "\n", out, err);
+}
+
+}  // namespace kweave::cli

@@ -1,0 +1,23 @@
+// kweave upgrade <ip> <file> --type tx|encoder|rx: uploads a firmware image
+// with a progress display and reports the device's verdict in words.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "arg_list.h"
+#include "cli_options.h"
+
+namespace kweave::cli {
+
+extern const std::vector<OptionSpec> kUpgradeOptionSpecs;
+
+bool parseUpgradeArgs(const ArgList& args, UpgradeOptions& options, std::string& error);
+int runUpgrade(const UpgradeOptions& options, std::FILE* out, std::FILE* err);
+
+// The outcome an upload ended with, as a sentence ("upgrade finished
+// successfully", "device rejected the image: invalid firmware type (240)").
+std::string uploadOutcomeText(int status);
+
+}  // namespace kweave::cli
