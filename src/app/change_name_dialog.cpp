@@ -1,0 +1,38 @@
+#include "change_name_dialog.h"
+
+#include <QLineEdit>
+
+#include "diagnostics.h"
+#include "dialog_builder.h"
+#include "message_font.h"
+#include "modal.h"
+#include "ok_dialog.h"
+#include "resource_ids.h"
+
+IPTV_CHANGE_NAME::IPTV_CHANGE_NAME(QWidget* parent)
+    : Dialog(kweave::res::IDD_CHANGE_NAME, parent),
+      m_edit(kweave::ui::control<QLineEdit>(this, kweave::res::IDC_CHANGE_NAME_EDIT)) {}
+
+void IPTV_CHANGE_NAME::onInitDialog() {
+    if (m_edit == nullptr) return;
+    kweave::app::applyMessageFont(*m_edit, m_font);
+    m_edit->setMaxLength(kMaxNameLength);
+    m_edit->setText(m_name);
+    m_edit->selectAll();
+    m_edit->setFocus();
+}
+
+void IPTV_CHANGE_NAME::accept() {
+    const QString text = m_edit != nullptr ? m_edit->text() : m_name;
+    if (text.isEmpty()) {
+        kweave::diagPrintf("name is null!!!!!\n");
+        OK warning(this);
+        warning.SetCaption(QStringLiteral("warning"));
+        warning.SetMessage(QStringLiteral("name is null!!!!!"));
+        kweave::ui::runModal(warning);
+        return;
+    }
+    m_name = text;
+    kweave::diagPrintf("---name is %S !!!!!---\n", m_name.utf16());
+    Dialog::accept();
+}

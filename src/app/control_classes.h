@@ -1,0 +1,10 @@
+// Makes the dialog builder use this program's own widget classes where the
+// templates ask for them (the hexadecimal edit). Done once at start-up,
+// before any dialog is built.
+#pragma once
+
+namespace kweave::app {
+
+void registerControlClasses();
+
+}  // namespace kweave::app

@@ -1,0 +1,22 @@
+// The device link operations the start-up makes, as replaceable calls, so a
+// test can watch their order without opening the production ports.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace kweave::app {
+
+struct DeviceLinkCalls {
+    std::function<int(const uint8_t localIp[4])> netInitWithIp;
+    std::function<int()> netInit;
+    std::function<void(int reassemblyTimeoutMs)> initReplyParsers;
+    std::function<void()> initDeviceInfoDb;
+    std::function<void(uint8_t out[4])> getLocalIp;
+    std::function<void()> netDeinit;
+};
+
+// The real device link.
+DeviceLinkCalls realDeviceLinkCalls();
+
+}  // namespace kweave::app

@@ -1,0 +1,30 @@
+#include "my_property_sheet.h"
+
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "resource_ids.h"
+
+CMyPropertySheet::CMyPropertySheet(const QString& caption, QWidget* parent)
+    : QDialog(parent), m_tabs(new QTabWidget(this)) {
+    setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(7, 7, 7, 7);
+    // The sheet is exactly as large as its largest page: no empty strip.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(m_tabs);
+}
+
+CMyPropertySheet::~CMyPropertySheet() {
+    // Hand the pages back to their owner instead of deleting them with us.
+    while (m_tabs->count() > 0) {
+        QWidget* page = m_tabs->widget(0);
+        m_tabs->removeTab(0);
+        page->hide();
+        page->setParent(nullptr);
+    }
+}
+
+void CMyPropertySheet::AddPage(kweave::ui::PropertyPage& page) { kweave::ui::addPage(*m_tabs, page); }
+
+void CMyPropertySheet::reject() { done(kweave::res::IDCANCEL); }

@@ -1,0 +1,31 @@
+// The program's one window: a tabbed sheet holding the pages, with no button
+// row. Closing it (the close box, Escape) ends its modal run with IDCANCEL.
+// The sheet shows its pages but does not own them: they belong to whoever
+// made them and outlive the sheet.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include "property_page.h"
+
+class QTabWidget;
+
+class CMyPropertySheet : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit CMyPropertySheet(const QString& caption, QWidget* parent = nullptr);
+    ~CMyPropertySheet() override;
+
+    // Adds the page as the next tab, labelled with its dialog's caption.
+    void AddPage(kweave::ui::PropertyPage& page);
+    void SetTitle(const QString& title) { setWindowTitle(title); }
+
+    QTabWidget& tabs() { return *m_tabs; }
+
+    void reject() override;
+
+private:
+    QTabWidget* m_tabs;
+};

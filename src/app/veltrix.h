@@ -1,0 +1,41 @@
+// The application: starts the device link on the chosen local address, runs
+// the property sheet with its two pages as the program's window, and stops
+// the device link when the sheet is closed.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "adapter_list.h"
+#include "device_link_calls.h"
+
+class CMyPropertySheet;
+
+class CVeltrixApp {
+public:
+    struct Environment {
+        kweave::app::DeviceLinkCalls link = kweave::app::realDeviceLinkCalls();
+        std::function<std::optional<kweave::app::AdapterList>()> adapters = kweave::app::listAdapters;
+        // An announced address from the loopback override; it wins over the
+        // adapter choice and the host name.
+        std::optional<std::array<uint8_t, 4>> overrideIp;
+    };
+
+    CVeltrixApp();
+    explicit CVeltrixApp(Environment environment);
+
+    // Runs the whole program; returns false once the sheet has closed, so
+    // the caller ends the process.
+    bool InitInstance();
+
+    // The sheet while it runs, else nullptr.
+    CMyPropertySheet* mainWindow() const { return m_pMainWnd; }
+
+private:
+    void startDeviceLink();
+
+    Environment m_env;
+    CMyPropertySheet* m_pMainWnd = nullptr;
+};

@@ -1,0 +1,220 @@
+// The message dialogs and Change Name, run through the modal seam with
+// responders that click and type like an operator.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "qstring_print.h"
+#include "change_name_dialog.h"
+#include "dialog_builder.h"
+#include "loopback.h"
+#include "modal.h"
+#include "ok_dialog.h"
+#include "okcancle_dialog.h"
+#include "resource_ids.h"
+
+namespace {
+
+namespace res = kweave::res;
+namespace ui = kweave::ui;
+using ui::IDCANCEL;
+using ui::IDOK;
+
+void click(QDialog& dialog, int buttonId) {
+    QPushButton* button = ui::control<QPushButton>(&dialog, buttonId);
+    ASSERT_NE(button, nullptr) << buttonId;
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+QLineEdit* nameEdit(QDialog& dialog) { return ui::control<QLineEdit>(&dialog, res::IDC_CHANGE_NAME_EDIT); }
+
+// What a message dialog showed while it was open.
+struct Seen {
+    QString title;
+    QString message;
+    int messagePixels = 0;
+    int dialogPixels = 0;
+};
+
+Seen look(QDialog& dialog, int messageId) {
+    Seen seen;
+    seen.title = dialog.windowTitle();
+    if (QLabel* label = ui::control<QLabel>(&dialog, messageId)) {
+        seen.message = label->text();
+        seen.messagePixels = QFontInfo(label->font()).pixelSize();
+    }
+    seen.dialogPixels = QFontInfo(dialog.font()).pixelSize();
+    return seen;
+}
+
+struct MessageCase {
+    const char* what;
+    std::function<std::unique_ptr<kweave::app::MessageDialog>()> make;
+    int messageId;
+    std::function<void(QDialog&)> operate;
+    int expected;
+};
+
+TEST(MessageDialogs, ShowTheirTextsLargerAndEndAsTheOperatorChose) {
+    const auto ok = [] { return std::make_unique<OK>(); };
+    const auto okCancle = [] { return std::make_unique<OKCANCLE>(); };
+    const std::vector<MessageCase> cases{
+        {"OK: Enter", ok, res::IDC_OK_MESSAGE, [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Return); }, IDOK},
+        {"OK: button", ok, res::IDC_OK_MESSAGE, [](QDialog& d) { click(d, IDOK); }, IDOK},
+        {"OK: close box", ok, res::IDC_OK_MESSAGE, [](QDialog& d) { d.close(); }, IDCANCEL},
+        {"OK: Escape", ok, res::IDC_OK_MESSAGE, [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }, IDCANCEL},
+        {"OKCANCLE: OK", okCancle, res::IDC_OKCANCLE_MESSAGE, [](QDialog& d) { click(d, IDOK); }, IDOK},
+        {"OKCANCLE: Enter", okCancle, res::IDC_OKCANCLE_MESSAGE, [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Return); },
+         IDOK},
+        {"OKCANCLE: Cancle", okCancle, res::IDC_OKCANCLE_MESSAGE, [](QDialog& d) { click(d, IDCANCEL); }, IDCANCEL},
+        {"OKCANCLE: close box", okCancle, res::IDC_OKCANCLE_MESSAGE, [](QDialog& d) { d.close(); }, IDCANCEL},
+    };
+    for (const MessageCase& c : cases) {
+        ui::ModalScript script;
+        Seen seen;
+        script.then([&](QDialog& d) {
+            seen = look(d, c.messageId);
+            c.operate(d);
+            return -1;
+        });
+        auto dialog = c.make();
+        dialog->SetCaption("warning");
+        dialog->SetMessage("are you sure delete Evening");
+        EXPECT_EQ(ui::runModal(*dialog), c.expected) << c.what;
+        EXPECT_EQ(seen.title, "warning") << c.what;
+        EXPECT_EQ(seen.message, "are you sure delete Evening") << c.what;
+        EXPECT_EQ(seen.messagePixels, 23) << c.what;
+        EXPECT_GT(seen.messagePixels, seen.dialogPixels) << c.what;
+    }
+}
+
+TEST(MessageDialogs, ShowTheTextsAgainOnEveryRun) {
+    // The texts are handed in before each run; a dialog object reused for a
+    // second message shows the second one.
+    ui::ModalScript script;
+    QStringList messages;
+    const auto record = [&](QDialog& d) {
+        messages << look(d, res::IDC_OK_MESSAGE).message;
+        return IDOK;
+    };
+    script.then(record).then(record);
+    OK first;
+    first.SetCaption("warning");
+    first.SetMessage("name is null!!!!!");
+    ui::runModal(first);
+    OK second;
+    second.SetCaption("warning");
+    second.SetMessage("Update Success!");
+    ui::runModal(second);
+    EXPECT_EQ(messages, QStringList({"name is null!!!!!", "Update Success!"}));
+}
+
+class ChangeName : public testing::Test {
+protected:
+    ui::ModalScript script;
+    kweave::test::DiagnosticCapture diagnostics;
+    IPTV_CHANGE_NAME dialog;
+};
+
+TEST_F(ChangeName, OpensWithTheNameSelectedAndTypingReplacesIt) {
+    QString selected;
+    bool editFocused = false;
+    int editPixels = 0;
+    script.then([&](QDialog& d) {
+        QLineEdit* edit = nameEdit(d);
+        selected = edit->selectedText();
+        editFocused = d.focusWidget() == edit;
+        editPixels = QFontInfo(edit->font()).pixelSize();
+        QTest::keyClicks(edit, "Hall");
+        click(d, IDOK);
+        return -1;
+    });
+    dialog.SetName("Lobby TV");
+    EXPECT_EQ(ui::runModal(dialog), IDOK);
+    EXPECT_EQ(selected, "Lobby TV");
+    EXPECT_TRUE(editFocused);
+    EXPECT_EQ(editPixels, 23);
+    EXPECT_EQ(dialog.GetName(), "Hall");
+    EXPECT_TRUE(diagnostics.contains("---name is Hall !!!!!---\n"));
+}
+
+TEST_F(ChangeName, RefusesAnEmptyNameWithAWarningAndStaysOpen) {
+    bool openAfterWarning = false;
+    QString editAfterWarning = "?";
+    Seen warningSeen;
+    script
+        .then([&](QDialog& d) {
+            nameEdit(d)->clear();
+            click(d, IDOK);  // opens the warning, answered below
+            openAfterWarning = d.isVisible();
+            editAfterWarning = nameEdit(d)->text();
+            click(d, IDCANCEL);
+            return -1;
+        })
+        .then([&](QDialog& warning) {
+            warningSeen = look(warning, res::IDC_OK_MESSAGE);
+            return IDOK;
+        });
+    dialog.SetName("Lobby TV");
+    EXPECT_EQ(ui::runModal(dialog), IDCANCEL);
+    EXPECT_TRUE(openAfterWarning);
+    EXPECT_EQ(editAfterWarning, "");
+    EXPECT_EQ(warningSeen.title, "warning");
+    EXPECT_EQ(warningSeen.message, "name is null!!!!!");
+    EXPECT_EQ(script.unanswered(), 0);
+    EXPECT_EQ(dialog.GetName(), "Lobby TV");
+    EXPECT_TRUE(diagnostics.contains("name is null!!!!!\n"));
+    EXPECT_FALSE(diagnostics.contains("---name is"));
+}
+
+TEST_F(ChangeName, TakesAtMost32CharactersAndKeepsBlanks) {
+    const QString typed = QString(33, QChar('x'));
+    script.then([&](QDialog& d) {
+        QTest::keyClicks(nameEdit(d), typed);
+        click(d, IDOK);
+        return -1;
+    });
+    dialog.SetName("Lobby TV");
+    ASSERT_EQ(ui::runModal(dialog), IDOK);
+    EXPECT_EQ(dialog.GetName(), QString(32, QChar('x')));
+
+    // Only the empty text is refused: blanks are a name, untrimmed.
+    IPTV_CHANGE_NAME blanks;
+    script.then([&](QDialog& d) {
+        QTest::keyClicks(nameEdit(d), "   ");
+        QTest::keyClick(&d, Qt::Key_Return);
+        return -1;
+    });
+    blanks.SetName("Lobby TV");
+    ASSERT_EQ(ui::runModal(blanks), IDOK);
+    EXPECT_EQ(blanks.GetName(), "   ");
+}
+
+TEST_F(ChangeName, CancelAndEscapeKeepTheNameHandedIn) {
+    const std::vector<std::function<void(QDialog&)>> ways{
+        [](QDialog& d) { click(d, IDCANCEL); },
+        [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); },
+        [](QDialog& d) { d.close(); },
+    };
+    for (const auto& way : ways) {
+        IPTV_CHANGE_NAME changeName;
+        script.then([&](QDialog& d) {
+            QTest::keyClicks(nameEdit(d), "Hall");
+            way(d);
+            return -1;
+        });
+        changeName.SetName("Lobby TV");
+        EXPECT_EQ(ui::runModal(changeName), IDCANCEL);
+        EXPECT_EQ(changeName.GetName(), "Lobby TV");
+    }
+}
+
+}  // namespace

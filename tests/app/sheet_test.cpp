@@ -1,0 +1,77 @@
+// The main window: its title, tabs and page activation, shown offscreen.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTabWidget>
+
+#include "qstring_print.h"
+#include "my_property_sheet.h"
+#include "veltrixdlg.h"
+#include "veltrixdlg_mode.h"
+
+namespace {
+
+class Sheet : public testing::Test {
+protected:
+    Sheet() {
+        sheet.AddPage(scanPage);
+        sheet.AddPage(modePage);
+        QObject::connect(&scanPage, &kweave::ui::PropertyPage::activated, [this] { activations << "scan"; });
+        QObject::connect(&modePage, &kweave::ui::PropertyPage::activated, [this] { activations << "mode"; });
+    }
+
+    // Pages first, so they outlive the sheet as they do in the program.
+    CVeltrixDlg scanPage;
+    CVeltrixDlg_MODE modePage;
+    CMyPropertySheet sheet{"Savrex K-Weave Control center tool 3.0"};
+    QStringList activations;
+};
+
+TEST_F(Sheet, ShowsTwoTabsInOrderAndNoButtonRow) {
+    sheet.SetTitle("Savrex K-Weave Control center");
+    sheet.show();
+    EXPECT_EQ(sheet.windowTitle(), "Savrex K-Weave Control center");
+    QTabWidget& tabs = sheet.tabs();
+    ASSERT_EQ(tabs.count(), 2);
+    EXPECT_EQ(tabs.tabText(0), "Device Scan Page");
+    EXPECT_EQ(tabs.tabText(1), "Pre edit mode");
+    EXPECT_EQ(tabs.currentWidget(), &scanPage);
+
+    // The only buttons shown are the pages' own.
+    for (QAbstractButton* button : sheet.findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(&sheet)) continue;
+        const bool onPage = scanPage.isAncestorOf(button) || modePage.isAncestorOf(button);
+        EXPECT_TRUE(onPage) << button->text().toStdString();
+    }
+    // Nothing below the tabs but the frame's margin.
+    const int below = sheet.height() - tabs.geometry().bottom() - 1;
+    EXPECT_EQ(below, tabs.geometry().top());
+    // Every page fits whole.
+    EXPECT_GE(scanPage.width(), scanPage.minimumWidth());
+    EXPECT_GE(scanPage.height(), scanPage.minimumHeight());
+}
+
+TEST_F(Sheet, ActivatesAPageOnFirstShowAndEachTimeItsTabIsChosen) {
+    sheet.show();
+    EXPECT_EQ(activations, QStringList({"scan"}));
+    sheet.tabs().setCurrentIndex(1);
+    sheet.tabs().setCurrentIndex(0);
+    sheet.tabs().setCurrentIndex(1);
+    EXPECT_EQ(activations, QStringList({"scan", "mode", "scan", "mode"}));
+}
+
+TEST_F(Sheet, ClosingGivesTheCancelResultAndLeavesThePagesToTheirOwner) {
+    sheet.show();
+    sheet.close();
+    EXPECT_EQ(sheet.result(), 2);
+    // The pages are not destroyed with the sheet: the fixture's own members
+    // are destroyed after it, which would crash if the sheet deleted them.
+    auto* other = new CMyPropertySheet("other");
+    CVeltrixDlg page;
+    other->AddPage(page);
+    delete other;
+    EXPECT_EQ(page.parent(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+// Writes a PNG of one page or dialog, rendered offscreen: the real classes
+// where the application has them, otherwise the dialog built from its
+// template. No device link is started, so nothing is sent anywhere.
+//
+//   kweave-screenshot <name> <out.png>
+//   kweave-screenshot --list
+#include <QApplication>
+#include <QImage>
+#include <QTabWidget>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "change_name_dialog.h"
+#include "control_classes.h"
+#include "devicelink.h"
+#include "dialog.h"
+#include "grab.h"
+#include "my_property_sheet.h"
+#include "ok_dialog.h"
+#include "okcancle_dialog.h"
+#include "resource_ids.h"
+#include "veltrixdlg.h"
+#include "veltrixdlg_mode.h"
+
+namespace {
+
+namespace res = kweave::res;
+
+// A shown top-level widget together with whatever it needs to stay alive.
+struct Shot {
+    std::vector<std::unique_ptr<QWidget>> keep;  // destroyed last to first
+    QWidget* window = nullptr;
+};
+
+Shot sheetShot(int currentTab) {
+    Shot shot;
+    auto scanPage = std::make_unique<CVeltrixDlg>();
+    auto modePage = std::make_unique<CVeltrixDlg_MODE>();
+    auto sheet = std::make_unique<CMyPropertySheet>(QStringLiteral("Savrex K-Weave Control center"));
+    sheet->AddPage(*scanPage);
+    sheet->AddPage(*modePage);
+    sheet->tabs().setCurrentIndex(currentTab);
+    shot.window = sheet.get();
+    shot.keep.push_back(std::move(scanPage));
+    shot.keep.push_back(std::move(modePage));
+    shot.keep.push_back(std::move(sheet));
+    return shot;
+}
+
+template <class D>
+Shot messageShot(const char* message) {
+    auto dialog = std::make_unique<D>();
+    dialog->SetCaption(QStringLiteral("warning"));
+    dialog->SetMessage(QString::fromUtf8(message));
+    Shot shot;
+    shot.window = dialog.get();
+    shot.keep.push_back(std::move(dialog));
+    return shot;
+}
+
+Shot changeNameShot() {
+    auto dialog = std::make_unique<IPTV_CHANGE_NAME>();
+    dialog->SetName(QStringLiteral("Lobby TV"));
+    Shot shot;
+    shot.window = dialog.get();
+    shot.keep.push_back(std::move(dialog));
+    return shot;
+}
+
+Shot templateShot(int dialogId) {
+    auto dialog = std::make_unique<kweave::ui::Dialog>(dialogId);
+    Shot shot;
+    shot.window = dialog.get();
+    shot.keep.push_back(std::move(dialog));
+    return shot;
+}
+
+struct Entry {
+    const char* name;
+    const char* what;
+    std::function<Shot()> make;
+};
+
+const std::vector<Entry>& entries() {
+    static const std::vector<Entry> all{
+        {"sheet", "the main window with the Device Scan Page in front", [] { return sheetShot(0); }},
+        {"scan-page", "the same as sheet", [] { return sheetShot(0); }},
+        {"mode-page", "the main window with the Pre edit mode page in front", [] { return sheetShot(1); }},
+        {"ok", "the one-button message dialog", [] { return messageShot<OK>("name is null!!!!!"); }},
+        {"okcancle", "the confirmation dialog", [] { return messageShot<OKCANCLE>("are you sure delete Evening"); }},
+        {"change-name", "the Change Name dialog", changeNameShot},
+        {"tx-setup", "Tx setup page (template)", [] { return templateShot(res::IDD_TX_SETUP); }},
+        {"rx-setup", "Rx setup page (template)", [] { return templateShot(res::IDD_RX_SETUP); }},
+        {"tx-upgrade", "Tx upgrade dialog (template)", [] { return templateShot(res::IDD_TX_UPGRADE); }},
+        {"rx-upgrade", "Rx upgrade dialog (template)", [] { return templateShot(res::IDD_RX_UPGRADE); }},
+        {"save-mode", "Save Mode dialog (template)", [] { return templateShot(res::IDD_SAVE_MODE); }},
+        {"setup-ip", "Setup Ip dialog (template)", [] { return templateShot(res::IDD_SETUP_IP); }},
+    };
+    return all;
+}
+
+const Entry* findEntry(const char* name) {
+    for (const Entry& entry : entries())
+        if (std::strcmp(entry.name, name) == 0) return &entry;
+    return nullptr;
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: kweave-screenshot <name> <out.png> | --list\n");
+    return 2;
+}
+
+int writeShot(const Entry& entry, const char* path) {
+    Shot shot = entry.make();
+    shot.window->show();
+    QApplication::processEvents();
+    const QImage image = kweave::ui::grabDialog(*shot.window);
+    shot.window->hide();
+    if (image.isNull() || !image.save(QString::fromLocal8Bit(path), "PNG")) {
+        std::fprintf(stderr, "kweave-screenshot: cannot write %s\n", path);
+        return 1;
+    }
+    while (!shot.keep.empty()) shot.keep.pop_back();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--list") == 0) {
+        for (const Entry& entry : entries()) std::printf("%-12s %s\n", entry.name, entry.what);
+        return 0;
+    }
+    if (argc != 3) return usage();
+    const Entry* entry = findEntry(argv[1]);
+    if (entry == nullptr) {
+        std::fprintf(stderr, "kweave-screenshot: no page or dialog named %s (see --list)\n", argv[1]);
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    kweave::app::registerControlClasses();
+    IptvInitDeviceInfoDb();
+    return writeShot(*entry, argv[2]);
+}
