@@ -8,7 +8,7 @@
 
 #include "devicelink.h"
 #include "diagnostics.h"
-#include "free_port.h"
+#include "bench_device.h"
 #include "loopback_ports.h"
 #include "network_settings.h"
 #include "simulator.h"
@@ -20,37 +20,6 @@ using namespace kweave::bench;
 
 constexpr int kStatusRequest = 13;
 constexpr int kStatusReply = 14;
-const kweave::sim::Ipv4 kDevice{127, 0, 0, 2};
-
-// The loopback override with fresh ports: PC on 127.0.0.1, the device on
-// 127.0.0.2, broadcasts (none are sent here) to 127.0.0.1.
-kweave::NetworkSettings loopbackSettings() {
-    kweave::NetworkSettings settings;
-    settings.localIp = kweave::Ipv4{127, 0, 0, 1};
-    settings.pcTcpPort = settings.pcUdpPort = kweave::sim::freePortPair();
-    do {
-        settings.deviceTcpPort = settings.deviceUdpPort = kweave::sim::freePortPair();
-    } while (settings.deviceTcpPort == settings.pcTcpPort);
-    settings.broadcast = kweave::Ipv4{127, 0, 0, 1};
-    return settings;
-}
-
-std::unique_ptr<kweave::sim::Simulator> startDevice(const kweave::NetworkSettings& settings, std::string& error) {
-    kweave::sim::SimDevice device;
-    device.kind = 1;
-    device.name = "Bench Tx";
-    device.ip = kDevice;
-    device.netmask = {255, 0, 0, 0};
-    device.mac = {0x02, 0x00, 0x00, 0x00, 0x00, 0x02};
-    kweave::sim::SimOptions options;
-    options.udpListenAddress = {127, 0, 0, 1};
-    options.deviceTcpPort = settings.deviceTcpPort;
-    options.deviceUdpPort = settings.deviceUdpPort;
-    auto simulator = std::make_unique<kweave::sim::Simulator>(options, std::vector{device});
-    if (!simulator->start(&error)) return nullptr;
-    return simulator;
-}
-
 bool exchangeOnce() {
     const uint8_t payload[1] = {0x00};
     CommandRequest request;
@@ -58,16 +27,16 @@ bool exchangeOnce() {
     request.payload = payload;
     request.payloadLength = 1;
     CommandReply reply;
-    const int result = TxExchangeByIp(kDevice.data(), &request, &reply, kStatusReply);
+    const int result = TxExchangeByIp(kBenchDevice.data(), &request, &reply, kStatusReply);
     ReleaseReplyPayload(&reply);
     return result == 0;
 }
 
 void BM_ExchangeByIp(benchmark::State& state) {
     kweave::setDiagnosticsOff();
-    const kweave::NetworkSettings settings = loopbackSettings();
+    const kweave::NetworkSettings settings = benchLoopbackSettings();
     std::string error;
-    const auto simulator = startDevice(settings, error);
+    const auto simulator = startBenchDevice(settings, error);
     if (!simulator) {
         state.SkipWithError(("simulator: " + error).c_str());
         return;

@@ -11,7 +11,7 @@
 
 #include "devicelink.h"
 #include "diagnostics.h"
-#include "free_port.h"
+#include "bench_device.h"
 #include "network_settings.h"
 #include "simulator.h"
 #include "transport_config.h"
@@ -31,44 +31,14 @@ namespace {
 
 using namespace kweave::bench;
 
-const kweave::sim::Ipv4 kDevice{127, 0, 0, 2};
-
-// PC on 127.0.0.1, the device on 127.0.0.2, fresh ports for both.
-kweave::NetworkSettings loopbackSettings() {
-    kweave::NetworkSettings settings;
-    settings.localIp = kweave::Ipv4{127, 0, 0, 1};
-    settings.pcTcpPort = settings.pcUdpPort = kweave::sim::freePortPair();
-    do {
-        settings.deviceTcpPort = settings.deviceUdpPort = kweave::sim::freePortPair();
-    } while (settings.deviceTcpPort == settings.pcTcpPort);
-    settings.broadcast = kweave::Ipv4{127, 0, 0, 1};
-    return settings;
-}
-
-std::unique_ptr<kweave::sim::Simulator> startDevice(const kweave::NetworkSettings& settings, std::string& error) {
-    kweave::sim::SimDevice device;
-    device.kind = 1;
-    device.name = "Bench Tx";
-    device.ip = kDevice;
-    device.netmask = {255, 0, 0, 0};
-    device.mac = {0x02, 0x00, 0x00, 0x00, 0x00, 0x02};
-    kweave::sim::SimOptions options;
-    options.udpListenAddress = {127, 0, 0, 1};
-    options.deviceTcpPort = settings.deviceTcpPort;
-    options.deviceUdpPort = settings.deviceUdpPort;
-    auto simulator = std::make_unique<kweave::sim::Simulator>(options, std::vector{device});
-    if (!simulator->start(&error)) return nullptr;
-    return simulator;
-}
-
 // Chunks only: the commit is the device's business and not part of the
 // transfer being compared.
 void BM_UploadFirmware(benchmark::State& state) {
     kweave::setDiagnosticsOff();
     const std::vector<uint8_t> image = uploadImage();
-    const kweave::NetworkSettings settings = loopbackSettings();
+    const kweave::NetworkSettings settings = benchLoopbackSettings();
     std::string error;
-    const auto simulator = startDevice(settings, error);
+    const auto simulator = startBenchDevice(settings, error);
     if (!simulator) {
         state.SkipWithError(("simulator: " + error).c_str());
         return;
@@ -84,7 +54,7 @@ void BM_UploadFirmware(benchmark::State& state) {
     for (auto _ : state) {
         UploadProgress progress;
         const int result =
-            IptvTxUploadFirmware(kDevice.data(), FirmwareTx, image.data(), kUploadImageSize, 0, &progress);
+            IptvTxUploadFirmware(kBenchDevice.data(), FirmwareTx, image.data(), kUploadImageSize, 0, &progress);
         if (result != 0 || progress.uploadStatus.load() != UploadSucceeded) {
             state.SkipWithError("upload failed");
             break;

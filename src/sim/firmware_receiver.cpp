@@ -51,6 +51,7 @@ uint8_t FirmwareReceiver::acceptChunk(SimDevice& device, std::span<const uint8_t
         type_ = type;
         total_ = total;
         assembly_.clear();
+        assembly_.reserve(total);  // the size was checked against the upper limit above
         phase_ = Phase::Idle;
     }
     assembly_.insert(assembly_.end(), chunk.begin() + kChunkHeaderSize, chunk.end());

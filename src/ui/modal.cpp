@@ -31,6 +31,8 @@ int runWithResponder(QDialog& dialog, ModalResponder responder) {
     QTimer::singleShot(0, &dialog, [guard, responder = std::move(responder)]() {
         if (!guard)
             return;
+        // The title as shown: dialogs set their caption while they open.
+        state().titles.append(guard->windowTitle());
         const int answer = responder(*guard);
         if (guard && guard->isVisible())
             guard->done(answer);
@@ -42,14 +44,13 @@ int runWithResponder(QDialog& dialog, ModalResponder responder) {
 
 int runModal(QDialog& dialog) {
     ScriptState& s = state();
-    if (s.scripts > 0)
-        s.titles.append(dialog.windowTitle());
     if (!s.responders.empty()) {
         ModalResponder responder = std::move(s.responders.front());
         s.responders.pop_front();
         return runWithResponder(dialog, std::move(responder));
     }
     if (s.scripts > 0) {
+        s.titles.append(dialog.windowTitle());
         ++s.unanswered;
         dialog.setResult(QDialog::Rejected);
         return IDCANCEL;

@@ -54,7 +54,8 @@ public:
     size_t remaining() const;
     // Modal runs that found the queue empty.
     int unanswered() const;
-    // Window titles of every modal run so far, in the order they started.
+    // Window titles of every scripted modal run so far, as shown once the
+    // dialog was open (an unanswered run records the title it was given).
     QStringList titles() const;
 };
 
