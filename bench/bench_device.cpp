@@ -2,7 +2,10 @@
 
 #include <vector>
 
+#include "devicelink.h"
+#include "diagnostics.h"
 #include "free_port.h"
+#include "transport_config.h"
 
 namespace kweave::bench {
 
@@ -31,6 +34,30 @@ std::unique_ptr<kweave::sim::Simulator> startBenchDevice(const kweave::NetworkSe
     auto simulator = std::make_unique<kweave::sim::Simulator>(options, std::vector{device});
     if (!simulator->start(&error)) return nullptr;
     return simulator;
+}
+
+bool BenchLink::start(benchmark::State& state) {
+    kweave::setDiagnosticsOff();
+    const kweave::NetworkSettings settings = benchLoopbackSettings();
+    std::string error;
+    simulator_ = startBenchDevice(settings, error);
+    if (!simulator_) {
+        state.SkipWithError(("simulator: " + error).c_str());
+        return false;
+    }
+    kweave::setTransportSettings(settings);
+    const uint8_t pc[4] = {127, 0, 0, 1};
+    linkStarted_ = true;
+    if (IptvNetInitWithIp(pc) != 0) {
+        state.SkipWithError("the PC ports could not be bound");
+        return false;
+    }
+    IptvInitReplyParsers(2000);
+    return true;
+}
+
+BenchLink::~BenchLink() {
+    if (linkStarted_) IptvNetDeinit();
 }
 
 }  // namespace kweave::bench

@@ -3,16 +3,10 @@
 // the raw round trip it shows what the device link adds to the sockets.
 #include <benchmark/benchmark.h>
 
-#include <memory>
-#include <string>
 
-#include "devicelink.h"
-#include "diagnostics.h"
 #include "bench_device.h"
+#include "devicelink.h"
 #include "loopback_ports.h"
-#include "network_settings.h"
-#include "simulator.h"
-#include "transport_config.h"
 
 namespace {
 
@@ -33,29 +27,14 @@ bool exchangeOnce() {
 }
 
 void BM_ExchangeByIp(benchmark::State& state) {
-    kweave::setDiagnosticsOff();
-    const kweave::NetworkSettings settings = benchLoopbackSettings();
-    std::string error;
-    const auto simulator = startBenchDevice(settings, error);
-    if (!simulator) {
-        state.SkipWithError(("simulator: " + error).c_str());
-        return;
-    }
-    kweave::setTransportSettings(settings);
-    const uint8_t pc[4] = {127, 0, 0, 1};
-    if (IptvNetInitWithIp(pc) != 0) {
-        state.SkipWithError("the PC ports could not be bound");
-        IptvNetDeinit();
-        return;
-    }
-    IptvInitReplyParsers(2000);
+    BenchLink link;
+    if (!link.start(state)) return;
     for (auto _ : state) {
         if (!exchangeOnce()) {
             state.SkipWithError("exchange failed");
             break;
         }
     }
-    IptvNetDeinit();
 }
 
 }  // namespace

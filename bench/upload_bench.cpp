@@ -5,16 +5,11 @@
 
 #include <cstdio>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "devicelink.h"
-#include "diagnostics.h"
 #include "bench_device.h"
-#include "network_settings.h"
-#include "simulator.h"
-#include "transport_config.h"
+#include "devicelink.h"
 #include "upload_bench.h"
 
 namespace kweave::bench {
@@ -34,23 +29,9 @@ using namespace kweave::bench;
 // Chunks only: the commit is the device's business and not part of the
 // transfer being compared.
 void BM_UploadFirmware(benchmark::State& state) {
-    kweave::setDiagnosticsOff();
     const std::vector<uint8_t> image = uploadImage();
-    const kweave::NetworkSettings settings = benchLoopbackSettings();
-    std::string error;
-    const auto simulator = startBenchDevice(settings, error);
-    if (!simulator) {
-        state.SkipWithError(("simulator: " + error).c_str());
-        return;
-    }
-    kweave::setTransportSettings(settings);
-    const uint8_t pc[4] = {127, 0, 0, 1};
-    if (IptvNetInitWithIp(pc) != 0) {
-        state.SkipWithError("the PC ports could not be bound");
-        IptvNetDeinit();
-        return;
-    }
-    IptvInitReplyParsers(2000);
+    BenchLink link;
+    if (!link.start(state)) return;
     for (auto _ : state) {
         UploadProgress progress;
         const int result =
@@ -61,7 +42,6 @@ void BM_UploadFirmware(benchmark::State& state) {
         }
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kUploadImageSize);
-    IptvNetDeinit();
 }
 
 // Passes everything to the console and keeps the medians.
