@@ -1,12 +1,96 @@
 // The "Device Scan Page": the sheet's first page, where the devices on the
-// LAN are found and listed.
+// LAN are found and listed, their names and IDs edited and sent, and saved
+// modes loaded into the lists.
 #pragma once
 
-#include "property_page.h"
+#include <QString>
 
-class CVeltrixDlg : public kweave::ui::PropertyPage {
+#include <memory>
+#include <string>
+
+#include "device_row.h"
+#include "editable_device_list.h"
+#include "property_page.h"
+#include "scan_view.h"
+#include "scan_workers.h"
+#include "xml_parse.h"
+
+class QGroupBox;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+
+namespace kweave::ui {
+class DropDownCombo;
+}
+
+class CVeltrixDlg : public kweave::ui::PropertyPage, private kweave::scanpage::ScanView {
     Q_OBJECT
 
 public:
+    // The page on this computer's mode file.
     explicit CVeltrixDlg(QWidget* parent = nullptr);
+    // The page on another mode file (tests use temporary folders).
+    explicit CVeltrixDlg(const std::string& modeFilePath, QWidget* parent = nullptr);
+    // Stops the scan workers first; none touches the page afterwards.
+    ~CVeltrixDlg() override;
+
+    // Empties both lists and gives them their columns again.
+    void initListColumns();
+    // initListColumns(), then fills both lists from the device database.
+    void initCListCtrl();
+    // Refills the Select Mode combo from the mode file and selects name
+    // when the file has it; the empty name selects nothing.
+    void initCmbModeList(const QString& name);
+
+    // Control handlers.
+    void OnBnClickedStartScan();
+    void OnBnClickedTxSetup();
+    void OnBnClickedRxSetup();
+    void OnBnClickedUpdate();
+    void OnCbnCloseupCmbMode();
+
+protected:
+    void onSetActive() override;
+    // Enter never acts on this page.
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void OnInitDialog();
+    void connectControls();
+    void openSetupIp(int deviceKind);
+    void setCounter(kweave::scanpage::DeviceListKind kind, int count);
+    void setScanButtonsEnabled(bool enabled);
+    QTableWidget& listOf(kweave::scanpage::DeviceListKind kind);
+
+    // ScanView: what the scan workers change, on the GUI thread.
+    void setScanProgressRange(int maximum) override;
+    void setScanProgress(int position) override;
+    void insertScannedRow(kweave::scanpage::DeviceListKind kind, int row,
+                          const kweave::scanpage::DeviceRowTexts& texts) override;
+    void setScannedCount(kweave::scanpage::DeviceListKind kind, int count) override;
+    void scanFinished() override;
+
+    QTableWidget* m_List_Tx;
+    // Tx editing state: the cell under the drop-down, the name being
+    // changed and the cell combo m_List_Tx_Com.
+    kweave::scanpage::EditableDeviceList m_List_Tx_Edit;
+    QTableWidget* m_List_Rx;
+    kweave::scanpage::EditableDeviceList m_List_Rx_Edit;
+    QX_Xml_Parse m_XmlParse;
+    kweave::ui::DropDownCombo* m_Cmb_Mode;
+
+    QLineEdit* m_Edit_ScanTime;
+    QProgressBar* m_Progress;
+    QGroupBox* m_Group_Tx;
+    QGroupBox* m_Group_Rx;
+    QPushButton* m_Btn_Scan;
+    QPushButton* m_Btn_Update;
+    QPushButton* m_Btn_TxSetup;
+    QPushButton* m_Btn_RxSetup;
+
+    // Last member: destroyed first, so the workers stop while every control
+    // still exists.
+    kweave::scanpage::ScanWorkers m_ScanWorkers;
 };

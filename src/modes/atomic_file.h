@@ -1,0 +1,25 @@
+// Replacing a file so that a crash, a full disk or a kill at any moment
+// leaves either the old or the new content on disk, never a mix.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kweave {
+
+// Writes bytes to a temporary file beside path, flushes it to disk, renames
+// it over path and flushes the folder. Creates missing folders. A path that
+// exists but may not be written (read-only file) is not replaced. Temporary
+// files left behind by a killed save are removed. With backupPath, an
+// existing file's content is first kept as by keepBackupOf and backupPath
+// names the copy (empty when there was no file). Returns 0, or -1 after
+// printing the reason on the diagnostic output; path is then untouched.
+int replaceFileAtomically(const std::string& path, std::string_view bytes,
+                          std::string* backupPath = nullptr);
+
+// Keeps the current content of path beside it as path.bak, or path.bak.1,
+// path.bak.2, ... when older backups exist (they are never overwritten).
+// Returns 0 and the name used, or -1 after printing the reason.
+int keepBackupOf(const std::string& path, std::string& backupPath);
+
+}  // namespace kweave

@@ -1,0 +1,88 @@
+#include "mode_document.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace kweave {
+
+namespace {
+
+constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_comments | pugi::parse_pi;
+
+// 0 with the whole file in bytes, or the errno of the failure.
+int readWholeFile(const std::string& path, std::string& bytes) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return errno;
+    int err = 0;
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            bytes.append(buffer, static_cast<size_t>(n));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            err = errno;
+            break;
+        }
+    }
+    ::close(fd);
+    return err;
+}
+
+// pugixml accepts several top-level elements; an XML document has one.
+bool hasOneDocumentElement(const pugi::xml_document& doc) {
+    int elements = 0;
+    for (pugi::xml_node child : doc.children())
+        if (child.type() == pugi::node_element) ++elements;
+    return elements == 1;
+}
+
+struct StringWriter : pugi::xml_writer {
+    std::string text;
+    void write(const void* data, size_t size) override {
+        text.append(static_cast<const char*>(data), size);
+    }
+};
+
+}  // namespace
+
+ModeFileLoad loadModeDocument(const std::string& path, pugi::xml_document& doc) {
+    std::string bytes;
+    int err = readWholeFile(path, bytes);
+    if (err == ENOENT || err == ENOTDIR) return ModeFileLoad::Missing;
+    if (err != 0) return ModeFileLoad::Unloadable;
+    pugi::xml_parse_result result =
+        doc.load_buffer(bytes.data(), bytes.size(), kParseFlags, pugi::encoding_auto);
+    if (!result || !hasOneDocumentElement(doc)) {
+        doc.reset();
+        return ModeFileLoad::Unloadable;
+    }
+    return ModeFileLoad::Loaded;
+}
+
+pugi::xml_node findMode(pugi::xml_node root, const std::string& name) {
+    for (pugi::xml_node child : root.children()) {
+        if (child.type() != pugi::node_element) continue;
+        for (pugi::xml_attribute attr : child.attributes())
+            if (name == attr.value()) return child;
+    }
+    return {};
+}
+
+std::string localName(pugi::xml_node node) {
+    const char* name = node.name();
+    const char* colon = std::strrchr(name, ':');
+    return colon ? colon + 1 : name;
+}
+
+std::string modeDocumentText(const pugi::xml_document& doc) {
+    StringWriter writer;
+    doc.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return writer.text;
+}
+
+}  // namespace kweave

@@ -1,0 +1,31 @@
+// Loading, walking and writing the mode document with pugixml.
+#pragma once
+
+#include <pugixml.hpp>
+
+#include <string>
+
+namespace kweave {
+
+enum class ModeFileLoad {
+    Loaded,      // the document holds the file
+    Missing,     // there is no file
+    Unloadable,  // a file is there but cannot be read or is not well-formed XML
+};
+
+// Reads and parses the whole file. Comments and processing instructions are
+// kept so that rewriting the file does not drop them; whitespace-only text is
+// dropped; DTDs and their entities are never expanded.
+ModeFileLoad loadModeDocument(const std::string& path, pugi::xml_document& doc);
+
+// The first element child of root that has an attribute (any attribute) whose
+// value equals name exactly; an empty handle when there is none.
+pugi::xml_node findMode(pugi::xml_node root, const std::string& name);
+
+// The element's name without a namespace prefix.
+std::string localName(pugi::xml_node node);
+
+// The file's bytes: UTF-8, no declaration, no whitespace between elements.
+std::string modeDocumentText(const pugi::xml_document& doc);
+
+}  // namespace kweave

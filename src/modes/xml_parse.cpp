@@ -1,0 +1,135 @@
+#include "xml_parse.h"
+
+#include <exception>
+#include <utility>
+
+#include "atomic_file.h"
+#include "diagnostics.h"
+#include "mode_document.h"
+#include "mode_file_path.h"
+
+using kweave::ModeDeviceList;
+using kweave::ModeFileLoad;
+
+namespace {
+
+// Attribute names of a row, by list column.
+constexpr const char* kNodeAttributes[] = {"id", "name", "chanel", "mac"};
+constexpr int kNodeColumns = 4;
+
+void readSection(pugi::xml_node section, ModeDeviceList& list) {
+    for (pugi::xml_node node : section.children()) {
+        if (node.type() != pugi::node_element) continue;
+        int row = list.rowCount();
+        list.appendRow(node.attribute(kNodeAttributes[0]).value());
+        for (int col = 1; col < kNodeColumns; ++col)
+            list.setCellText(row, col, node.attribute(kNodeAttributes[col]).value());
+    }
+}
+
+void appendSection(pugi::xml_node mode, const char* name, const ModeDeviceList& list) {
+    pugi::xml_node section = mode.append_child(name);
+    const int columns = list.columnCount();
+    for (int row = 0; row < list.rowCount(); ++row) {
+        pugi::xml_node node = section.append_child("NODE");
+        for (int col = 0; col < columns && col < kNodeColumns; ++col)
+            node.append_attribute(kNodeAttributes[col]) = list.cellText(row, col).c_str();
+    }
+}
+
+// A file that is there but cannot be loaded is replaced by a new document:
+// its bytes are kept beside it first, and the save fails if they cannot be.
+void save(const pugi::xml_document& doc, const std::string& path, bool keepOld) {
+    std::string backup;
+    kweave::replaceFileAtomically(path, kweave::modeDocumentText(doc), keepOld ? &backup : nullptr);
+    if (!backup.empty())
+        kweave::diagPrintf("XMLTEST could not be loaded; its old content is kept in %s\n",
+                           backup.c_str());
+}
+
+// Nothing may escape to the pages; running out of memory on a huge file is
+// the one way pugixml or std::string can throw here.
+template <typename Operation>
+void guarded(Operation&& operation) {
+    try {
+        std::forward<Operation>(operation)();
+    } catch (const std::exception& e) {
+        kweave::diagPrintf("XMLTEST operation failed: %s\n", e.what());
+    }
+}
+
+}  // namespace
+
+QX_Xml_Parse::QX_Xml_Parse() : m_Path(kweave::modeFilePath()) {}
+
+QX_Xml_Parse::QX_Xml_Parse(std::string path) : m_Path(std::move(path)) {}
+
+QX_Xml_Parse::~QX_Xml_Parse() = default;
+
+void QX_Xml_Parse::readXmlModeList(std::vector<std::string>& names) const {
+    guarded([&] {
+        pugi::xml_document doc;
+        if (kweave::loadModeDocument(m_Path, doc) != ModeFileLoad::Loaded) {
+            kweave::diagPrintf("XMLTEST faild!!");
+            return;
+        }
+        for (pugi::xml_node mode : doc.document_element().children()) {
+            if (mode.type() != pugi::node_element) continue;
+            for (pugi::xml_attribute attr : mode.attributes()) names.emplace_back(attr.value());
+        }
+    });
+}
+
+void QX_Xml_Parse::readXmlModeNode(const std::string& name, ModeDeviceList& txList,
+                                   ModeDeviceList& rxList) const {
+    guarded([&] {
+        pugi::xml_document doc;
+        if (kweave::loadModeDocument(m_Path, doc) != ModeFileLoad::Loaded) {
+            kweave::diagPrintf("XMLTEST faild!!");
+            return;
+        }
+        pugi::xml_node mode = kweave::findMode(doc.document_element(), name);
+        if (!mode) return;
+        pugi::xml_node tx, rx;  // where a section repeats, the last one counts
+        for (pugi::xml_node child : mode.children()) {
+            if (child.type() != pugi::node_element) continue;
+            std::string local = kweave::localName(child);
+            if (local == "TX") tx = child;
+            if (local == "RX") rx = child;
+        }
+        readSection(tx, txList);
+        readSection(rx, rxList);
+    });
+}
+
+void QX_Xml_Parse::addXmlModeNode(const std::string& name, const ModeDeviceList& txList,
+                                  const ModeDeviceList& rxList) const {
+    guarded([&] {
+        pugi::xml_document doc;
+        ModeFileLoad load = kweave::loadModeDocument(m_Path, doc);
+        if (load != ModeFileLoad::Loaded) {
+            kweave::diagPrintf("XMLTEST faild!!");
+            pugi::xml_node root = doc.append_child("ROOT");
+            root.append_attribute("ID") = "12345";
+        }
+        pugi::xml_node mode = doc.document_element().append_child("MODE");
+        mode.append_attribute("NAME") = name.c_str();
+        appendSection(mode, "TX", txList);
+        appendSection(mode, "RX", rxList);
+        save(doc, m_Path, load == ModeFileLoad::Unloadable);
+    });
+}
+
+void QX_Xml_Parse::removeXmlModeNode(const std::string& name) const {
+    kweave::diagPrintf("removeXmlModeNode\n");
+    guarded([&] {
+        pugi::xml_document doc;
+        if (kweave::loadModeDocument(m_Path, doc) != ModeFileLoad::Loaded) {
+            kweave::diagPrintf("XMLTEST faild!!");
+            return;
+        }
+        pugi::xml_node root = doc.document_element();
+        if (pugi::xml_node mode = kweave::findMode(root, name)) root.remove_child(mode);
+        save(doc, m_Path, false);
+    });
+}

@@ -1,0 +1,47 @@
+// The texts a device list shows for one device, and the columns of the Tx
+// and Rx lists. Both pages and the scan workers fill rows the same way.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+#include "devicelink.h"
+#include "report_list.h"
+
+class QTableWidget;
+
+namespace kweave::scanpage {
+
+struct DeviceRowTexts {
+    QString deviceId;  // "%d"
+    QString name;      // the UTF-8 name field up to its first zero byte
+    QString groupId;   // "%d"
+    QString mac;       // twelve upper-case hexadecimal digits, no separators
+};
+
+// "%02X%02X%02X%02X%02X%02X"
+QString macText(const uint8_t mac[6]);
+
+DeviceRowTexts deviceRowTexts(const DeviceEntry& entry);
+
+// Inserts a row at row (the end when row is out of range) holding the
+// entry's texts in columns 0..3; returns the row.
+int insertDeviceRow(QTableWidget& list, int row, const DeviceEntry& entry);
+
+// Sets the four cells of an existing row.
+void setDeviceRowTexts(QTableWidget& list, int row, const DeviceRowTexts& texts);
+
+enum class DeviceListKind { Tx, Rx };
+
+// The four columns for a list whose client area is clientWidth pixels wide:
+// Tx shows the name and the group ID ("TX ID"), Rx the device ID, the name
+// and the group ID ("TX Connected"); the MAC column (and the Tx device ID)
+// have width 0 and still keep their texts.
+std::vector<ui::ReportColumn> deviceListColumns(DeviceListKind kind, int clientWidth);
+
+// Removes all rows and columns and sets the list's columns and look.
+void setupDeviceList(QTableWidget& list, DeviceListKind kind);
+
+}  // namespace kweave::scanpage

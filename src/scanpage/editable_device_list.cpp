@@ -1,0 +1,187 @@
+#include "editable_device_list.h"
+
+#include <QAbstractItemView>
+#include <QMouseEvent>
+#include <QTableWidget>
+
+#include "change_name_dialog.h"
+#include "diagnostics.h"
+#include "dialog_builder.h"
+#include "drop_down_combo.h"
+#include "modal.h"
+#include "report_list.h"
+
+namespace kweave::scanpage {
+namespace {
+
+constexpr int kValueCount = 100;  // the drop-down offers "0" .. "99"
+// Height the opened list may take below the cell.
+constexpr int kDropDownRoom = 200;
+
+bool isIdColumn(int column) { return column == kDeviceIdColumn || column == kGroupIdColumn; }
+
+}  // namespace
+
+EditableListParams txListParams(int comboId) {
+    return {comboId, true, "m_List_Tx_ComneedSave \n", "OnCbnCloseUp\n", "OnNMDblclkListTx \n"};
+}
+
+EditableListParams rxListParams(int comboId) {
+    return {comboId, false, "m_List_Rx_ComneedSave \n", "OnListCbnRxCloseUp\n", "OnNMDblclkListRx \n"};
+}
+
+EditableDeviceList::EditableDeviceList(QWidget& page, QTableWidget& list, const EditableListParams& params)
+    : page_(page), list_(list), params_(params) {
+    list_.viewport()->installEventFilter(this);
+}
+
+EditableDeviceList::~EditableDeviceList() { delete combo_.data(); }
+
+bool EditableDeviceList::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != list_.viewport())
+        return QObject::eventFilter(watched, event);
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+        type != QEvent::MouseButtonDblClick)
+        return false;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton)
+        return false;
+    const QPoint at = mouse->position().toPoint();
+    const int row = list_.rowAt(at.y());
+    const int column = list_.columnAt(at.x());
+    if (type == QEvent::MouseButtonPress) {
+        swallowRelease_ = false;
+    } else if (type == QEvent::MouseButtonDblClick) {
+        swallowRelease_ = true;
+        onDoubleClick(row, column);
+    } else if (swallowRelease_) {
+        swallowRelease_ = false;
+    } else {
+        onClick(row, column);
+    }
+    // The list still selects rows as usual.
+    return false;
+}
+
+void EditableDeviceList::onClick(int row, int column) {
+    diagPrintf("OnNMClickList1 \n");
+    if (row < 0) {
+        diagPrintf("pEditCtrl->iItem %d \n", -1);
+        if (combo_) {
+            diagPrintf("%s", params_.commitLine);
+            commitCombo();
+        }
+        return;
+    }
+    if (!isIdColumn(column))
+        return;
+
+    comRow_ = row;
+    comCol_ = column;
+    diagPrintf("pEditCtrl->iSubItem == 2 \n");
+    if (!combo_) {
+        createCombo();
+    } else if (params_.uniqueValues) {
+        // Other rows may have changed since the last fill.
+        combo_->clear();
+        fillCombo();
+    }
+    if (combo_->parentWidget() != list_.viewport())
+        combo_->setParent(list_.viewport());
+
+    const QString current = ui::reportText(list_, comRow_, comCol_);
+    placeCombo();
+    combo_->show();
+    combo_->setFocus();
+    selectValue(current);
+    combo_->showPopup();
+    // Nothing of the old value shows beside the combo while it is open.
+    ui::setReportText(list_, comRow_, comCol_, QString());
+}
+
+void EditableDeviceList::onCloseUp() {
+    diagPrintf("%s", params_.closeUpLine);
+    if (combo_)
+        commitCombo();
+}
+
+void EditableDeviceList::onDoubleClick(int row, int column) {
+    diagPrintf("%s", params_.doubleClickLine);
+    if (row < 0) {
+        diagPrintf("pEditCtrl->iItem %d \n", -1);
+        return;
+    }
+    if (row >= list_.rowCount() || column != kNameColumn)
+        return;
+    nameRow_ = row;
+    nameCol_ = column;
+    IPTV_CHANGE_NAME dialog(&page_);
+    dialog.SetName(ui::reportText(list_, nameRow_, nameCol_));
+    if (ui::runModal(dialog) != ui::IDOK)
+        return;
+    const QString name = dialog.GetName();
+    ui::setReportText(list_, nameRow_, nameCol_, name);
+    diagPrintf("change name , name is %S \n", name.utf16());
+}
+
+void EditableDeviceList::createCombo() {
+    combo_ = new ui::DropDownCombo(&page_);
+    combo_->hide();
+    combo_->setObjectName(ui::controlName(params_.comboId));
+    combo_->setGeometry(80, 80, 0, 0);
+    // A plain list that opens below the field, with its scroll bar always
+    // there, whatever the style would do with a non-editable combo.
+    combo_->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    combo_->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    fillCombo();
+    combo_->setFont(page_.font());
+    connect(combo_.data(), &ui::DropDownCombo::closedUp, this, &EditableDeviceList::onCloseUp);
+}
+
+void EditableDeviceList::fillCombo() {
+    for (int value = 0; value < kValueCount; ++value) {
+        const QString text = QString::number(value);
+        if (params_.uniqueValues && valueHeldByOtherRow(text))
+            continue;
+        combo_->addString(text);
+    }
+}
+
+bool EditableDeviceList::valueHeldByOtherRow(const QString& text) const {
+    for (int r = 0; r < list_.rowCount(); ++r) {
+        if (r != comRow_ && ui::reportText(list_, r, comCol_) == text)
+            return true;
+    }
+    return false;
+}
+
+void EditableDeviceList::placeCombo() {
+    const QRect cell = list_.visualRect(list_.model()->index(comRow_, comCol_));
+    const int left = cell.left();
+    const int top = cell.top();
+    const int bottom = cell.top() + cell.height();
+    const int fieldHeight = combo_->sizeHint().height();
+    diagPrintf("top:%d, left:%d, bottom:%d ,comBoxHeight:%d\n", top, left, bottom, fieldHeight);
+    // The field is centred on the row; the opened list takes the room below.
+    combo_->setGeometry(left, top + (bottom - top - fieldHeight) / 2, list_.columnWidth(comCol_), fieldHeight);
+    combo_->setMaxVisibleItems(qMax(1, kDropDownRoom / qMax(1, fieldHeight)));
+    combo_->update();
+}
+
+void EditableDeviceList::selectValue(const QString& current) {
+    combo_->setCurrentIndex(0);
+    for (int i = 0; i < combo_->count(); ++i) {
+        if (combo_->itemText(i) == current)
+            combo_->setCurrentIndex(i);
+    }
+}
+
+void EditableDeviceList::commitCombo() {
+    // After a close-up the selected item is the value last written, so a
+    // commit without a new choice writes the same value again.
+    ui::setReportText(list_, comRow_, comCol_, combo_->currentText());
+    combo_->hide();
+}
+
+}  // namespace kweave::scanpage

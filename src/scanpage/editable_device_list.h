@@ -1,0 +1,94 @@
+// In-place editing of a device list (columns: 0 device ID, 1 name, 2 group
+// ID, 3 MAC). A click on an ID cell (column 0 or 2) opens a drop-down of the
+// numbers 0..99 exactly over the cell; closing it writes the chosen number
+// into the cell. A double-click on a Name cell opens the Change Name dialog.
+// Edits change the cells only: nothing here talks to a device or the device
+// database.
+//
+// The same class serves the Tx and Rx lists of both pages; they differ only
+// in the parameters below.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include "drop_down_combo.h"
+
+class QTableWidget;
+class QWidget;
+
+namespace kweave::scanpage {
+
+struct EditableListParams {
+    int comboId = 0;            // control ID of the cell combo (its objectName)
+    bool uniqueValues = false;  // ID drop-down offers only values no other row holds
+    const char* commitLine = "";       // printed when a click below the rows commits
+    const char* closeUpLine = "";      // printed when the drop-down closes
+    const char* doubleClickLine = "";  // printed at each double-click
+};
+
+// Transmitter lists keep their group IDs unique; receivers may share one.
+EditableListParams txListParams(int comboId);
+EditableListParams rxListParams(int comboId);
+
+// Column roles of every device list.
+inline constexpr int kDeviceIdColumn = 0;
+inline constexpr int kNameColumn = 1;
+inline constexpr int kGroupIdColumn = 2;
+inline constexpr int kMacColumn = 3;
+
+class EditableDeviceList : public QObject {
+    Q_OBJECT
+
+public:
+    // page: the page that owns the list (parent of the Change Name dialog,
+    // source of the combo's font). list: the list control the builder made.
+    // Watches the list's mouse clicks and double-clicks itself.
+    EditableDeviceList(QWidget& page, QTableWidget& list, const EditableListParams& params);
+    ~EditableDeviceList() override;
+
+    EditableDeviceList(const EditableDeviceList&) = delete;
+    EditableDeviceList& operator=(const EditableDeviceList&) = delete;
+
+    // The three events; row -1 means the click was not on a row. The mouse
+    // handling calls them, and a page may call them too.
+    void onClick(int row, int column);
+    void onCloseUp();
+    void onDoubleClick(int row, int column);
+
+    QTableWidget& list() const { return list_; }
+    const EditableListParams& params() const { return params_; }
+
+    // The cell combo; nullptr until the first click on an ID cell.
+    ui::DropDownCombo* combo() const { return combo_; }
+
+    int comRow() const { return comRow_; }
+    int comCol() const { return comCol_; }
+    int nameRow() const { return nameRow_; }
+    int nameCol() const { return nameCol_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createCombo();
+    void fillCombo();
+    bool valueHeldByOtherRow(const QString& text) const;
+    void placeCombo();
+    void selectValue(const QString& current);
+    void commitCombo();
+
+    QWidget& page_;
+    QTableWidget& list_;
+    EditableListParams params_;
+    QPointer<ui::DropDownCombo> combo_;
+    int nameRow_ = -1;
+    int nameCol_ = -1;
+    int comRow_ = -1;
+    int comCol_ = -1;
+    // The release that ends a double-click is not a new click.
+    bool swallowRelease_ = false;
+};
+
+}  // namespace kweave::scanpage

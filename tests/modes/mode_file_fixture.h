@@ -1,0 +1,50 @@
+// A temporary folder holding a mode file, plus the little file and
+// diagnostic helpers the mode store suites share.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "diagnostics.h"
+#include "xml_parse.h"
+
+namespace kweave::test {
+
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& bytes);
+bool fileExists(const std::string& path);
+std::vector<std::string> folderEntries(const std::string& dir);
+
+// Collects the diagnostic output while it lives; stdout again afterwards.
+class DiagnosticCapture {
+public:
+    DiagnosticCapture();
+    ~DiagnosticCapture();
+    const std::string& text() const { return text_; }
+
+private:
+    std::string text_;
+};
+
+class ModeFileTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Makes a file or folder unwritable, even for root (immutable flag).
+    // false when this machine cannot: the test should then skip.
+    bool makeReadOnly(const std::string& path);
+
+    std::string folder_;
+    std::string path_;  // folder_/XMLTEST.XML
+
+    // A fresh store on path_, as the pages make them.
+    QX_Xml_Parse store() const { return QX_Xml_Parse(path_); }
+
+private:
+    std::vector<std::string> readOnly_;
+};
+
+}  // namespace kweave::test

@@ -1,0 +1,226 @@
+// What a save leaves on disk when the file cannot be loaded, when it cannot
+// be written, and when the process dies in the middle of it.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <random>
+#include <thread>
+
+#include "mode_file_fixture.h"
+#include "mode_rows.h"
+
+namespace kweave::test {
+namespace {
+
+using Names = std::vector<std::string>;
+
+const ModeRows kTx{{"1", "Tx", "4", "0011AABBCC01"}};
+const std::string kNewModeFile =
+    "<ROOT ID=\"12345\"><MODE NAME=\"new\"><TX>"
+    "<NODE id=\"1\" name=\"Tx\" chanel=\"4\" mac=\"0011AABBCC01\"/></TX><RX/></MODE></ROOT>";
+
+class SaveSafetyTest : public ModeFileTest {
+protected:
+    Names list() {
+        Names names;
+        store().readXmlModeList(names);
+        return names;
+    }
+};
+
+TEST_F(SaveSafetyTest, AnUnloadableFileIsKeptAsBackupBeforeANewDocumentReplacesIt) {
+    const std::string unloadable[] = {
+        "",
+        "not xml at all",
+        "<ROOT ID=\"12345\"><MODE NAME=\"cut",
+        "<ROOT><MODE NAME=\"a\"></ROOT>",
+        "<ROOT/><ROOT/>",
+        std::string("\x00\xFF\xFE<\x01\x80", 6),
+    };
+    for (const std::string& old : unloadable) {
+        SCOPED_TRACE(old);
+        for (const std::string& name : folderEntries(folder_)) std::remove((folder_ + "/" + name).c_str());
+        writeFile(path_, old);
+
+        DiagnosticCapture diag;
+        EXPECT_TRUE(list().empty());
+        store().removeXmlModeNode("a");
+        EXPECT_EQ(readFile(path_), old);
+
+        store().addXmlModeNode("new", kTx, ModeRows{});
+        EXPECT_EQ(readFile(path_), kNewModeFile);
+        EXPECT_EQ(readFile(path_ + ".bak"), old);
+        EXPECT_NE(diag.text().find("XMLTEST faild!!"), std::string::npos);
+        EXPECT_NE(diag.text().find(path_ + ".bak"), std::string::npos);
+    }
+}
+
+TEST_F(SaveSafetyTest, OlderBackupsAreNeverOverwritten) {
+    for (const char* old : {"first broken", "second broken", "third broken"}) {
+        writeFile(path_, old);
+        store().addXmlModeNode("new", kTx, ModeRows{});
+    }
+    EXPECT_EQ(folderEntries(folder_), (Names{"XMLTEST.XML", "XMLTEST.XML.bak", "XMLTEST.XML.bak.1",
+                                             "XMLTEST.XML.bak.2"}));
+    EXPECT_EQ(readFile(path_ + ".bak"), "first broken");
+    EXPECT_EQ(readFile(path_ + ".bak.1"), "second broken");
+    EXPECT_EQ(readFile(path_ + ".bak.2"), "third broken");
+}
+
+TEST_F(SaveSafetyTest, AnUnwritableTargetFailsWithItsReasonAndKeepsTheOldFile) {
+    struct Case {
+        const char* what;
+        bool lockFolder;   // else the file itself is read-only
+        bool brokenFile;   // the old file cannot be loaded either
+    };
+    const Case cases[] = {
+        {"read-only folder", true, false},
+        {"read-only file", false, false},
+        {"read-only folder, unloadable file", true, true},
+        {"read-only file, unloadable file", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = folder_ + "/" + std::to_string(&c - cases);
+        ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+        const std::string path = dir + "/XMLTEST.XML";
+        QX_Xml_Parse store(path);
+        if (c.brokenFile) {
+            writeFile(path, "<ROOT>");
+        } else {
+            store.addXmlModeNode("old", kTx, kTx);
+        }
+        const std::string before = readFile(path);
+        if (!makeReadOnly(c.lockFolder ? dir : path)) GTEST_SKIP() << "cannot make files read-only here";
+
+        DiagnosticCapture diag;
+        store.addXmlModeNode("new", kTx, kTx);
+        store.removeXmlModeNode("old");
+        EXPECT_EQ(readFile(path), before);
+        // Root is stopped by the immutable flag, anyone else by the permissions.
+        const int refusal = ::geteuid() == 0 ? EPERM : EACCES;
+        EXPECT_NE(diag.text().find(std::strerror(refusal)), std::string::npos) << diag.text();
+        EXPECT_EQ(folderEntries(dir), Names{"XMLTEST.XML"});
+    }
+}
+
+TEST_F(SaveSafetyTest, AFolderThatCannotBeMadeFailsWithItsReason) {
+    writeFile(folder_ + "/plain", "a file, not a folder");
+    QX_Xml_Parse store(folder_ + "/plain/kweave/XMLTEST.XML");
+    DiagnosticCapture diag;
+    store.addXmlModeNode("new", kTx, kTx);
+    EXPECT_NE(diag.text().find(std::strerror(ENOTDIR)), std::string::npos) << diag.text();
+    EXPECT_EQ(readFile(folder_ + "/plain"), "a file, not a folder");
+}
+
+TEST_F(SaveSafetyTest, LeftoverTemporariesAreRemovedButNotThoseOfALiveSave) {
+    store().addXmlModeNode("a", kTx, kTx);
+    const std::string dead = path_ + ".tmp-999999-0";
+    const std::string live = path_ + ".tmp-999999-1";
+    writeFile(dead, "<ROOT><MODE NAME=\"half");
+    writeFile(live, "<ROOT>");
+    int liveFd = ::open(live.c_str(), O_RDONLY);
+    ASSERT_GE(liveFd, 0);
+    ASSERT_EQ(::flock(liveFd, LOCK_EX), 0);
+
+    EXPECT_EQ(list(), Names{"a"});
+    store().addXmlModeNode("b", kTx, kTx);
+    EXPECT_EQ(folderEntries(folder_), (Names{"XMLTEST.XML", "XMLTEST.XML.tmp-999999-1"}));
+    EXPECT_EQ(list(), (Names{"a", "b"}));
+    ::close(liveFd);
+}
+
+// A save killed at any moment leaves the old or the new document, whole.
+TEST_F(SaveSafetyTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewDocument) {
+    ModeRows many;
+    for (int i = 0; i < 2000; ++i) many.appendRow(std::to_string(i));
+    store().addXmlModeNode("base", many, many);
+    const std::string withoutExtra = readFile(path_);
+    store().addXmlModeNode("extra", many, ModeRows{});
+    const std::string withExtra = readFile(path_);
+    store().removeXmlModeNode("extra");
+    ASSERT_EQ(readFile(path_), withoutExtra);
+
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> delayUs(0, 20000);
+    for (int round = 0; round < 60; ++round) {
+        // A child killed between its add and its remove leaves the new
+        // document; start every round from the old one.
+        if (readFile(path_) == withExtra) store().removeXmlModeNode("extra");
+        ASSERT_EQ(readFile(path_), withoutExtra) << "round " << round;
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            setDiagnosticsOff();
+            QX_Xml_Parse store(path_);
+            for (;;) {
+                store.addXmlModeNode("extra", many, ModeRows{});
+                store.removeXmlModeNode("extra");
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        const std::string onDisk = readFile(path_);
+        ASSERT_TRUE(onDisk == withoutExtra || onDisk == withExtra) << "round " << round;
+    }
+
+    store().addXmlModeNode("last", ModeRows{}, ModeRows{});
+    Names names = list();
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.back(), "last");
+    for (const std::string& entry : folderEntries(folder_))
+        EXPECT_EQ(entry, "XMLTEST.XML") << "left behind";
+}
+
+// Whatever bytes the file holds, the operations finish and report.
+TEST_F(SaveSafetyTest, HostileFilesNeverCrashTheStore) {
+    std::mt19937 random(7);
+    std::string garbage(64 * 1024, '\0');
+    for (char& c : garbage) c = static_cast<char>(random());
+    std::string deep = "<ROOT><MODE NAME=\"deep\"><TX>";
+    for (int i = 0; i < 200000; ++i) deep += "<a>";
+    for (int i = 0; i < 200000; ++i) deep += "</a>";
+    deep += "</TX></MODE></ROOT>";
+    const std::string files[] = {
+        garbage,
+        deep,
+        deep.substr(0, deep.size() / 2),
+        "<ROOT><MODE NAME=\"" + std::string(8 * 1024 * 1024, 'x') + "\"><TX/><RX/></MODE></ROOT>",
+        "<ROOT><MODE NAME=\"caf\xC3\"><TX><NODE id=\"\xF0\x9F\" name=\"\xE2\x82\"/></TX></MODE></ROOT>",
+        "<ROOT><MODE NAME=\"x\"><TX><NODE id=\"1",
+    };
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file.substr(0, 40));
+        writeFile(path_, file);
+        DiagnosticCapture diag;
+        Names names = list();
+        for (const std::string& name : names) {
+            ModeRows tx, rx;
+            store().readXmlModeNode(name, tx, rx);
+        }
+        ModeRows tx, rx;
+        store().readXmlModeNode("deep", tx, rx);
+        store().removeXmlModeNode("nothing");
+        store().addXmlModeNode("added", kTx, kTx);
+        names.clear();
+        store().readXmlModeList(names);
+        ASSERT_FALSE(names.empty());
+        EXPECT_EQ(names.back(), "added");
+    }
+}
+
+}  // namespace
+}  // namespace kweave::test

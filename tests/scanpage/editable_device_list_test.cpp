@@ -1,0 +1,282 @@
+// In-place editing of the device lists with real widgets: clicks on the
+// list's viewport, keys in the opened drop-down, the Change Name dialog
+// answered through the modal seam.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <vector>
+
+#include "device_list_fixture.h"
+#include "dialog_builder.h"
+#include "drop_down_combo.h"
+#include "modal.h"
+#include "resource_ids.h"
+
+namespace {
+
+namespace res = kweave::res;
+namespace ui = kweave::ui;
+using kweave::scanpage::kDeviceIdColumn;
+using kweave::scanpage::kGroupIdColumn;
+using kweave::scanpage::kMacColumn;
+using kweave::scanpage::kNameColumn;
+using kweave::test::ListOnPage;
+using kweave::test::ListSetup;
+using kweave::test::Row;
+
+// Rows with the given group IDs; device IDs 10, 11, ...
+std::vector<Row> rowsWithGroups(const std::vector<QString>& groups) {
+    std::vector<Row> rows;
+    for (size_t i = 0; i < groups.size(); ++i) {
+        rows.push_back({QString::number(10 + i), QStringLiteral("dev%1").arg(i), groups[i],
+                        QStringLiteral("00112233440%1").arg(i)});
+    }
+    return rows;
+}
+
+QStringList items(const QComboBox& combo) {
+    QStringList texts;
+    for (int i = 0; i < combo.count(); ++i) texts << combo.itemText(i);
+    return texts;
+}
+
+bool popupOpen(const QComboBox& combo) { return combo.view()->window()->isVisible(); }
+
+// Clicks a cell; hidden columns cannot be hit with the mouse, so they get
+// the click event directly.
+void clickCell(ListOnPage& p, int row, int column) {
+    if (p.list().isColumnHidden(column))
+        p.edit().onClick(row, column);
+    else
+        QTest::mouseClick(p.list().viewport(), Qt::LeftButton, {}, p.cellCentre(row, column));
+}
+
+// Closes the open drop-down with Escape and waits for the close-up.
+void escape(ui::DropDownCombo& combo) {
+    QTest::keyClick(combo.view(), Qt::Key_Escape);
+    QTRY_VERIFY(!combo.isVisible());
+}
+
+// Picks an item in the open drop-down and waits for the close-up.
+void choose(ui::DropDownCombo& combo, const QString& text) {
+    const int index = combo.findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    QAbstractItemView* view = combo.view();
+    view->setCurrentIndex(view->model()->index(index, 0));
+    QTest::keyClick(view, Qt::Key_Return);
+    QTRY_VERIFY(!combo.isVisible());
+}
+
+struct OfferCase {
+    ListSetup setup;
+    std::vector<QString> groups;  // also used as device IDs when column is 0
+    int row;
+    int column;
+    int offered;              // items in the drop-down
+    QStringList notOffered;   // values that must be missing
+    QString preselected;      // and what Escape writes back
+};
+
+TEST(EditableDeviceList, DropDownOffersValuesAndEscapeRestoresThePreselectedOne) {
+    using kweave::test::modeRx;
+    using kweave::test::modeTx;
+    using kweave::test::scanRx;
+    using kweave::test::scanTx;
+    const std::vector<OfferCase> cases{
+        {scanTx(), {"1", "2", "3"}, 1, kGroupIdColumn, 98, {"1", "3"}, "2"},
+        {modeTx(), {"1", "2", "3"}, 2, kGroupIdColumn, 98, {"1", "2"}, "3"},
+        {scanTx(), {"7", "7"}, 0, kGroupIdColumn, 99, {"7"}, "0"},          // held by another row
+        {modeTx(), {"4", "5"}, 0, kDeviceIdColumn, 99, {"5"}, "4"},         // hidden ID column
+        {scanRx(), {"1", "1", "3"}, 0, kGroupIdColumn, 100, {}, "1"},
+        {modeRx(), {"1", "1", "3"}, 2, kDeviceIdColumn, 100, {}, "3"},
+        {scanRx(), {"150"}, 0, kGroupIdColumn, 100, {}, "0"},               // above 99
+        {modeRx(), {""}, 0, kGroupIdColumn, 100, {}, "0"},
+    };
+    for (const OfferCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.setup.what << " row " << c.row << " column " << c.column);
+        std::vector<Row> rows = rowsWithGroups(c.groups);
+        if (c.column == kDeviceIdColumn)
+            for (size_t i = 0; i < rows.size(); ++i) rows[i].deviceId = c.groups[i];
+        ListOnPage p(c.setup, rows);
+        EXPECT_EQ(ui::control<QComboBox>(&p.page(), c.setup.params.comboId), nullptr) << "no combo before the first click";
+
+        clickCell(p, c.row, c.column);
+        auto* combo = ui::control<ui::DropDownCombo>(&p.page(), c.setup.params.comboId);
+        ASSERT_NE(combo, nullptr);
+        EXPECT_EQ(combo, p.edit().combo());
+        EXPECT_EQ(combo->parentWidget(), p.list().viewport());
+        const QStringList offered = items(*combo);
+        EXPECT_EQ(offered.size(), c.offered);
+        for (const QString& value : c.notOffered) EXPECT_FALSE(offered.contains(value)) << value.toStdString();
+        EXPECT_EQ(offered.first(), c.notOffered.contains("0") ? "1" : "0");
+        EXPECT_EQ(offered.last(), "99");
+        EXPECT_EQ(combo->currentText(), c.preselected);
+        EXPECT_TRUE(combo->isVisible());
+        EXPECT_TRUE(popupOpen(*combo));
+        EXPECT_EQ(p.text(c.row, c.column), "") << "the cell is empty while the drop-down is open";
+
+        escape(*combo);
+        EXPECT_EQ(p.text(c.row, c.column), c.preselected);
+    }
+}
+
+TEST(EditableDeviceList, ComboSitsOverTheClickedCell) {
+    ListOnPage p(kweave::test::scanRx(), rowsWithGroups({"1", "2", "3"}));
+    clickCell(p, 2, kGroupIdColumn);
+    ui::DropDownCombo* combo = p.edit().combo();
+    ASSERT_NE(combo, nullptr);
+    const QRect cell = p.list().visualRect(p.list().model()->index(2, kGroupIdColumn));
+    EXPECT_EQ(combo->x(), cell.left());
+    EXPECT_EQ(combo->width(), p.list().columnWidth(kGroupIdColumn));
+    EXPECT_LE(std::abs(combo->geometry().center().y() - cell.center().y()), 1);
+    EXPECT_EQ(combo->font(), p.page().font());
+    // The list opens below the field, not over it.
+    const int fieldBottom = combo->mapToGlobal(QPoint(0, combo->height())).y();
+    EXPECT_GE(combo->view()->window()->geometry().top(), fieldBottom - 1);
+    escape(*combo);
+}
+
+TEST(EditableDeviceList, ChoiceIsWrittenIntoTheCellOnly) {
+    ListOnPage p(kweave::test::scanRx(), rowsWithGroups({"1", "2", "3", "150"}));
+    clickCell(p, 1, kGroupIdColumn);
+    ui::DropDownCombo* combo = p.edit().combo();
+    ASSERT_NE(combo, nullptr);
+    choose(*combo, "3");
+    EXPECT_FALSE(combo->isVisible());
+    // Receivers may follow the same transmitter.
+    EXPECT_EQ(p.text(1, kGroupIdColumn), "3");
+    EXPECT_EQ(p.text(2, kGroupIdColumn), "3");
+    EXPECT_EQ(p.text(0, kGroupIdColumn), "1");
+    EXPECT_EQ(p.text(1, kDeviceIdColumn), "11");
+    EXPECT_EQ(p.text(1, kNameColumn), "dev1");
+    EXPECT_EQ(p.text(1, kMacColumn), "001122334401");
+
+    clickCell(p, 0, kDeviceIdColumn);
+    EXPECT_EQ(p.edit().combo(), combo) << "one combo for the life of the list";
+    EXPECT_EQ(combo->count(), 100);
+    choose(*combo, "42");
+    EXPECT_EQ(p.text(0, kDeviceIdColumn), "42");
+    EXPECT_EQ(p.text(0, kGroupIdColumn), "1");
+
+    // A value the drop-down does not offer: the first item stands in for it.
+    clickCell(p, 3, kGroupIdColumn);
+    EXPECT_EQ(combo->currentText(), "0");
+    escape(*combo);
+    EXPECT_EQ(p.text(3, kGroupIdColumn), "0");
+}
+
+TEST(EditableDeviceList, TxOffersAreRecomputedAtEveryClick) {
+    ListOnPage p(kweave::test::scanTx(), rowsWithGroups({"1", "2", "3"}));
+    clickCell(p, 0, kGroupIdColumn);
+    ui::DropDownCombo* combo = p.edit().combo();
+    ASSERT_NE(combo, nullptr);
+    choose(*combo, "4");
+
+    clickCell(p, 1, kGroupIdColumn);
+    const QStringList offered = items(*combo);
+    EXPECT_FALSE(offered.contains("4"));
+    EXPECT_FALSE(offered.contains("3"));
+    EXPECT_TRUE(offered.contains("1")) << "freed by the first edit";
+    EXPECT_EQ(combo->currentText(), "2");
+    escape(*combo);
+    EXPECT_EQ(p.text(1, kGroupIdColumn), "2");
+    // The hidden columns still hold their texts.
+    EXPECT_EQ(p.text(0, kDeviceIdColumn), "10");
+    EXPECT_EQ(p.text(0, kMacColumn), "001122334400");
+}
+
+TEST(EditableDeviceList, ClickBelowTheRowsCommitsToTheRememberedCell) {
+    ListOnPage p(kweave::test::modeRx(), rowsWithGroups({"1", "2"}));
+    QTest::mouseClick(p.list().viewport(), Qt::LeftButton, {}, p.belowRows());
+    EXPECT_EQ(p.edit().combo(), nullptr) << "nothing to commit before the first edit";
+    EXPECT_EQ(p.text(1, kGroupIdColumn), "2");
+
+    clickCell(p, 1, kGroupIdColumn);
+    ui::DropDownCombo* combo = p.edit().combo();
+    ASSERT_NE(combo, nullptr);
+    choose(*combo, "9");
+    EXPECT_EQ(p.text(1, kGroupIdColumn), "9");
+
+    // After a rebuild the remembered cell belongs to another device.
+    p.rebuild(rowsWithGroups({"5", "6", "7"}));
+    QTest::mouseClick(p.list().viewport(), Qt::LeftButton, {}, p.belowRows());
+    EXPECT_EQ(p.text(1, kGroupIdColumn), "9");
+    EXPECT_EQ(p.text(0, kGroupIdColumn), "5");
+    EXPECT_EQ(p.text(2, kGroupIdColumn), "7");
+    EXPECT_FALSE(combo->isVisible());
+
+    // A remembered cell that no longer exists is left alone.
+    p.rebuild(rowsWithGroups({"5"}));
+    QTest::mouseClick(p.list().viewport(), Qt::LeftButton, {}, p.belowRows());
+    EXPECT_EQ(p.list().rowCount(), 1);
+    EXPECT_EQ(p.text(0, kGroupIdColumn), "5");
+}
+
+TEST(EditableDeviceList, NameAndMacClicksOpenNothing) {
+    ListOnPage p(kweave::test::scanRx(), rowsWithGroups({"1"}));
+    clickCell(p, 0, kNameColumn);
+    p.edit().onClick(0, kMacColumn);
+    EXPECT_EQ(p.edit().combo(), nullptr);
+    EXPECT_EQ(p.page().findChild<QComboBox*>(ui::controlName(res::IDC_SCAN_RX_CELL_COMBO)), nullptr);
+    EXPECT_EQ(p.text(0, kNameColumn), "dev0");
+    EXPECT_EQ(p.text(0, kMacColumn), "001122334400");
+}
+
+struct NameCase {
+    const char* what;
+    ui::ModalResponder answer;
+    QString expected;
+};
+
+TEST(EditableDeviceList, NameDoubleClickOpensChangeNameAndWritesOnlyAnAcceptedName) {
+    const auto typeAndPress = [](const QString& typed, int button) {
+        return [typed, button](QDialog& dialog) {
+            auto* edit = ui::control<QLineEdit>(&dialog, res::IDC_CHANGE_NAME_EDIT);
+            auto* press = ui::control<QPushButton>(&dialog, button);
+            if (edit == nullptr || press == nullptr)
+                return ui::IDCANCEL;
+            // The dialog opens with the cell's name.
+            EXPECT_EQ(edit->text(), "dev1");
+            edit->setText(typed);
+            QTest::mouseClick(press, Qt::LeftButton);
+            return ui::IDCANCEL;
+        };
+    };
+    const std::vector<NameCase> cases{
+        {"OK", typeAndPress(QStringLiteral("Lobby Ä"), ui::IDOK), QStringLiteral("Lobby Ä")},
+        {"Cancel", typeAndPress(QStringLiteral("Lobby"), ui::IDCANCEL), QStringLiteral("dev1")},
+    };
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ListOnPage p(kweave::test::scanTx(), rowsWithGroups({"1", "2"}));
+        ui::ModalScript script;
+        script.then(c.answer);
+        QTest::mouseDClick(p.list().viewport(), Qt::LeftButton, {}, p.cellCentre(1, kNameColumn));
+        EXPECT_EQ(script.remaining(), 0u);
+        EXPECT_EQ(script.unanswered(), 0);
+        EXPECT_EQ(p.text(1, kNameColumn), c.expected);
+        EXPECT_EQ(p.text(0, kNameColumn), "dev0");
+        EXPECT_EQ(p.text(1, kMacColumn), "001122334401");
+        EXPECT_EQ(p.edit().nameRow(), 1);
+        EXPECT_EQ(p.edit().nameCol(), kNameColumn);
+    }
+}
+
+TEST(EditableDeviceList, DoubleClickOffTheNameColumnOpensNoDialog) {
+    ListOnPage p(kweave::test::modeRx(), rowsWithGroups({"1"}));
+    ui::ModalScript script;
+    QTest::mouseDClick(p.list().viewport(), Qt::LeftButton, {}, p.belowRows());
+    p.edit().onDoubleClick(0, kGroupIdColumn);
+    p.edit().onDoubleClick(0, kMacColumn);
+    p.edit().onDoubleClick(5, kNameColumn);
+    EXPECT_EQ(script.unanswered(), 0);
+    EXPECT_TRUE(script.titles().isEmpty());
+    EXPECT_EQ(p.text(0, kNameColumn), "dev0");
+}
+
+}  // namespace

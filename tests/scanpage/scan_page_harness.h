@@ -1,0 +1,67 @@
+// A scan page on a simulated LAN: the page shown offscreen, the device link
+// on loopback against an in-process simulator, the mode file in a
+// temporary folder.
+#pragma once
+
+#include <QProgressBar>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "loopback.h"
+#include "veltrixdlg.h"
+
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace kweave::test {
+
+// Keeps the GUI thread's events flowing until done() holds; false when it
+// did not within the limit (a guard against hanging, not a timing check).
+bool waitUntil(const std::function<bool()>& done, int limitMs = 30000);
+
+// One column of a list, row by row.
+QStringList columnTexts(const QTableWidget& list, int column);
+
+class ScanPageTest : public ::testing::Test {
+protected:
+    // The devices the simulator starts with; the default is two
+    // transmitters and one receiver.
+    virtual std::vector<sim::SimDevice> devices();
+
+    void SetUp() override;
+    void TearDown() override;
+
+    CVeltrixDlg& page() { return *page_; }
+    sim::Simulator& sim() { return lan_->sim(); }
+    std::string modeFile() const;
+
+    QPushButton& button(int id);
+    QTableWidget& txList();
+    QTableWidget& rxList();
+    QProgressBar& progress();
+    QString groupTitle(int id);
+
+    // Types the scan time, presses Start Scan and waits until discovery and
+    // the progress ticks are over.
+    void scan(const QString& seconds = QStringLiteral("1"));
+    // Every progress position the bar took, in order.
+    const std::vector<int>& progressSteps() const { return progressSteps_; }
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<LoopbackLan> lan_;
+    std::unique_ptr<CVeltrixDlg> page_;
+    std::vector<int> progressSteps_;
+};
+
+}  // namespace kweave::test
