@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
 """Writes the seed corpora in corpus/. The inputs are checked in; run this
 again only to change them. Reply parser inputs start with two control bytes
-(split choice, idle choice, see fuzz_input.h); discovery inputs are raw."""
+(split choice, idle choice, see fuzz_input.h); discovery inputs are raw;
+command reply inputs start with the operation byte (its index in the table of
+command_replies_fuzz.cpp, 0x80 set: the exchange fails); simulator inputs
+start with an options byte (bit 0: over TCP, bit 1: to the receiver) followed
+by commands, each behind a two-byte big-endian length."""
 import pathlib
 
 HERE = pathlib.Path(__file__).resolve().parent
@@ -72,6 +76,95 @@ DISCOVERY = {
 }
 
 
+# Operations of command_replies_fuzz.cpp by index: 50 in its table, then the
+# transmitter's and the receiver's blob read.
+OPERATION_COUNT = 52
+BLOCK_LIST = 36
+TX_BLOB, RX_BLOB = 50, 51
+
+
+def block_list(status, count, blocks):
+    return bytes([status]) + b"\x00\x01\x02\x03" + bytes([count]) + bytes(range(128)) * blocks
+
+
+COMMAND_REPLIES = {}
+for op in range(OPERATION_COUNT):
+    COMMAND_REPLIES[f"op{op:02d}_long"] = bytes([op]) + b"\x00" + bytes(range(1, 100))
+    COMMAND_REPLIES[f"op{op:02d}_two_bytes"] = bytes([op]) + b"\x00\x01"
+COMMAND_REPLIES.update({
+    "op00_empty": b"\x00",
+    "op12_status_nonzero": bytes([12]) + b"\x01" + bytes(12),
+    "op13_status_exact": bytes([13]) + b"\x00" + bytes(range(12)),
+    "op16_name_exact": bytes([16]) + b"N" * 32,
+    "op16_name_one_short": bytes([16]) + b"N" * 31,
+    "exchange_fails": b"\x80" + b"\x00\x01",
+    "exchange_fails_get_name": bytes([0x80 | 16]) + b"N" * 32,
+    "block_list_none": bytes([BLOCK_LIST]) + block_list(0, 0, 0),
+    "block_list_one": bytes([BLOCK_LIST]) + block_list(0, 1, 1),
+    "block_list_five": bytes([BLOCK_LIST]) + block_list(0, 5, 5),
+    "block_list_nine_of_five": bytes([BLOCK_LIST]) + block_list(0, 9, 5),
+    "block_list_short": bytes([BLOCK_LIST]) + block_list(0, 3, 2),
+    "block_list_status": bytes([BLOCK_LIST]) + block_list(4, 1, 1),
+    "blob_tx": bytes([TX_BLOB]) + b"\x00\x00\x00\x05hello",
+    "blob_rx_empty": bytes([RX_BLOB]) + b"\x00\x00\x00\x00",
+    "blob_longer_than_reply": bytes([TX_BLOB]) + b"\x00\x00\x01\x00abc",
+    "blob_huge_length": bytes([RX_BLOB]) + b"\xff\xff\xff\xffabc",
+    "blob_fails": bytes([0x80 | TX_BLOB]) + b"\x00\x00\x00\x01x",
+})
+
+REPLY_TO = bytes([127, 0, 0, 1]) + b"\x23\x2A"
+
+
+def command(code, payload, **damage):
+    return b"IPTV_CMD" + REPLY_TO + frame(code, payload, **damage)
+
+
+def commands(*items):
+    return b"".join(len(item).to_bytes(2, "big") + item for item in items)
+
+
+def chunk(kind, total, offset, data):
+    return (bytes([kind]) + total.to_bytes(4, "big") + offset.to_bytes(4, "big") + len(data).to_bytes(4, "big") +
+            data)
+
+
+TCP_TX, TCP_RX, BROADCAST = b"\x01", b"\x03", b"\x00"
+GET_CODES = [13, 15, 17, 19, 21, 23, 25, 27, 31, 39, 41, 45, 49, 53, 259, 261, 263, 265, 267, 269, 271, 500]
+SET_VALUES = {1: b"\x01", 3: bytes(range(12)), 5: b"\x00\x09", 7: b"\x00\x01\xc2\x00", 9: bytes(range(6)),
+              11: bytes(16), 29: b"Name".ljust(32, b"\0"), 35: b"\x00", 43: bytes(range(16)), 47: b"\x01",
+              51: b"\x07", 240: b"\x00", 257: b"\x01\x23\x28", 263: b"\x00\x01", 265: b"\x02",
+              498: b"\x00\x00\x00\x03abc"}
+SIM_REQUESTS = {
+    "tx_gets": TCP_TX + commands(*(command(code, b"\x00") for code in GET_CODES)),
+    "rx_gets": TCP_RX + commands(*(command(code, b"\x00") for code in GET_CODES)),
+    "tx_sets_then_gets": TCP_TX + commands(*(command(code, value) for code, value in SET_VALUES.items()),
+                                           *(command(code, b"\x00") for code in GET_CODES)),
+    "rx_sets_then_gets": TCP_RX + commands(*(command(code, value) for code, value in SET_VALUES.items()),
+                                           *(command(code, b"\x00") for code in GET_CODES)),
+    "broadcast_discovery": BROADCAST + commands(command(255, b"")),
+    "broadcast_by_mac": BROADCAST + commands(*(command(code, bytes(6) + b"\x00\x05") for code in range(80, 101, 2))),
+    "tx_upload_two_chunks": TCP_TX + commands(command(37, chunk(1, 20, 0, bytes(10))),
+                                              command(37, chunk(1, 20, 10, bytes(range(10)))),
+                                              command(39, b"\x00"), command(39, b"\x00"), command(271, b"\x00")),
+    "rx_upload_one_chunk": TCP_RX + commands(command(37, chunk(0, 4, 0, b"abcd")), command(39, b"\x00"),
+                                             command(269, b"\x00")),
+    "upload_wrong_type": TCP_TX + commands(command(37, chunk(0, 4, 0, b"abcd"))),
+    "upload_zero_total": TCP_TX + commands(command(37, chunk(1, 0, 0, b"abcd"))),
+    "upload_gap": TCP_TX + commands(command(37, chunk(1, 20, 0, bytes(10))), command(37, chunk(1, 20, 12, bytes(8)))),
+    "upload_count_unlike_data": TCP_TX + commands(command(37, chunk(1, 20, 0, bytes(10))[:-2])),
+    "upload_past_total": TCP_TX + commands(command(37, chunk(2, 4, 0, bytes(8)))),
+    "upload_short_chunk": TCP_TX + commands(command(37, b"\x01\x00\x00")),
+    "bad_header_checksum": TCP_TX + commands(command(19, b"\x00", header_fix=1)),
+    "bad_payload_checksum": TCP_TX + commands(command(19, b"\x00", payload_fix=1)),
+    "wrong_magic": TCP_TX + commands(b"IPTV_CMX" + REPLY_TO + frame(19, b"\x00")),
+    "header_only": TCP_TX + commands(b"IPTV_CMD" + REPLY_TO),
+    "short_header": TCP_TX + commands(b"IPTV_C"),
+    "frame_cut": TCP_TX + commands(command(29, b"Name".ljust(32, b"\0"))[:30]),
+    "length_field_too_long": TCP_TX + commands(b"IPTV_CMD" + REPLY_TO + b"\x74\x00\x13\xff\xff\x11\x00"),
+    "unknown_code": TCP_TX + commands(command(0x4242, b"\x01\x02")),
+}
+
+
 def write(directory, inputs):
     target = HERE / "corpus" / directory
     target.mkdir(parents=True, exist_ok=True)
@@ -81,3 +174,5 @@ def write(directory, inputs):
 
 write("reply_parser", REPLY_PARSER)
 write("discovery_decoder", DISCOVERY)
+write("command_replies", COMMAND_REPLIES)
+write("sim_requests", SIM_REQUESTS)

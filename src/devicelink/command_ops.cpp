@@ -1,5 +1,6 @@
 #include "command_ops.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace kweave::commands {
@@ -47,7 +48,9 @@ Values noValue(const Target& target) {
     return values;
 }
 
-int exchange(const Target& target, int code, const uint8_t* values, int length, CommandReply* reply) {
+namespace {
+
+int networkExchange(const Target& target, int code, const uint8_t* values, int length, CommandReply* reply) {
     const bool tx = target.family == Family::Tx;
     CommandRequest request;
     request.code = code;
@@ -63,6 +66,18 @@ int exchange(const Target& target, int code, const uint8_t* values, int length, 
     request.payload = payload;
     request.payloadLength = kMacSize + length;
     return (tx ? TxExchangeByMac : RxExchangeByMac)(target.address, &request, reply, code + 1, SocketUdp);
+}
+
+std::atomic<ExchangeFunction> exchangeFunction{networkExchange};
+
+}  // namespace
+
+void setExchangeFunction(ExchangeFunction function) {
+    exchangeFunction.store(function != nullptr ? function : networkExchange, std::memory_order_relaxed);
+}
+
+int exchange(const Target& target, int code, const uint8_t* values, int length, CommandReply* reply) {
+    return exchangeFunction.load(std::memory_order_relaxed)(target, code, values, length, reply);
 }
 
 int set(const Target& target, int code, const Values& values) {

@@ -56,6 +56,13 @@ Values noValue(const Target& target);
 // On 0 the reply holds the payload, which the caller releases.
 int exchange(const Target& target, int code, const uint8_t* values, int length, CommandReply* reply);
 
+// Where exchange() sends its commands. Replaceable so that the decoders can
+// be driven with replies that never crossed a socket (the fuzz targets do
+// this); null puts the network exchange back. Set it before any command runs.
+using ExchangeFunction = int (*)(const Target& target, int code, const uint8_t* values, int length,
+                                 CommandReply* reply);
+void setExchangeFunction(ExchangeFunction function);
+
 // One command whose reply is handed to decode (bool(ReplyReader&)), which
 // writes the outputs only once everything it needs has been read.
 template <class Decode>
