@@ -96,6 +96,43 @@ TEST(MessageDialogs, ShowTheirTextsLargerAndEndAsTheOperatorChose) {
     }
 }
 
+// A list of failures must be readable whole: the dialog grows to show every
+// line, with the OK button still below the text; a short message keeps the
+// template's size.
+TEST(MessageDialogs, GrowToShowALongMessageWhole) {
+    struct Shown {
+        QSize dialog;
+        bool textFits = false;
+        bool buttonBelowText = false;
+    };
+    const auto show = [](const QString& message) {
+        ui::ModalScript script;
+        Shown shown;
+        script.then([&](QDialog& d) {
+            QLabel* label = ui::control<QLabel>(&d, res::IDC_OK_MESSAGE);
+            QPushButton* button = ui::control<QPushButton>(&d, IDOK);
+            shown.dialog = d.size();
+            shown.textFits = label->heightForWidth(label->width()) <= label->height();
+            shown.buttonBelowText = button->y() > label->geometry().bottom() && button->geometry().bottom() < d.height();
+            return IDOK;
+        });
+        OK dialog;
+        dialog.SetCaption("warning");
+        dialog.SetMessage(message);
+        ui::runModal(dialog);
+        return shown;
+    };
+    const Shown brief = show("Update Success!");
+    const Shown list = show("Not sent:\nLobby TV: name Hall\nStage Rx 2: TX Connected 3\nBar Rx: TX Connected 7\n"
+                            "Foyer Rx: RX ID 12\nOffice Tx: TX ID 4");
+    EXPECT_TRUE(brief.textFits);
+    EXPECT_TRUE(brief.buttonBelowText);
+    EXPECT_TRUE(list.textFits);
+    EXPECT_TRUE(list.buttonBelowText);
+    EXPECT_EQ(list.dialog.width(), brief.dialog.width());
+    EXPECT_GT(list.dialog.height(), brief.dialog.height());
+}
+
 TEST(MessageDialogs, ShowTheTextsAgainOnEveryRun) {
     // The texts are handed in before each run; a dialog object reused for a
     // second message shows the second one.
