@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "change_name_dialog.h"
@@ -23,6 +24,7 @@
 #include "ok_dialog.h"
 #include "okcancle_dialog.h"
 #include "resource_ids.h"
+#include "save_mode_name_dialog.h"
 #include "veltrixdlg.h"
 #include "veltrixdlg_mode.h"
 
@@ -71,6 +73,15 @@ Shot changeNameShot() {
     return shot;
 }
 
+Shot saveModeShot() {
+    auto dialog = std::make_unique<QX_MODE_SAVE_NAME>(std::string());
+    dialog->setModeName(QStringLiteral("NEW_MODE"));
+    Shot shot;
+    shot.window = dialog.get();
+    shot.keep.push_back(std::move(dialog));
+    return shot;
+}
+
 Shot templateShot(int dialogId) {
     auto dialog = std::make_unique<kweave::ui::Dialog>(dialogId);
     Shot shot;
@@ -97,7 +108,7 @@ const std::vector<Entry>& entries() {
         {"rx-setup", "Rx setup page (template)", [] { return templateShot(res::IDD_RX_SETUP); }},
         {"tx-upgrade", "Tx upgrade dialog (template)", [] { return templateShot(res::IDD_TX_UPGRADE); }},
         {"rx-upgrade", "Rx upgrade dialog (template)", [] { return templateShot(res::IDD_RX_UPGRADE); }},
-        {"save-mode", "Save Mode dialog (template)", [] { return templateShot(res::IDD_SAVE_MODE); }},
+        {"save-mode", "the Save Mode dialog", saveModeShot},
         {"setup-ip", "Setup Ip dialog (template)", [] { return templateShot(res::IDD_SETUP_IP); }},
     };
     return all;

@@ -1,5 +1,89 @@
 #include "veltrixdlg_mode.h"
 
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "dialog_builder.h"
+#include "diagnostics.h"
+#include "drop_down_combo.h"
+#include "mode_file_path.h"
 #include "resource_ids.h"
 
-CVeltrixDlg_MODE::CVeltrixDlg_MODE(QWidget* parent) : PropertyPage(kweave::res::IDD_MODE_PAGE, parent) {}
+namespace res = kweave::res;
+namespace ui = kweave::ui;
+
+namespace {
+
+const QString kNewModeName = QStringLiteral("NEW_MODE");
+
+template <class W>
+W* requireControl(QWidget* page, int id) {
+    W* widget = ui::control<W>(page, id);
+    Q_ASSERT(widget);
+    return widget;
+}
+
+}  // namespace
+
+CVeltrixDlg_MODE::CVeltrixDlg_MODE(QWidget* parent) : CVeltrixDlg_MODE(kweave::modeFilePath(), parent) {}
+
+CVeltrixDlg_MODE::CVeltrixDlg_MODE(const std::string& modeFilePath, QWidget* parent)
+    : PropertyPage(res::IDD_MODE_PAGE, parent),
+      m_List_Tx(requireControl<QTableWidget>(this, res::IDC_MODE_TX_LIST)),
+      m_List_Tx_Edit(*this, *m_List_Tx, kweave::scanpage::txListParams(res::IDC_MODE_TX_CELL_COMBO)),
+      m_List_Rx(requireControl<QTableWidget>(this, res::IDC_MODE_RX_LIST)),
+      m_List_Rx_Edit(*this, *m_List_Rx, kweave::scanpage::rxListParams(res::IDC_MODE_RX_CELL_COMBO)),
+      m_ModeName(kNewModeName),
+      m_XmlParse(modeFilePath),
+      m_Cmb_Mode(requireControl<ui::DropDownCombo>(this, res::IDC_MODE_COMBO)),
+      m_Static_ModeName(requireControl<QLabel>(this, res::IDC_MODE_NAME)),
+      m_Btn_Save(requireControl<QPushButton>(this, res::IDC_MODE_SAVE)),
+      m_Btn_Del(requireControl<QPushButton>(this, res::IDC_MODE_DELETE)) {
+    connectControls();
+    OnInitDialog();
+}
+
+CVeltrixDlg_MODE::~CVeltrixDlg_MODE() = default;
+
+void CVeltrixDlg_MODE::OnInitDialog() {
+    // The saved-mode combo keeps the file's order.
+    m_Cmb_Mode->setSorted(false);
+    initListColumns();
+    kweave::diagPrintf("mode OnInitDialog\n");
+}
+
+void CVeltrixDlg_MODE::connectControls() {
+    // Inside the sheet (a dialog) a focused button would take Enter as a
+    // click; on this page Enter does nothing.
+    for (QPushButton* button : {m_Btn_Save, m_Btn_Del}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    connect(m_Btn_Save, &QPushButton::clicked, this, [this] { OnBnClickedSaveMode(); });
+    connect(m_Btn_Del, &QPushButton::clicked, this, [this] { OnBnClickedDelMode(); });
+    connect(m_Cmb_Mode, &ui::DropDownCombo::closedUp, this, [this] { OnCbnCloseupCmbMode(); });
+}
+
+void CVeltrixDlg_MODE::onSetActive() { activate(); }
+
+void CVeltrixDlg_MODE::activate() {
+    initCListCtrl();
+    showModeName(kNewModeName);
+    m_Btn_Del->setEnabled(false);
+    initCmbModeList(m_ModeName);
+}
+
+void CVeltrixDlg_MODE::showModeName(const QString& name) {
+    m_ModeName = name;
+    m_Static_ModeName->setText(m_ModeName);
+}
+
+void CVeltrixDlg_MODE::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    PropertyPage::keyPressEvent(event);
+}

@@ -1,12 +1,69 @@
 // The "Pre edit mode" page: the sheet's second page, where routing presets
-// (modes) are composed, saved and deleted.
+// (modes) are composed, saved and deleted. Edits here change the lists and
+// the mode file only; a mode reaches the devices through the scan page.
 #pragma once
 
+#include <QString>
+
+#include <string>
+
+#include "editable_device_list.h"
 #include "property_page.h"
+#include "xml_parse.h"
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+namespace kweave::ui {
+class DropDownCombo;
+}
 
 class CVeltrixDlg_MODE : public kweave::ui::PropertyPage {
     Q_OBJECT
 
 public:
+    // The page on this computer's mode file.
     explicit CVeltrixDlg_MODE(QWidget* parent = nullptr);
+    // The page on another mode file (tests use temporary folders).
+    explicit CVeltrixDlg_MODE(const std::string& modeFilePath, QWidget* parent = nullptr);
+    ~CVeltrixDlg_MODE() override;
+
+    // Empties both lists and gives them their columns again.
+    void initListColumns();
+    // initListColumns(), then fills both lists from the device database.
+    void initCListCtrl();
+    // Refills the Select Mode combo from the mode file, in file order, and
+    // selects the (last) entry equal to name; no match selects nothing.
+    void initCmbModeList(const QString& name);
+
+    const QString& modeName() const { return m_ModeName; }
+
+    // Control handlers.
+    void OnBnClickedSaveMode();
+    void OnBnClickedDelMode();
+    void OnCbnCloseupCmbMode();
+
+protected:
+    void onSetActive() override;
+    // Enter never acts on this page.
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void OnInitDialog();
+    void connectControls();
+    // Back to the new-mode state: the lists show the device database.
+    void activate();
+    void showModeName(const QString& name);
+
+    QTableWidget* m_List_Tx;
+    kweave::scanpage::EditableDeviceList m_List_Tx_Edit;
+    QTableWidget* m_List_Rx;
+    kweave::scanpage::EditableDeviceList m_List_Rx_Edit;
+    QString m_ModeName;
+    QX_Xml_Parse m_XmlParse;
+    kweave::ui::DropDownCombo* m_Cmb_Mode;
+    QLabel* m_Static_ModeName;
+    QPushButton* m_Btn_Save;
+    QPushButton* m_Btn_Del;
 };

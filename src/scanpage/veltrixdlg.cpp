@@ -21,6 +21,7 @@
 #include "ok_dialog.h"
 #include "report_list.h"
 #include "resource_ids.h"
+#include "setup_page_menu.h"
 
 namespace res = kweave::res;
 namespace ui = kweave::ui;
@@ -74,6 +75,11 @@ void CVeltrixDlg::connectControls() {
     connect(m_Btn_RxSetup, &QPushButton::clicked, this, [this] { OnBnClickedRxSetup(); });
     connect(m_Btn_Update, &QPushButton::clicked, this, [this] { OnBnClickedUpdate(); });
     connect(m_Cmb_Mode, &ui::DropDownCombo::closedUp, this, [this] { OnCbnCloseupCmbMode(); });
+    // The setup pages talk to their device while they are open: not during
+    // a scan, like the other buttons that reach devices.
+    const auto notScanning = [this] { return m_Btn_Scan->isEnabled(); };
+    kweave::scanpage::installSetupPageMenu(*m_List_Tx, DeviceListKind::Tx, this, notScanning);
+    kweave::scanpage::installSetupPageMenu(*m_List_Rx, DeviceListKind::Rx, this, notScanning);
 }
 
 void CVeltrixDlg::onSetActive() {

@@ -1,21 +1,59 @@
 // The "Setup Ip" dialog: the IPv4 configuration of one device, chosen from
-// the transmitters or the receivers the last scan found.
+// the transmitters or the receivers the last scan found. It reaches the
+// device by MAC, so a device outside the PC's subnet can still be set.
 #pragma once
 
 #include <cstdint>
 
+#include "devicelink.h"
 #include "dialog.h"
+
+class QCheckBox;
+class QPushButton;
+
+namespace kweave::ui {
+class DropDownCombo;
+class Ipv4Field;
+}  // namespace kweave::ui
 
 class IPTV_SETUP_IP : public kweave::ui::Dialog {
     Q_OBJECT
 
 public:
     explicit IPTV_SETUP_IP(QWidget* parent = nullptr);
+    ~IPTV_SETUP_IP() override;
 
     // 1 lists transmitters, 0 receivers; set by the opener before the run.
     void setDeviceKind(int32_t kind) { m_deviceKind = kind; }
     int32_t deviceKind() const { return m_deviceKind; }
 
+    // Control handlers.
+    void OnCbnSelendokComboDeviceList();
+    void OnBnClickedCheckDhcp();
+    void OnBnClickedUpdate();
+
+    // Enter (the dialog's OK command) leaves the dialog open.
+    void accept() override {}
+
+protected:
+    void onInitDialog() override;
+
 private:
+    void LoadDevice(int index);
+    void showConfig();
+    void setAddressFieldsEnabled(bool enabled);
+    void readAddressFields(uint8_t config[12]) const;
+
     int32_t m_deviceKind = 0;
+    DeviceArray m_deviceList;
+    int32_t m_selIndex = 0;
+    uint8_t m_ipConfig[12] = {};
+    int32_t m_dhcpMode = 0;
+
+    kweave::ui::DropDownCombo* m_Cmb_Device;
+    kweave::ui::Ipv4Field* m_Ip_Address;
+    kweave::ui::Ipv4Field* m_Ip_Netmask;
+    kweave::ui::Ipv4Field* m_Ip_Gateway;
+    QCheckBox* m_Chk_Dhcp;
+    QPushButton* m_Btn_Update;
 };

@@ -176,6 +176,7 @@ void DeviceLoop::handle(RecordedRequest request) {
         send.port = request.replyPort;
         send.bytes = std::move(s.send.bytes);
         send.holdOpenMs = s.send.holdOpenMs;
+        send.reset = s.send.reset;
         schedule_.emplace(now + std::chrono::milliseconds(s.send.delayMs), std::move(send));
     }
     addressesMayHaveChanged_ = true;
@@ -197,6 +198,7 @@ void DeviceLoop::runDueSends(Clock::time_point now) {
 // A PC that is not listening just loses the reply, as with a real device.
 void DeviceLoop::startSend(Scheduled& send, Clock::time_point now) {
     if (!send.overTcp) {
+        if (send.reset) return;  // a datagram has no connection to reset
         sendDatagramFrom(send.from, send.to, send.port, send.bytes);
         return;
     }
@@ -206,6 +208,7 @@ void DeviceLoop::startSend(Scheduled& send, Clock::time_point now) {
     reply.fd = std::move(fd);
     reply.bytes = std::move(send.bytes);
     reply.holdOpenMs = send.holdOpenMs;
+    reply.resetWhenConnected = send.reset;
     reply.deadline = now + kReplyConnectTimeout;
     outbound_.push_back(std::move(reply));
 }

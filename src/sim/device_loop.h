@@ -41,6 +41,7 @@ private:
         uint16_t port = 0;
         std::vector<uint8_t> bytes;
         int holdOpenMs = 0;
+        bool reset = false;
     };
 
     void pollOnce();

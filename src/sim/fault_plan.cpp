@@ -50,6 +50,8 @@ std::vector<PlannedSend> planSends(int replyCode, const std::vector<uint8_t>& pa
             const std::vector<uint8_t> half(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
             return {{half, std::nullopt, 0, delay > 0 ? delay : kDefaultHoldOpenMs}};
         }
+        case FaultKind::ConnectionReset:
+            return {{{}, std::nullopt, 0, 0, true}};
     }
     if (fault.thenGoodReply) sends.push_back(goodLater);
     return sends;

@@ -16,6 +16,7 @@ struct PlannedSend {
     std::optional<Ipv4> from;  // empty: the device's own address
     int delayMs = 0;           // after the request was handled
     int holdOpenMs = 0;        // TCP: keep the connection open this long after the bytes went out
+    bool reset = false;        // TCP: abort the connection with a reset instead of sending; UDP: send nothing
 };
 
 // How long a half frame keeps its TCP connection open when the fault names

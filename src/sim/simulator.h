@@ -109,6 +109,7 @@ enum class FaultKind {
     TwoFramesInOneDatagram,  // one send holding a frame with another code followed by the good reply
     FromOtherAddress,        // the good reply, but sent from otherAddress
     HalfFrameThenSilence,    // the first half of the good reply, nothing more (TCP: connection kept open for delayMs)
+    ConnectionReset,         // TCP: the reply connection is opened and reset (RST) without a byte; UDP: no reply
 };
 
 struct Fault {

@@ -38,6 +38,7 @@ struct OutboundReply {
     std::size_t sent = 0;
     int holdOpenMs = 0;
     bool holding = false;  // all sent, kept open on purpose until the deadline
+    bool resetWhenConnected = false;  // abort with RST as soon as the connection is up
     Clock::time_point deadline;
 
     short pollEvents() const { return holding ? 0 : POLLOUT; }

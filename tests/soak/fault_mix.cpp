@@ -23,7 +23,7 @@ std::chrono::milliseconds worstCase(const SoakFault& fault) { return fault.phase
 
 // Weights in parts per ten thousand.
 FaultMix::FaultMix()
-    : kinds_{{"none", 8790},
+    : kinds_{{"none", 8770},
              {"delay within the window", 100},
              {"bad header checksum", 500},
              {"other code first", 500},
@@ -31,7 +31,8 @@ FaultMix::FaultMix()
              {"delay beyond the window", 20},
              {"bad payload checksum", 20},
              {"reply from another address", 30},
-             {"half a frame then silence", 20}} {}
+             {"half a frame then silence", 20},
+             {"reply connection reset", 20}} {}
 
 SoakFault FaultMix::make(int kind, std::mt19937& random) const {
     switch (kind) {
@@ -49,7 +50,9 @@ SoakFault FaultMix::make(int kind, std::mt19937& random) const {
         case 6: return {name(kind), once(FaultKind::BadPayloadChecksum), -1, -1, 2, 0};
         // By IP only the addressed device may answer; by MAC the sender is not examined.
         case 7: return {name(kind), once(FaultKind::FromOtherAddress), -1, 0, 1, 0};
-        default: return {name(kind), once(FaultKind::HalfFrameThenSilence, 500), -1, -1, 1, 0};
+        case 8: return {name(kind), once(FaultKind::HalfFrameThenSilence, 500), -1, -1, 1, 0};
+        // By IP the connection comes and goes without a byte; by MAC nothing comes.
+        default: return {name(kind), once(FaultKind::ConnectionReset), -1, -1, 1, 0};
     }
 }
 

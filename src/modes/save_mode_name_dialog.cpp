@@ -1,0 +1,81 @@
+#include "save_mode_name_dialog.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+#include <utility>
+#include <vector>
+
+#include "dialog_builder.h"
+#include "diagnostics.h"
+#include "message_box.h"
+#include "message_font.h"
+#include "modal.h"
+#include "ok_dialog.h"
+#include "okcancle_dialog.h"
+#include "resource_ids.h"
+#include "xml_parse.h"
+
+using kweave::diagPrintf;
+namespace ui = kweave::ui;
+
+QX_MODE_SAVE_NAME::QX_MODE_SAVE_NAME(std::string modeFilePath, QWidget* parent)
+    : Dialog(kweave::res::IDD_SAVE_MODE, parent),
+      m_ModeFilePath(std::move(modeFilePath)),
+      m_Edit_Name(ui::control<QLineEdit>(this, kweave::res::IDC_SAVE_MODE_NAME)) {
+    Q_ASSERT(m_Edit_Name);
+}
+
+void QX_MODE_SAVE_NAME::onInitDialog() {
+    kweave::app::applyMessageFont(*m_Edit_Name, m_Font);
+    m_Edit_Name->setMaxLength(kMaxNameLength);
+    m_Edit_Name->setText(m_Name);
+    m_Edit_Name->selectAll();
+    m_Edit_Name->setFocus();
+}
+
+void QX_MODE_SAVE_NAME::accept() {
+    const QString text = m_Edit_Name->text();
+    if (text.isEmpty()) {
+        refuseEmptyName();
+        return;
+    }
+    const bool confirmed = confirmName(text);
+    diagPrintf("QX_MODE_SAVE_NAME end\n");
+    if (!confirmed)
+        return;
+    m_Name = text;
+    Dialog::accept();
+}
+
+void QX_MODE_SAVE_NAME::refuseEmptyName() {
+    diagPrintf("name is null!!!!!\n");
+    OK warning(this);
+    warning.SetCaption(QStringLiteral("warning"));
+    warning.SetMessage(QStringLiteral("name is null!!!!!"));
+    ui::runModal(warning);
+    ui::messageBox(this, QApplication::applicationDisplayName(), QStringLiteral("name is null!!!!!"));
+}
+
+bool QX_MODE_SAVE_NAME::confirmName(const QString& text) {
+    const QX_Xml_Parse store(m_ModeFilePath);
+    std::vector<std::string> names;
+    store.readXmlModeList(names);
+    diagPrintf("initCmbModeList modeSize:%d \n", static_cast<int>(names.size()));
+    const std::string wanted = text.toStdString();
+    for (const std::string& name : names) {
+        if (name != wanted)
+            continue;
+        OKCANCLE confirm(this);
+        confirm.SetCaption(QStringLiteral("warning"));
+        confirm.SetMessage(QStringLiteral("are you sure change ") + text);
+        if (ui::runModal(confirm) != ui::IDOK) {
+            diagPrintf("okCancleMessage cancle\n");
+            return false;
+        }
+        diagPrintf("okCancleMessage ok\n");
+        store.removeXmlModeNode(wanted);
+        return true;
+    }
+    return true;
+}

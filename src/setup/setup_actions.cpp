@@ -1,0 +1,185 @@
+// Update, reboot, factory reset, firmware upgrade and closing: the actions
+// both setup pages offer.
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include <chrono>
+
+#include "diagnostics.h"
+#include "modal.h"
+#include "ok_dialog.h"
+#include "setup_page_base.h"
+
+namespace kweave::setup {
+
+namespace {
+
+void showWarning(QWidget* parent, const QString& message) {
+    OK warning(parent);
+    warning.SetCaption(QStringLiteral("warning"));
+    warning.SetMessage(message);
+    ui::runModal(warning);
+}
+
+}  // namespace
+
+void SetupPageBase::OnUpdate() {
+    if (!selectedEntry())
+        return;
+    ++m_updateBusyCount;
+    m_update->setEnabled(false);
+    bool changed = false;
+    QString failed;
+    for (const UpdateStep& step : updateSteps()) {
+        const UpdateStep::Result result = step.run();
+        if (result == UpdateStep::Result::Failed) {
+            failed = step.setting;
+            break;
+        }
+        changed = changed || result == UpdateStep::Result::Sent;
+    }
+    if (failed.isEmpty() && changed) {
+        readDeviceSettings();
+        showDeviceSettings();
+    }
+    m_update->setEnabled(true);
+    --m_updateBusyCount;
+    if (!failed.isEmpty())
+        reportFailedStep(failed);
+}
+
+void SetupPageBase::reportFailedStep(const QString& setting) {
+    showWarning(this, QStringLiteral("Update stopped: the %1 could not be sent.\n"
+                                     "The settings before it were applied.")
+                          .arg(setting));
+}
+
+void SetupPageBase::postAction(uint64_t generation, std::function<void()> change) {
+    ui::postToGui(this, m_actionToken, generation, std::move(change));
+}
+
+void SetupPageBase::startActionWorker(std::function<void(uint64_t)> body) {
+    const uint64_t generation = m_actionToken.bump();
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    m_workers.push_back({std::thread([body = std::move(body), generation, done] {
+                             body(generation);
+                             done->store(true);
+                         }),
+                         done});
+}
+
+void SetupPageBase::OnReboot() {
+    const DeviceEntry* entry = selectedEntry();
+    if (!entry)
+        return;
+    StopStatusWorker();
+    setButtonsEnabled(false, m_ids.rebootDisablesAll);
+    const DeviceEntry target = *entry;
+    startActionWorker([this, target](uint64_t generation) { rebootWorker(generation, target); });
+}
+
+void SetupPageBase::rebootWorker(uint64_t generation, DeviceEntry target) {
+    if (m_ops.reboot(target.ipAddress) < 0)
+        diagPrintf("reboot is failed\n");
+    auto open = [this] { return !m_closing; };
+    for (int n = 10; n >= 0; --n) {
+        postAction(generation, [this, n] { m_reboot->setText(QString::asprintf("Reboot(%d)", n)); });
+        // Closing the page cuts the countdown short; the device reboots anyway.
+        if (!workerSleep(setupTiming().countdownStepMs, open))
+            break;
+    }
+    postAction(generation, [this] {
+        m_reboot->setText(QStringLiteral("Reboot"));
+        if (m_closing)
+            return;
+        afterRebootCountdown();
+        StartStatusWorker();
+    });
+}
+
+void SetupPageBase::OnFactoryReset() {
+    const DeviceEntry* entry = selectedEntry();
+    if (!entry)
+        return;
+    StopStatusWorker();
+    setButtonsEnabled(false);
+    const DeviceEntry target = *entry;
+    startActionWorker([this, target, reader = settingsReader()](uint64_t generation) {
+        factoryResetWorker(generation, target, reader);
+    });
+}
+
+void SetupPageBase::factoryResetWorker(uint64_t generation, DeviceEntry target,
+                                       std::function<std::function<void()>()> reader) {
+    if (m_ops.factoryReset(target.ipAddress) < 0)
+        diagPrintf("factory reset is failed\n");
+    auto open = [this] { return !m_closing; };
+    for (int n = 10; n >= 0; --n) {
+        postAction(generation, [this, n] { m_factoryReset->setText(QString::asprintf("Factory Reset(%d)", n)); });
+        if (!workerSleep(setupTiming().countdownStepMs, open))
+            break;
+    }
+    postAction(generation, [this] { m_factoryReset->setText(QStringLiteral("Factory Reset")); });
+
+    // The device comes back at its old address, or not at all: the wait ends
+    // with the page or after a limit.
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(setupTiming().factoryResetLinkWaitMs);
+    bool back = false;
+    while (!m_closing && !back) {
+        int link = 0;
+        back = m_ops.getLinkStatus(target.ipAddress, &link) == 0 && link == 1;
+        if (!back && (Clock::now() >= deadline || !workerSleep(setupTiming().statusPollMs, open)))
+            break;
+    }
+    if (m_closing)
+        return;
+    if (!back) {
+        postAction(generation, [this] {
+            if (m_closing)
+                return;
+            showWarning(this, QStringLiteral("The device did not come back after the factory reset."));
+            StartStatusWorker();
+        });
+        return;
+    }
+    std::function<void()> show = reader();
+    postAction(generation, [this, show] {
+        if (m_closing)
+            return;
+        show();
+        StartStatusWorker();
+    });
+}
+
+void SetupPageBase::OnFirmwareUpgrade() {
+    const DeviceEntry* entry = selectedEntry();
+    if (!entry)
+        return;
+    uint8_t address[4];
+    std::copy(entry->ipAddress, entry->ipAddress + 4, address);
+    StopStatusWorker();
+    openUpgradeDialog(address);
+    StartStatusWorker();
+}
+
+void SetupPageBase::reject() {
+    if (m_closing)
+        return;
+    m_closing = true;
+    Dialog::reject();
+    if (m_kind == DeviceKindTx)
+        diagPrintf("OnCancel \n");
+    stopWorkers();
+}
+
+void SetupPageBase::stopWorkers() {
+    StopStatusWorker();
+    while (m_updateBusyCount > 0)
+        ui::pauseWithEvents(setupTiming().stopStepMs);
+    // A reboot or factory-reset worker notices the closing at its next step.
+    joinFinished(true);
+}
+
+}  // namespace kweave::setup

@@ -1,0 +1,167 @@
+#include "setup_page_base.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include <chrono>
+#include <cstring>
+
+#include "diagnostics.h"
+#include "modal.h"
+#include "ok_dialog.h"
+#include "setup_conversions.h"
+
+namespace kweave::setup {
+
+namespace {
+
+const QString kNoValue = QStringLiteral("-----");
+
+bool sameListing(const DeviceEntry& a, const DeviceEntry& b) {
+    return std::memcmp(a.name, b.name, sizeof a.name) == 0 &&
+           std::memcmp(a.ipAddress, b.ipAddress, sizeof a.ipAddress) == 0 && a.opaqueWord == b.opaqueWord;
+}
+
+}  // namespace
+
+SetupTiming& setupTiming() {
+    static SetupTiming timing;
+    return timing;
+}
+
+SetupPageBase::SetupPageBase(int dialogId, DeviceKind kind, const PageControls& controls, const DeviceOps& ops,
+                             QWidget* parent)
+    : Dialog(dialogId, parent), m_kind(kind), m_ids(controls), m_ops(ops) {
+    m_deviceCombo = bind<QComboBox>(m_ids.deviceCombo);
+    m_update = bind<QPushButton>(m_ids.update);
+    m_reboot = bind<QPushButton>(m_ids.reboot);
+    m_upgrade = bind<QPushButton>(m_ids.upgrade);
+    m_factoryReset = bind<QPushButton>(m_ids.factoryReset);
+    m_lanValue = bind<QLabel>(m_ids.lanValue);
+    m_lockValue = bind<QLabel>(m_ids.lockValue);
+    m_hdcpValue = bind<QLabel>(m_ids.hdcpValue);
+    if (m_ids.txIpValue)
+        m_txIpValue = bind<QLabel>(m_ids.txIpValue);
+    // A choice made in the device list, not a programmatic change of it.
+    connect(m_deviceCombo, &QComboBox::activated, this, [this] { OnSelectDevice(); });
+    connect(m_update, &QPushButton::clicked, this, [this] { OnUpdate(); });
+    connect(m_reboot, &QPushButton::clicked, this, [this] { OnReboot(); });
+    connect(m_upgrade, &QPushButton::clicked, this, [this] { OnFirmwareUpgrade(); });
+    connect(m_factoryReset, &QPushButton::clicked, this, [this] { OnFactoryReset(); });
+}
+
+SetupPageBase::~SetupPageBase() {
+    // Normally the workers are gone by now (closing waits for them); a page
+    // destroyed without closing stops them here. Their pending changes are
+    // dropped with the tokens.
+    m_closing = true;
+    m_statusToken.bump();
+    m_actionToken.bump();
+    m_statusRunCount = 0;
+    for (Worker& worker : m_workers)
+        worker.thread.join();
+    IptvFreeDeviceArray(&m_deviceArray);
+}
+
+void SetupPageBase::openCommon() {
+    m_statusRunCount = 0;
+    IptvFreeDeviceArray(&m_deviceArray);
+    m_deviceArray = DeviceArray{};
+    setButtonsEnabled(false);
+    RefreshDeviceList();
+}
+
+void SetupPageBase::RefreshDeviceList() {
+    DeviceArray fresh{};
+    IptvGetDeviceArray(m_kind, &fresh);
+    bool changed = m_deviceArray.entryCount == 0 || m_deviceArray.entryCount != fresh.entryCount;
+    for (int i = 0; !changed && i < fresh.entryCount; ++i)
+        changed = !sameListing(m_deviceArray.items[i], fresh.items[i]);
+    if (changed) {
+        if (m_deviceArray.entryCount > 0)
+            StopStatusWorker();
+        m_deviceCombo->clear();
+        IptvFreeDeviceArray(&m_deviceArray);
+        m_deviceArray = fresh;
+        for (int i = 0; i < m_deviceArray.entryCount; ++i)
+            m_deviceCombo->insertItem(i, nameText(m_deviceArray.items[i].name));
+        m_deviceCombo->setCurrentIndex(-1);
+        SetInitEntryDisplay();
+    } else {
+        IptvFreeDeviceArray(&fresh);
+    }
+    if (m_deviceIndex >= 0)
+        StartStatusWorker();
+}
+
+void SetupPageBase::SetInitEntryDisplay() {
+    for (int id : {m_ids.nameValue, m_ids.ipValue, m_ids.lanValue, m_ids.lockValue, m_ids.hdcpValue, m_ids.txIpValue}) {
+        if (auto* label = id ? bind<QLabel>(id) : nullptr)
+            label->setText(kNoValue);
+    }
+    initEntryDisplay();
+    m_deviceIndex = -1;
+}
+
+DeviceEntry* SetupPageBase::selectedEntry() {
+    const int index = m_deviceCombo->currentIndex();
+    if (index < 0 || index >= m_deviceArray.entryCount)
+        return nullptr;
+    return &m_deviceArray.items[index];
+}
+
+void SetupPageBase::OnSelectDevice() {
+    const int selIndex = m_deviceCombo->currentIndex();
+    if (m_kind == DeviceKindTx)
+        diagPrintf("OnCbnSelendokComboTxDeviceList  selIndex:%d, deviceIndex:%d \n", selIndex, m_deviceIndex);
+    if (selIndex == m_deviceIndex || !selectedEntry())
+        return;
+    while (m_statusRunCount > 0) {
+        StopStatusWorker();
+        ui::pauseWithEvents(setupTiming().stopStepMs);
+    }
+    readDeviceSettings();
+    showDeviceSettings();
+    StartStatusWorker();
+    m_deviceIndex = selIndex;
+}
+
+void SetupPageBase::renameComboItem(int index, const QString& name) {
+    m_deviceCombo->removeItem(index);
+    m_deviceCombo->insertItem(index, name);
+    m_deviceCombo->setCurrentIndex(index);
+}
+
+void SetupPageBase::showEntry(const uint8_t deviceName[32]) {
+    DeviceEntry* entry = selectedEntry();
+    if (!entry)
+        return;
+    bind<QLabel>(m_ids.ipValue)->setText(addressText(entry->ipAddress));
+    if (std::memcmp(deviceName, entry->name, sizeof entry->name) != 0) {
+        std::memcpy(entry->name, deviceName, sizeof entry->name);
+        renameComboItem(m_deviceCombo->currentIndex(), nameText(entry->name));
+    }
+    bind<QLabel>(m_ids.nameValue)->setText(nameText(entry->name));
+}
+
+void SetupPageBase::storeSentName(const uint8_t name[32]) {
+    DeviceEntry* entry = selectedEntry();
+    if (!entry)
+        return;
+    const int index = m_deviceCombo->currentIndex();
+    std::memcpy(entry->name, name, sizeof entry->name);
+    IptvUpdateDeviceInfo(m_kind, index, entry);
+    renameComboItem(index, nameText(entry->name));
+}
+
+void SetupPageBase::setButtonsEnabled(bool enabled, bool all) {
+    m_update->setEnabled(enabled);
+    m_reboot->setEnabled(enabled);
+    if (all) {
+        m_upgrade->setEnabled(enabled);
+        m_factoryReset->setEnabled(enabled);
+    }
+}
+
+}  // namespace kweave::setup

@@ -1,0 +1,29 @@
+// The settings of one transmitter as last read from it.
+#pragma once
+
+#include <cstdint>
+
+namespace kweave::setup {
+
+struct TxSettings {
+    uint8_t deviceName[32] = {};
+    int32_t dhcpMode = 0;
+    int32_t streamingMode = 0;
+    uint8_t ipConfig[12] = {};  // address, netmask, gateway
+    int32_t uartBaudRate = 0;
+    uint16_t bitrateFullHd = 0;
+    uint16_t bitrateHd = 0;
+    uint16_t bitrateSd = 0;
+    int32_t outputPath = 0;
+    int32_t downscaleFullHd = 0;
+    int32_t downscaleHd = 0;
+    uint16_t groupId = 0;
+    uint8_t macAddress[6] = {};
+    uint8_t txVersion[32] = {};
+    uint8_t encoderVersion[32] = {};
+};
+
+// Reads every setting by IP; a failed read leaves its field as it was.
+void readTxSettings(const uint8_t address[4], TxSettings& settings);
+
+}  // namespace kweave::setup

@@ -1,0 +1,171 @@
+// The context menu of the scan page's device lists that opens a device's
+// setup page: a real page offscreen after a loopback scan, a real menu
+// answered by keys.
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "dialog_builder.h"
+#include "modal.h"
+#include "resource_ids.h"
+#include "scan_page_harness.h"
+#include "setup_page_menu.h"
+
+namespace kweave::test {
+namespace {
+
+using scanpage::DeviceListKind;
+using namespace kweave::res;
+
+struct Opened {
+    QWidget* parent;
+    DeviceListKind kind;
+    int deviceIndex;
+};
+
+struct MenuEntry {
+    QString text;
+    bool enabled;
+};
+
+// Rows arrive as Zulu, Alpha while the database sorts them Alpha, Zulu;
+// the same for the receivers.
+class SetupPageMenu : public ScanPageTest {
+protected:
+    std::vector<sim::SimDevice> devices() override {
+        return {testDevice(DeviceKindTx, "Zulu", 2, 7), testDevice(DeviceKindTx, "Alpha", 3, 8),
+                testDevice(DeviceKindRx, "Yankee", 4, 7), testDevice(DeviceKindRx, "Bravo", 5, 8)};
+    }
+
+    void SetUp() override {
+        ScanPageTest::SetUp();
+        scanpage::setSetupPageOpener([this](QWidget* parent, DeviceListKind kind, int index) {
+            opened_.push_back({parent, kind, index});
+        });
+    }
+
+    void TearDown() override {
+        scanpage::setSetupPageOpener({});
+        ScanPageTest::TearDown();
+    }
+
+    // Right-clicks the row (or, with row -1, below the last row) and, when a
+    // menu comes up, records its entries and then chooses the first entry or
+    // dismisses the menu.
+    std::vector<MenuEntry> rightClick(QTableWidget& list, int row, bool choose) {
+        QPoint at;
+        if (row >= 0) {
+            at = list.visualItemRect(list.item(row, 1)).center();
+        } else {
+            const QRect last = list.visualItemRect(list.item(list.rowCount() - 1, 1));
+            at = QPoint(last.center().x(), last.bottom() + 3 * last.height());
+            EXPECT_LT(at.y(), list.viewport()->height()) << "the list must have room below its rows";
+        }
+        std::vector<MenuEntry> entries;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || !menu->isVisible())
+                return;
+            poll.stop();
+            for (QAction* action : menu->actions())
+                entries.push_back({action->text(), action->isEnabled()});
+            if (choose && !menu->actions().isEmpty() && menu->actions().first()->isEnabled()) {
+                menu->setActiveAction(menu->actions().first());
+                QTest::keyClick(menu, Qt::Key_Return);
+            } else {
+                QTest::keyClick(menu, Qt::Key_Escape);
+            }
+        });
+        poll.start();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, list.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list.viewport(), &event);
+        QApplication::processEvents();
+        return entries;
+    }
+
+    std::vector<Opened> opened_;
+};
+
+TEST_F(SetupPageMenu, ARowOpensItsKindsPageOnTheDeviceFoundByMac) {
+    scan();
+    ASSERT_EQ(columnTexts(txList(), 1), QStringList({"Zulu", "Alpha"}));
+    ASSERT_EQ(columnTexts(rxList(), 1), QStringList({"Yankee", "Bravo"}));
+    struct Case {
+        DeviceListKind kind;
+        int row;
+        QString text;
+        int deviceIndex;  // in the sorted database
+    };
+    const Case cases[] = {
+        {DeviceListKind::Tx, 0, QStringLiteral("Tx Setup Page\u2026"), 1},
+        {DeviceListKind::Tx, 1, QStringLiteral("Tx Setup Page\u2026"), 0},
+        {DeviceListKind::Rx, 0, QStringLiteral("Rx Setup Page\u2026"), 1},
+        {DeviceListKind::Rx, 1, QStringLiteral("Rx Setup Page\u2026"), 0},
+    };
+    for (const Case& c : cases) {
+        opened_.clear();
+        QTableWidget& list = c.kind == DeviceListKind::Tx ? txList() : rxList();
+        const auto entries = rightClick(list, c.row, true);
+        ASSERT_EQ(entries.size(), 1u) << c.text.toStdString() << " row " << c.row;
+        EXPECT_EQ(entries[0].text, c.text);
+        EXPECT_TRUE(entries[0].enabled);
+        ASSERT_EQ(opened_.size(), 1u) << c.text.toStdString() << " row " << c.row;
+        EXPECT_EQ(opened_[0].kind, c.kind);
+        EXPECT_EQ(opened_[0].deviceIndex, c.deviceIndex) << c.text.toStdString() << " row " << c.row;
+        EXPECT_EQ(opened_[0].parent, &page());
+    }
+}
+
+TEST_F(SetupPageMenu, DismissingTheMenuOrClickingBelowTheRowsOpensNothing) {
+    scan();
+    EXPECT_EQ(rightClick(txList(), 0, false).size(), 1u);
+    EXPECT_TRUE(rightClick(rxList(), -1, true).empty()) << "no menu away from the rows";
+    EXPECT_TRUE(opened_.empty());
+}
+
+TEST_F(SetupPageMenu, ARowWhoseDeviceIsNotInTheDatabaseCannotOpenAPage) {
+    scan();
+    // The rows stay while the database forgets the transmitters.
+    IptvClearDeviceArray(DeviceKindTx);
+    const auto entries = rightClick(txList(), 0, true);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_FALSE(entries[0].enabled);
+    EXPECT_TRUE(opened_.empty());
+}
+
+TEST_F(SetupPageMenu, TheRealPageOpensWithTheRowsDeviceChosenAndLoaded) {
+    scan();
+    scanpage::setSetupPageOpener({});
+    QString chosen, shownName;
+    ui::ModalScript script;
+    script.then([&](QDialog& shown) {
+        auto* combo = ui::control<QComboBox>(&shown, IDC_TX_DEVICE_LIST);
+        auto* name = ui::control<QLabel>(&shown, IDC_TX_NAME_VALUE);
+        EXPECT_TRUE(combo && name);
+        if (combo && name) {
+            waitUntil([&] { return name->text() == QStringLiteral("Zulu"); });
+            chosen = combo->currentText();
+            shownName = name->text();
+        }
+        return IDCANCEL;
+    });
+    rightClick(txList(), 0, true);
+    EXPECT_EQ(script.unanswered(), 0);
+    EXPECT_EQ(script.titles(), QStringList({QStringLiteral("Tx Setup Page")}));
+    EXPECT_EQ(chosen, QStringLiteral("Zulu"));
+    EXPECT_EQ(shownName, QStringLiteral("Zulu"));
+}
+
+}  // namespace
+}  // namespace kweave::test

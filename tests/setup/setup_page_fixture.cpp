@@ -1,0 +1,119 @@
+#include "setup_page_fixture.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QThread>
+
+#include <set>
+
+namespace kweave::test {
+
+bool waitUntil(const std::function<bool()>& done, int limitMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > limitMs)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+std::vector<std::vector<uint8_t>> payloadsOf(const sim::Simulator& sim, int code) {
+    std::vector<std::vector<uint8_t>> payloads;
+    for (const sim::RecordedRequest& request : sim.requests()) {
+        if (request.overTcp && request.code == code)
+            payloads.push_back(request.payload);
+    }
+    return payloads;
+}
+
+std::vector<int> nonStatusCodes(const sim::Simulator& sim, bool receiver) {
+    std::set<int> status{13, 15, 17};
+    if (receiver)
+        status.insert(263);
+    std::vector<int> codes;
+    for (const sim::RecordedRequest& request : sim.requests()) {
+        if (request.overTcp && !status.count(request.code))
+            codes.push_back(request.code);
+    }
+    return codes;
+}
+
+ButtonTexts::ButtonTexts(QWidget& page, QPushButton& button) : button_(button) {
+    note();
+    page.installEventFilter(this);
+}
+
+QStringList ButtonTexts::texts() {
+    note();
+    return texts_;
+}
+
+bool ButtonTexts::eventFilter(QObject*, QEvent* event) {
+    if (event->type() == QEvent::MetaCall)
+        note();
+    return false;
+}
+
+void ButtonTexts::note() {
+    if (texts_.isEmpty() || texts_.back() != button_.text())
+        texts_.push_back(button_.text());
+}
+
+std::vector<sim::SimDevice> SetupPageFixture::devices() {
+    return {testDevice(DeviceKindTx, "Tx One", 2, 1), testDevice(DeviceKindTx, "Tx Two", 3, 2),
+            testDevice(DeviceKindRx, "Rx One", 4, 1)};
+}
+
+void SetupPageFixture::SetUp() {
+    savedTiming_ = setup::setupTiming();
+    setup::setupTiming() = {.statusPollMs = 30, .countdownStepMs = 20, .stopStepMs = 20,
+                            .factoryResetLinkWaitMs = 120000};
+    lan_ = std::make_unique<LoopbackLan>(devices());
+    IptvClearDeviceArray(DeviceKindTx);
+    IptvClearDeviceArray(DeviceKindRx);
+    ASSERT_EQ(IptvScanDevices(2, 300), 0);
+}
+
+void SetupPageFixture::TearDown() {
+    page_.reset();
+    lan_.reset();
+    setup::setupTiming() = savedTiming_;
+}
+
+void SetupPageFixture::open(setup::SetupPageBase* page) {
+    page_.reset(page);
+    page_->setDeviceIndex(0);
+    page_->show();
+    QApplication::processEvents();
+}
+
+int SetupPageFixture::simIndexOf(const char* name) const {
+    for (int i = 0; i < lan_->sim().deviceCount(); ++i) {
+        if (lan_->sim().device(i).name == name)
+            return i;
+    }
+    return -1;
+}
+
+void SetupPageFixture::select(int comboId, int index) {
+    auto& combo = ctl<QComboBox>(comboId);
+    combo.setCurrentIndex(index);
+    emit combo.activated(index);
+}
+
+void SetupPageFixture::changeDevice(int simIndex, const std::function<void(sim::SimDevice&)>& change) {
+    sim::SimDevice device = sim().device(simIndex);
+    change(device);
+    sim().setDevice(simIndex, device);
+}
+
+void SetupPageFixture::closePage() {
+    page_->reject();
+    EXPECT_FALSE(page_->isVisible());
+}
+
+}  // namespace kweave::test

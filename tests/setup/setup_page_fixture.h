@@ -1,0 +1,85 @@
+// A setup page on a simulated LAN: the devices found by a loopback scan,
+// the page shown offscreen with shortened worker waits.
+#pragma once
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include "dialog_builder.h"
+#include "loopback.h"
+#include "setup_page_base.h"
+
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace kweave::test {
+
+// Keeps the GUI thread's events flowing until done() holds; false when it
+// did not within the limit (a guard against hanging, not a timing check).
+bool waitUntil(const std::function<bool()>& done, int limitMs = 20000);
+
+// Payloads of the TCP requests with a code, in order.
+std::vector<std::vector<uint8_t>> payloadsOf(const sim::Simulator& sim, int code);
+// Codes of the TCP requests, leaving out the status polls (for a receiver
+// they include its transmitter address).
+std::vector<int> nonStatusCodes(const sim::Simulator& sim, bool receiver);
+
+// Records every text a button shows, including the ones that a worker
+// posts in quick succession: it looks before each change posted to the page.
+class ButtonTexts : public QObject {
+public:
+    ButtonTexts(QWidget& page, QPushButton& button);
+    QStringList texts();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void note();
+    QPushButton& button_;
+    QStringList texts_;
+};
+
+class SetupPageFixture : public ::testing::Test {
+protected:
+    // Two transmitters (groups 1 and 2) and one receiver (group 1).
+    virtual std::vector<sim::SimDevice> devices();
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Opens the page as its opener would, minus the modal run.
+    void open(setup::SetupPageBase* page);
+    setup::SetupPageBase& page() { return *page_; }
+    sim::Simulator& sim() { return lan_->sim(); }
+    int simIndexOf(const char* name) const;
+
+    template <class W>
+    W& ctl(int id) {
+        W* widget = ui::control<W>(page_.get(), id);
+        EXPECT_NE(widget, nullptr) << id;
+        return *widget;
+    }
+    QString text(int id) { return ctl<QLabel>(id).text(); }
+    // Chooses entry index in the device combo the way the operator does.
+    void select(int comboId, int index);
+    void changeDevice(int simIndex, const std::function<void(sim::SimDevice&)>& change);
+    void closePage();
+
+private:
+    std::unique_ptr<LoopbackLan> lan_;
+    std::unique_ptr<setup::SetupPageBase> page_;
+    setup::SetupTiming savedTiming_;
+};
+
+}  // namespace kweave::test

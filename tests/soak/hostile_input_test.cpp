@@ -1,0 +1,196 @@
+// The PC's reply ports under attack from another process on the same host:
+// garbage datagrams, frames that only look like replies, and TCP connections
+// that send junk, stay silent or close at once. Scans and exchanges must
+// neither crash nor hang, must never take junk for a device or a value, and
+// by-IP exchanges (which accept a reply connection only from the addressed
+// device) must keep working.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "call_watchdog.h"
+#include "devicelink.h"
+#include "diagnostics.h"
+#include "loopback.h"
+
+namespace {
+
+using kweave::test::CallWatchdog;
+using kweave::test::LoopbackLan;
+using kweave::test::testDevice;
+using std::chrono::milliseconds;
+
+constexpr uint16_t kUntouchedGroup = 0xBEEF;
+// Far beyond anything an exchange or a one-second scan may take: only a hang
+// trips it.
+constexpr milliseconds kHangLimit{30000};
+constexpr int kRounds = 8;
+
+std::string nameOf(const DeviceEntry& e) {
+    return std::string(reinterpret_cast<const char*>(e.name), strnlen(reinterpret_cast<const char*>(e.name), 32));
+}
+
+class HostileInput : public testing::Test {
+protected:
+    HostileInput()
+        : lan_({testDevice(1, "Hall Tx", 2, 11), testDevice(1, "Stage Tx", 3, 12), testDevice(0, "Wall Rx", 4, 21),
+                testDevice(0, "Desk Rx", 5, 22)}) {
+        kweave::setDiagnosticsOff();
+    }
+    ~HostileInput() override { stopFlooder(); }
+
+    // The flooder runs in a process of its own for `ms` (or until stopped).
+    void startFlooder(int ms, unsigned seed) {
+        const std::string udp = std::to_string(lan_.settings().pcUdpPort);
+        const std::string tcp = std::to_string(lan_.settings().pcTcpPort);
+        const std::string duration = std::to_string(ms);
+        const std::string seedText = std::to_string(seed);
+        std::fflush(nullptr);
+        flooder_ = fork();
+        ASSERT_GE(flooder_, 0);
+        if (flooder_ == 0) {
+            execl(KWEAVE_FLOODER, KWEAVE_FLOODER, udp.c_str(), tcp.c_str(), duration.c_str(), seedText.c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        std::this_thread::sleep_for(milliseconds(200));  // let the flood get going
+    }
+    void stopFlooder() {
+        if (flooder_ <= 0) return;
+        kill(flooder_, SIGTERM);
+        int status = 0;
+        waitpid(flooder_, &status, 0);
+        flooder_ = -1;
+    }
+
+    struct Tally {
+        int ok = 0;
+        int failed = 0;
+        int stale = 0;  // succeeded with another device's value
+    };
+
+    bool someDeviceHasGroup(uint16_t group) {
+        for (int i = 0; i < lan_.sim().deviceCount(); ++i)
+            if (lan_.sim().device(i).groupId == group) return true;
+        return false;
+    }
+
+    // One group ID read. A failure must leave the output alone; a success
+    // must carry a value some device sent, never junk (see the by-MAC test
+    // for why it may be another device's).
+    void readGroup(const kweave::sim::SimDevice& device, bool byIp, Tally& tally) {
+        uint16_t group = kUntouchedGroup;
+        const std::string what = device.name + (byIp ? " by IP" : " by MAC");
+        watchdog_.begin(what, kHangLimit);
+        const uint8_t* dest = lan_.settings().broadcast.data();
+        int result;
+        if (device.kind == 1) {
+            result = byIp ? IptvTxGetGroupIdByIp(device.ip.data(), &group)
+                          : IptvTxGetGroupId(dest, &group, device.mac.data());
+        } else {
+            result = byIp ? IptvRxGetGroupIdByIp(device.ip.data(), &group)
+                          : IptvRxGetGroupId(dest, &group, device.mac.data());
+        }
+        watchdog_.end();
+        ASSERT_TRUE(result == 0 || result == -1) << what << ": " << result;
+        if (result != 0) {
+            EXPECT_EQ(group, kUntouchedGroup) << what;
+            ++tally.failed;
+            return;
+        }
+        EXPECT_TRUE(someDeviceHasGroup(group)) << what << ": junk taken for a reply, group " << group;
+        ++(group == device.groupId ? tally.ok : tally.stale);
+    }
+
+    Tally readAllGroups(bool byIp) {
+        Tally tally;
+        for (int round = 0; round < kRounds && !HasFatalFailure(); ++round) {
+            for (int i = 0; i < lan_.sim().deviceCount(); ++i) readGroup(lan_.sim().device(i), byIp, tally);
+        }
+        std::printf("%s under the flood: %d succeeded, %d failed, %d with another device's value\n",
+                    byIp ? "by IP" : "by MAC", tally.ok, tally.failed, tally.stale);
+        return tally;
+    }
+
+    LoopbackLan lan_;
+    CallWatchdog watchdog_;
+    pid_t flooder_ = -1;
+};
+
+TEST_F(HostileInput, AScanStoresOnlyTheRealDevicesWithTheirOwnFields) {
+    startFlooder(20000, 1);
+    for (unsigned scan = 0; scan < 3; ++scan) {
+        watchdog_.begin("scan", kHangLimit);
+        ASSERT_EQ(IptvScanDevices(2, 1000), 0);
+        watchdog_.end();
+        for (int kind : {DeviceKindTx, DeviceKindRx}) {
+            const std::vector<DeviceEntry> table = kweave::test::copyDeviceTable(kind);
+            ASSERT_EQ(table.size(), 2u) << "kind " << kind << ", scan " << scan;
+            for (const DeviceEntry& e : table) {
+                bool real = false;
+                for (int i = 0; i < lan_.sim().deviceCount(); ++i) {
+                    const auto d = lan_.sim().device(i);
+                    real = real || (std::memcmp(e.mac, d.mac.data(), 6) == 0 && nameOf(e) == d.name &&
+                                    std::memcmp(e.ipAddress, d.ip.data(), 4) == 0 && e.groupId == d.groupId &&
+                                    e.kind == d.kind);
+                }
+                EXPECT_TRUE(real) << "a stored entry named \"" << nameOf(e) << "\" is no simulated device";
+            }
+        }
+    }
+}
+
+// A reply connection from anyone but the addressed device is dropped unread,
+// so neither the junk connections nor the UDP flood may cost an exchange.
+TEST_F(HostileInput, ByIpExchangesAllSucceed) {
+    startFlooder(60000, 2);
+    const Tally tally = readAllGroups(true);
+    EXPECT_EQ(tally.failed, 0);
+    EXPECT_EQ(tally.stale, 0);
+}
+
+// By MAC any datagram on the reply port is read as a possible reply, and an
+// exchange gives up on a damaged header or after two reads without a frame:
+// junk in the way (including junk queued before the request went out) may
+// cost an exchange. The real reply then stays queued and the next exchange
+// for the same code takes it (by MAC the sender is not examined and replies
+// carry nothing to match them to their request), so a success may carry the
+// previous device's value; junk must never be taken.
+TEST_F(HostileInput, ByMacExchangesNeverTakeJunkForAReply) {
+    startFlooder(60000, 3);
+    readAllGroups(false);
+}
+
+// Whatever the flood left behind in the sockets and the parsers, the link
+// works normally once it stops.
+TEST_F(HostileInput, TheLinkWorksNormallyOnceTheFloodStops) {
+    startFlooder(60000, 4);
+    readAllGroups(false);
+    stopFlooder();
+    // Replies the flooded exchanges gave up on are still queued: take them
+    // off the line, as after any exchange that gave up too early.
+    for (int phase = 0; phase < 1000; ++phase) {
+        CommandReply stale;
+        ReceiveReply(&stale, SocketUdp);
+        const bool nothing = stale.code == kReplyCodeNoReply;
+        ReleaseReplyPayload(&stale);
+        if (nothing) break;
+    }
+    Tally after;
+    for (int i = 0; i < lan_.sim().deviceCount(); ++i) {
+        readGroup(lan_.sim().device(i), false, after);
+        readGroup(lan_.sim().device(i), true, after);
+    }
+    EXPECT_EQ(after.failed, 0);
+    EXPECT_EQ(after.stale, 0);
+}
+
+}  // namespace
