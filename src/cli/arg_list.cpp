@@ -3,9 +3,9 @@
 namespace kweave::cli {
 namespace {
 
-const OptionSpec* findSpec(const std::vector<OptionSpec>& specs, std::string_view name) {
-    for (const OptionSpec& spec : specs) {
-        if (spec.name == name) return &spec;
+const OptionRule* findRule(const std::vector<OptionRule>& rules, std::string_view name) {
+    for (const OptionRule& rule : rules) {
+        if (rule.name == name) return &rule;
     }
     return nullptr;
 }
@@ -26,7 +26,7 @@ const std::string* ArgList::value(std::string_view name) const {
     return it == options.end() ? nullptr : &it->second;
 }
 
-bool splitArgs(int argc, char** argv, int first, const std::vector<OptionSpec>& specs, ArgList& out,
+bool splitArgs(int argc, char** argv, int first, const std::vector<OptionRule>& rules, ArgList& out,
                std::string& error) {
     for (int i = first; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -40,12 +40,12 @@ bool splitArgs(int argc, char** argv, int first, const std::vector<OptionSpec>& 
         }
         const size_t equals = arg.find('=');
         const std::string_view name = arg.substr(0, equals);
-        const OptionSpec* spec = findSpec(specs, name);
-        if (spec == nullptr) {
+        const OptionRule* rule = findRule(rules, name);
+        if (rule == nullptr) {
             error = "unknown option \"" + std::string(name) + "\"";
             return false;
         }
-        if (!spec->takesValue) {
+        if (!rule->takesValue) {
             if (equals != std::string_view::npos) {
                 error = std::string(name) + " takes no value";
                 return false;

@@ -9,7 +9,7 @@
 
 namespace kweave::cli {
 
-struct OptionSpec {
+struct OptionRule {
     std::string_view name;  // with the leading "--"
     bool takesValue = false;
 };
@@ -26,7 +26,7 @@ struct ArgList {
 // Words from argv[first] on. "--name value" and "--name=value" both work for
 // options that take a value; an option given twice, an unknown one or a
 // missing value is an error.
-bool splitArgs(int argc, char** argv, int first, const std::vector<OptionSpec>& specs, ArgList& out,
+bool splitArgs(int argc, char** argv, int first, const std::vector<OptionRule>& rules, ArgList& out,
                std::string& error);
 
 }  // namespace kweave::cli

@@ -13,7 +13,7 @@ namespace kweave::cli {
 
 const uint8_t kBroadcastDestination[4] = {255, 255, 255, 255};
 
-const std::vector<OptionSpec> kByMacOptionSpecs = {{"--kind", true}, {"--json", false}, {"--verbose", false}};
+const std::vector<OptionRule> kByMacOptionRules = {{"--kind", true}, {"--json", false}, {"--verbose", false}};
 
 namespace {
 

@@ -70,31 +70,31 @@ using ParseFn = bool (*)(const ArgList& args, CliOptions& options, std::string& 
 struct CommandEntry {
     std::string_view name;
     Command command;
-    const std::vector<OptionSpec>* specs;
+    const std::vector<OptionRule>* rules;
     ParseFn parse;
 };
 
 const CommandEntry kCommands[] = {
-    {"get", Command::Get, &kGetSetOptionSpecs,
+    {"get", Command::Get, &kGetSetOptionRules,
      [](const ArgList& a, CliOptions& o, std::string& e) { return parseGetSetArgs(false, a, o.getSet, e); }},
-    {"set", Command::Set, &kGetSetOptionSpecs,
+    {"set", Command::Set, &kGetSetOptionRules,
      [](const ArgList& a, CliOptions& o, std::string& e) { return parseGetSetArgs(true, a, o.getSet, e); }},
-    {"set-by-mac", Command::SetByMac, &kByMacOptionSpecs,
+    {"set-by-mac", Command::SetByMac, &kByMacOptionRules,
      [](const ArgList& a, CliOptions& o, std::string& e) { return parseByMacArgs(a, o.byMac, e); }},
-    {"ip", Command::Ip, &kIpOptionSpecs,
+    {"ip", Command::Ip, &kIpOptionRules,
      [](const ArgList& a, CliOptions& o, std::string& e) { return parseIpArgs(a, o.ip, e); }},
-    {"reboot", Command::Reboot, &kRebootOptionSpecs,
+    {"reboot", Command::Reboot, &kRebootOptionRules,
      [](const ArgList& a, CliOptions& o, std::string& e) { return parseRebootArgs(a, o.reboot, e); }},
-    {"factory-reset", Command::FactoryReset, &kFactoryResetOptionSpecs,
+    {"factory-reset", Command::FactoryReset, &kFactoryResetOptionRules,
      [](const ArgList& a, CliOptions& o, std::string& e) { return parseFactoryResetArgs(a, o.reboot, e); }},
-    {"upgrade", Command::Upgrade, &kUpgradeOptionSpecs,
+    {"upgrade", Command::Upgrade, &kUpgradeOptionRules,
      [](const ArgList& a, CliOptions& o, std::string& e) { return parseUpgradeArgs(a, o.upgrade, e); }},
 };
 
 bool parseDeviceCommand(const CommandEntry& entry, int argc, char** argv, CliOptions& options, std::string& error) {
     options.command = entry.command;
     ArgList args;
-    if (!splitArgs(argc, argv, 2, *entry.specs, args, error)) {
+    if (!splitArgs(argc, argv, 2, *entry.rules, args, error)) {
         error = std::string(entry.name) + ": " + error;
         return false;
     }

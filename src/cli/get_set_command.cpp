@@ -9,7 +9,7 @@
 
 namespace kweave::cli {
 
-const std::vector<OptionSpec> kGetSetOptionSpecs = {
+const std::vector<OptionRule> kGetSetOptionRules = {
     {"--kind", true}, {"--json", false}, {"--verbose", false}};
 
 namespace {

@@ -10,7 +10,7 @@
 
 namespace kweave::cli {
 
-extern const std::vector<OptionSpec> kGetSetOptionSpecs;
+extern const std::vector<OptionRule> kGetSetOptionRules;
 
 bool parseGetSetArgs(bool set, const ArgList& args, GetSetOptions& options, std::string& error);
 int runGet(const GetSetOptions& options, std::FILE* out, std::FILE* err);

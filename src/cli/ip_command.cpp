@@ -10,7 +10,7 @@
 
 namespace kweave::cli {
 
-const std::vector<OptionSpec> kIpOptionSpecs = {{"--address", true}, {"--netmask", true}, {"--gateway", true},
+const std::vector<OptionRule> kIpOptionRules = {{"--address", true}, {"--netmask", true}, {"--gateway", true},
                                                 {"--dhcp", true},    {"--reboot", false}, {"--verbose", false}};
 
 namespace {

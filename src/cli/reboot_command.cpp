@@ -9,8 +9,8 @@
 
 namespace kweave::cli {
 
-const std::vector<OptionSpec> kRebootOptionSpecs = {{"--mac", true}, {"--kind", true}, {"--verbose", false}};
-const std::vector<OptionSpec> kFactoryResetOptionSpecs = {{"--kind", true}, {"--verbose", false}};
+const std::vector<OptionRule> kRebootOptionRules = {{"--mac", true}, {"--kind", true}, {"--verbose", false}};
+const std::vector<OptionRule> kFactoryResetOptionRules = {{"--kind", true}, {"--verbose", false}};
 
 namespace {
 

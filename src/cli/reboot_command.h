@@ -10,8 +10,8 @@
 
 namespace kweave::cli {
 
-extern const std::vector<OptionSpec> kRebootOptionSpecs;
-extern const std::vector<OptionSpec> kFactoryResetOptionSpecs;
+extern const std::vector<OptionRule> kRebootOptionRules;
+extern const std::vector<OptionRule> kFactoryResetOptionRules;
 
 bool parseRebootArgs(const ArgList& args, RebootOptions& options, std::string& error);
 bool parseFactoryResetArgs(const ArgList& args, RebootOptions& options, std::string& error);

@@ -17,7 +17,7 @@
 
 namespace kweave::cli {
 
-const std::vector<OptionSpec> kUpgradeOptionSpecs = {{"--type", true}, {"--verbose", false}};
+const std::vector<OptionRule> kUpgradeOptionRules = {{"--type", true}, {"--verbose", false}};
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 namespace kweave::cli {
 
-extern const std::vector<OptionSpec> kUpgradeOptionSpecs;
+extern const std::vector<OptionRule> kUpgradeOptionRules;
 
 bool parseUpgradeArgs(const ArgList& args, UpgradeOptions& options, std::string& error);
 int runUpgrade(const UpgradeOptions& options, std::FILE* out, std::FILE* err);
