@@ -18,12 +18,6 @@ namespace {
 
 const QString kNewModeName = QStringLiteral("NEW_MODE");
 
-template <class W>
-W* requireControl(QWidget* page, int id) {
-    W* widget = ui::control<W>(page, id);
-    Q_ASSERT(widget);
-    return widget;
-}
 
 }  // namespace
 
@@ -31,16 +25,16 @@ CVeltrixDlg_MODE::CVeltrixDlg_MODE(QWidget* parent) : CVeltrixDlg_MODE(kweave::m
 
 CVeltrixDlg_MODE::CVeltrixDlg_MODE(const std::string& modeFilePath, QWidget* parent)
     : PropertyPage(res::IDD_MODE_PAGE, parent),
-      m_List_Tx(requireControl<QTableWidget>(this, res::IDC_MODE_TX_LIST)),
+      m_List_Tx(ui::requireControl<QTableWidget>(this, res::IDC_MODE_TX_LIST)),
       m_List_Tx_Edit(*this, *m_List_Tx, kweave::scanpage::txListParams(res::IDC_MODE_TX_CELL_COMBO)),
-      m_List_Rx(requireControl<QTableWidget>(this, res::IDC_MODE_RX_LIST)),
+      m_List_Rx(ui::requireControl<QTableWidget>(this, res::IDC_MODE_RX_LIST)),
       m_List_Rx_Edit(*this, *m_List_Rx, kweave::scanpage::rxListParams(res::IDC_MODE_RX_CELL_COMBO)),
       m_ModeName(kNewModeName),
       m_XmlParse(modeFilePath),
-      m_Cmb_Mode(requireControl<ui::DropDownCombo>(this, res::IDC_MODE_COMBO)),
-      m_Static_ModeName(requireControl<QLabel>(this, res::IDC_MODE_NAME)),
-      m_Btn_Save(requireControl<QPushButton>(this, res::IDC_MODE_SAVE)),
-      m_Btn_Del(requireControl<QPushButton>(this, res::IDC_MODE_DELETE)) {
+      m_Cmb_Mode(ui::requireControl<ui::DropDownCombo>(this, res::IDC_MODE_COMBO)),
+      m_Static_ModeName(ui::requireControl<QLabel>(this, res::IDC_MODE_NAME)),
+      m_Btn_Save(ui::requireControl<QPushButton>(this, res::IDC_MODE_SAVE)),
+      m_Btn_Del(ui::requireControl<QPushButton>(this, res::IDC_MODE_DELETE)) {
     connectControls();
     OnInitDialog();
 }

@@ -28,35 +28,24 @@ namespace ui = kweave::ui;
 using kweave::diagPrintf;
 using kweave::scanpage::DeviceListKind;
 
-namespace {
-
-template <class W>
-W* requireControl(QWidget* page, int id) {
-    W* widget = ui::control<W>(page, id);
-    Q_ASSERT(widget);
-    return widget;
-}
-
-}  // namespace
-
 CVeltrixDlg::CVeltrixDlg(QWidget* parent) : CVeltrixDlg(kweave::modeFilePath(), parent) {}
 
 CVeltrixDlg::CVeltrixDlg(const std::string& modeFilePath, QWidget* parent)
     : PropertyPage(res::IDD_SCAN_PAGE, parent),
-      m_List_Tx(requireControl<QTableWidget>(this, res::IDC_SCAN_TX_LIST)),
+      m_List_Tx(ui::requireControl<QTableWidget>(this, res::IDC_SCAN_TX_LIST)),
       m_List_Tx_Edit(*this, *m_List_Tx, kweave::scanpage::txListParams(res::IDC_SCAN_TX_CELL_COMBO)),
-      m_List_Rx(requireControl<QTableWidget>(this, res::IDC_SCAN_RX_LIST)),
+      m_List_Rx(ui::requireControl<QTableWidget>(this, res::IDC_SCAN_RX_LIST)),
       m_List_Rx_Edit(*this, *m_List_Rx, kweave::scanpage::rxListParams(res::IDC_SCAN_RX_CELL_COMBO)),
       m_XmlParse(modeFilePath),
-      m_Cmb_Mode(requireControl<ui::DropDownCombo>(this, res::IDC_SCAN_MODE_COMBO)),
-      m_Edit_ScanTime(requireControl<QLineEdit>(this, res::IDC_SCAN_TIME)),
-      m_Progress(requireControl<QProgressBar>(this, res::IDC_SCAN_PROGRESS)),
-      m_Group_Tx(requireControl<QGroupBox>(this, res::IDC_SCAN_TX_GROUP)),
-      m_Group_Rx(requireControl<QGroupBox>(this, res::IDC_SCAN_RX_GROUP)),
-      m_Btn_Scan(requireControl<QPushButton>(this, res::IDC_SCAN_START)),
-      m_Btn_Update(requireControl<QPushButton>(this, res::IDC_SCAN_UPDATE)),
-      m_Btn_TxSetup(requireControl<QPushButton>(this, res::IDC_SCAN_TX_SETUP)),
-      m_Btn_RxSetup(requireControl<QPushButton>(this, res::IDC_SCAN_RX_SETUP)),
+      m_Cmb_Mode(ui::requireControl<ui::DropDownCombo>(this, res::IDC_SCAN_MODE_COMBO)),
+      m_Edit_ScanTime(ui::requireControl<QLineEdit>(this, res::IDC_SCAN_TIME)),
+      m_Progress(ui::requireControl<QProgressBar>(this, res::IDC_SCAN_PROGRESS)),
+      m_Group_Tx(ui::requireControl<QGroupBox>(this, res::IDC_SCAN_TX_GROUP)),
+      m_Group_Rx(ui::requireControl<QGroupBox>(this, res::IDC_SCAN_RX_GROUP)),
+      m_Btn_Scan(ui::requireControl<QPushButton>(this, res::IDC_SCAN_START)),
+      m_Btn_Update(ui::requireControl<QPushButton>(this, res::IDC_SCAN_UPDATE)),
+      m_Btn_TxSetup(ui::requireControl<QPushButton>(this, res::IDC_SCAN_TX_SETUP)),
+      m_Btn_RxSetup(ui::requireControl<QPushButton>(this, res::IDC_SCAN_RX_SETUP)),
       m_ScanWorkers(*this, *this) {
     connectControls();
     OnInitDialog();

@@ -24,12 +24,6 @@ namespace {
 
 constexpr uint8_t kBroadcast[4] = {255, 255, 255, 255};
 
-template <class W>
-W* requireControl(QWidget* dialog, int id) {
-    W* widget = ui::control<W>(dialog, id);
-    Q_ASSERT(widget);
-    return widget;
-}
 
 ui::Ipv4Field::Octets octetsAt(const uint8_t* bytes) {
     ui::Ipv4Field::Octets octets{};
@@ -41,12 +35,12 @@ ui::Ipv4Field::Octets octetsAt(const uint8_t* bytes) {
 
 IPTV_SETUP_IP::IPTV_SETUP_IP(QWidget* parent)
     : Dialog(res::IDD_SETUP_IP, parent),
-      m_Cmb_Device(requireControl<ui::DropDownCombo>(this, res::IDC_SETUP_IP_DEVICE_LIST)),
-      m_Ip_Address(requireControl<ui::Ipv4Field>(this, res::IDC_SETUP_IP_ADDRESS)),
-      m_Ip_Netmask(requireControl<ui::Ipv4Field>(this, res::IDC_SETUP_IP_NETMASK)),
-      m_Ip_Gateway(requireControl<ui::Ipv4Field>(this, res::IDC_SETUP_IP_GATEWAY)),
-      m_Chk_Dhcp(requireControl<QCheckBox>(this, res::IDC_SETUP_IP_DHCP)),
-      m_Btn_Update(requireControl<QPushButton>(this, res::IDC_SETUP_IP_UPDATE)) {
+      m_Cmb_Device(ui::requireControl<ui::DropDownCombo>(this, res::IDC_SETUP_IP_DEVICE_LIST)),
+      m_Ip_Address(ui::requireControl<ui::Ipv4Field>(this, res::IDC_SETUP_IP_ADDRESS)),
+      m_Ip_Netmask(ui::requireControl<ui::Ipv4Field>(this, res::IDC_SETUP_IP_NETMASK)),
+      m_Ip_Gateway(ui::requireControl<ui::Ipv4Field>(this, res::IDC_SETUP_IP_GATEWAY)),
+      m_Chk_Dhcp(ui::requireControl<QCheckBox>(this, res::IDC_SETUP_IP_DHCP)),
+      m_Btn_Update(ui::requireControl<QPushButton>(this, res::IDC_SETUP_IP_UPDATE)) {
     // A choice in the list, not every close of it, selects a device.
     connect(m_Cmb_Device, &QComboBox::activated, this, [this] { OnCbnSelendokComboDeviceList(); });
     connect(m_Chk_Dhcp, &QCheckBox::clicked, this, [this] { OnBnClickedCheckDhcp(); });

@@ -47,4 +47,12 @@ W* control(QWidget* host, int controlId) {
     return host ? host->findChild<W*>(controlName(controlId)) : nullptr;
 }
 
+// The same, for controls the host's own template is known to hold.
+template <class W>
+W* requireControl(QWidget* host, int controlId) {
+    W* widget = control<W>(host, controlId);
+    Q_ASSERT(widget);
+    return widget;
+}
+
 }  // namespace kweave::ui
