@@ -3,15 +3,36 @@
 #include <string>
 
 #include "by_mac_command.h"
+#include "check_command.h"
 #include "cli_options.h"
+#include "fleet_upgrade_command.h"
 #include "get_set_command.h"
+#include "inventory_command.h"
 #include "ip_command.h"
+#include "mode_command.h"
 #include "reboot_command.h"
 #include "scan_command.h"
 #include "upgrade_command.h"
 #include "usage.h"
+#include "versions_command.h"
+#include "watch_command.h"
 
 namespace kweave {
+namespace {
+
+int printHelp(const cli::HelpOptions& help, std::FILE* out, std::FILE* err) {
+    if (help.man) cli::printManPage(out);
+    else if (const cli::CommandHelp* page = cli::findCommandHelp(help.topic); page != nullptr && !help.topic.empty())
+        cli::printCommandHelp(*page, out);
+    else cli::printUsage(out);
+    if (std::fflush(out) != 0 || std::ferror(out)) {
+        std::fprintf(err, "kweave: cannot write the help\n");
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
 
 int runCli(int argc, char** argv, std::FILE* out, std::FILE* err) {
     cli::CliOptions options;
@@ -22,7 +43,7 @@ int runCli(int argc, char** argv, std::FILE* out, std::FILE* err) {
         return 2;
     }
     switch (options.command) {
-        case cli::Command::Help: cli::printUsage(out); return 0;
+        case cli::Command::Help: return printHelp(options.help, out, err);
         case cli::Command::Scan: return cli::runScan(options.scan, out, err);
         case cli::Command::Get: return cli::runGet(options.getSet, out, err);
         case cli::Command::Set: return cli::runSet(options.getSet, out, err);
@@ -31,6 +52,12 @@ int runCli(int argc, char** argv, std::FILE* out, std::FILE* err) {
         case cli::Command::Reboot: return cli::runReboot(options.reboot, out, err);
         case cli::Command::FactoryReset: return cli::runFactoryReset(options.reboot, out, err);
         case cli::Command::Upgrade: return cli::runUpgrade(options.upgrade, out, err);
+        case cli::Command::FleetUpgrade: return cli::runFleetUpgrade(options.fleetUpgrade, out, err);
+        case cli::Command::Inventory: return cli::runInventory(options.inventory, out, err);
+        case cli::Command::Check: return cli::runCheck(options.fleet, out, err);
+        case cli::Command::Versions: return cli::runVersions(options.fleet, out, err);
+        case cli::Command::Watch: return cli::runWatch(options.watch, out, err);
+        case cli::Command::Mode: return cli::runMode(options.mode, out, err);
     }
     return 2;
 }

@@ -6,10 +6,17 @@
 
 #include "arg_list.h"
 #include "by_mac_command.h"
+#include "check_command.h"
+#include "fleet_args.h"
+#include "fleet_upgrade_command.h"
+#include "inventory_command.h"
 #include "get_set_command.h"
 #include "ip_command.h"
 #include "reboot_command.h"
 #include "upgrade_command.h"
+#include "usage.h"
+#include "versions_command.h"
+#include "watch_command.h"
 
 namespace kweave::cli {
 namespace {
@@ -87,8 +94,18 @@ const CommandEntry kCommands[] = {
      [](const ArgList& a, CliOptions& o, std::string& e) { return parseRebootArgs(a, o.reboot, e); }},
     {"factory-reset", Command::FactoryReset, &kFactoryResetOptionRules,
      [](const ArgList& a, CliOptions& o, std::string& e) { return parseFactoryResetArgs(a, o.reboot, e); }},
-    {"upgrade", Command::Upgrade, &kUpgradeOptionRules,
-     [](const ArgList& a, CliOptions& o, std::string& e) { return parseUpgradeArgs(a, o.upgrade, e); }},
+    {"upgrade", Command::Upgrade, &kUpgradeAnyOptionRules,
+     [](const ArgList& a, CliOptions& o, std::string& e) { return parseUpgradeAnyArgs(a, o, e); }},
+    {"inventory", Command::Inventory, &kInventoryOptionRules,
+     [](const ArgList& a, CliOptions& o, std::string& e) { return parseInventoryArgs(a, o.inventory, e); }},
+    {"check", Command::Check, &kFleetOptionRules,
+     [](const ArgList& a, CliOptions& o, std::string& e) { return parseCheckArgs(a, o.fleet, e); }},
+    {"versions", Command::Versions, &kFleetOptionRules,
+     [](const ArgList& a, CliOptions& o, std::string& e) { return parseVersionsArgs(a, o.fleet, e); }},
+    {"watch", Command::Watch, &kWatchOptionRules,
+     [](const ArgList& a, CliOptions& o, std::string& e) { return parseWatchArgs(a, o.watch, e); }},
+    {"mode", Command::Mode, &kModeOptionRules,
+     [](const ArgList& a, CliOptions& o, std::string& e) { return parseModeArgs(a, o.mode, e); }},
 };
 
 bool parseDeviceCommand(const CommandEntry& entry, int argc, char** argv, CliOptions& options, std::string& error) {
@@ -105,6 +122,26 @@ bool parseDeviceCommand(const CommandEntry& entry, int argc, char** argv, CliOpt
     return entry.parse(args, options, error);
 }
 
+// kweave help [COMMAND [SUBCOMMAND] | --man]
+bool parseHelpTopic(int argc, char** argv, CliOptions& options, std::string& error) {
+    options.command = Command::Help;
+    std::string topic;
+    for (int i = 2; i < argc; ++i) {
+        const std::string_view word = argv[i];
+        if (word == "--man" && argc == 3) {
+            options.help.man = true;
+            return true;
+        }
+        topic += (topic.empty() ? "" : " ") + std::string(word);
+    }
+    if (!topic.empty() && findCommandHelp(topic) == nullptr) {
+        error = "no help for \"" + topic + "\": kweave help lists the commands";
+        return false;
+    }
+    options.help.topic = topic;
+    return true;
+}
+
 }  // namespace
 
 bool parseCliOptions(int argc, char** argv, CliOptions& options, std::string& error) {
@@ -114,6 +151,7 @@ bool parseCliOptions(int argc, char** argv, CliOptions& options, std::string& er
         return false;
     }
     const std::string_view command = argv[1];
+    if (command == "help") return parseHelpTopic(argc, argv, options, error);
     if (isHelp(command)) {
         options.command = Command::Help;
         return true;

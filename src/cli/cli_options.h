@@ -6,12 +6,30 @@
 #include <optional>
 #include <string>
 
+#include "fleet_options.h"
+#include "mode_command.h"
 #include "settings_table.h"
 #include "value_text.h"
 
 namespace kweave::cli {
 
-enum class Command { Help, Scan, Get, Set, SetByMac, Ip, Reboot, FactoryReset, Upgrade };
+enum class Command {
+    Help,
+    Scan,
+    Get,
+    Set,
+    SetByMac,
+    Ip,
+    Reboot,
+    FactoryReset,
+    Upgrade,
+    FleetUpgrade,
+    Inventory,
+    Check,
+    Versions,
+    Watch,
+    Mode,
+};
 
 struct ScanOptions {
     int seconds = 3;
@@ -75,6 +93,12 @@ struct CliOptions {
     IpOptions ip;
     RebootOptions reboot;
     UpgradeOptions upgrade;
+    HelpOptions help;
+    FleetOptions fleet;  // check, versions
+    InventoryOptions inventory;
+    WatchOptions watch;
+    FleetUpgradeOptions fleetUpgrade;
+    ModeOptions mode;
 };
 
 constexpr int kMinScanSeconds = 1;

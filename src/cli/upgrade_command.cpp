@@ -45,6 +45,8 @@ bool parseType(const ArgList& args, int& out, std::string& error) {
     return false;
 }
 
+}  // namespace
+
 // The whole file; the upload needs the image in memory and its size up front.
 bool readImage(const std::string& path, std::vector<uint8_t>& image, std::string& error) {
     std::ifstream file(path, std::ios::binary);
@@ -72,7 +74,7 @@ bool readImage(const std::string& path, std::vector<uint8_t>& image, std::string
     return true;
 }
 
-int upload(const UpgradeOptions& options, const std::vector<uint8_t>& image, UploadProgress& progress) {
+static int upload(const UpgradeOptions& options, const std::vector<uint8_t>& image, UploadProgress& progress) {
     const int size = static_cast<int>(image.size());
     if (options.firmwareType == FirmwareRx)
         return IptvRxUploadFirmware(options.address.data(), image.data(), size, 1, &progress);
@@ -96,8 +98,6 @@ int uploadWithProgress(const UpgradeOptions& options, const std::vector<uint8_t>
     bar.finish();
     return progress.uploadStatus.load();
 }
-
-}  // namespace
 
 std::string uploadOutcomeText(int status) {
     const std::string code = " (" + std::to_string(status) + ")";

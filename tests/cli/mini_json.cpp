@@ -60,7 +60,26 @@ private:
             if (!parseString(value.text)) return std::nullopt;
             return value;
         }
+        if (const auto literal = parseLiteral()) return literal;
         return parseInteger();
+    }
+
+    std::optional<JsonValue> parseLiteral() {
+        struct Literal {
+            std::string_view word;
+            JsonValue::Type type;
+            bool boolean;
+        };
+        for (const Literal& l : {Literal{"null", JsonValue::Type::Null, false}, Literal{"true", JsonValue::Type::Bool, true},
+                                 Literal{"false", JsonValue::Type::Bool, false}}) {
+            if (text_.substr(pos_, l.word.size()) != l.word) continue;
+            pos_ += l.word.size();
+            JsonValue value;
+            value.type = l.type;
+            value.boolean = l.boolean;
+            return value;
+        }
+        return std::nullopt;
     }
 
     std::optional<JsonValue> parseInteger() {

@@ -1,6 +1,6 @@
-// A strict reader for the small JSON subset the scan prints (arrays, objects,
-// strings, integers), written independently of the writer so the tests can
-// tell whether the output really parses back.
+// A strict reader for the small JSON subset kweave prints (arrays, objects,
+// strings, integers, true, false, null), written independently of the
+// writer so the tests can tell whether the output really parses back.
 #pragma once
 
 #include <cstdint>
@@ -13,9 +13,10 @@
 namespace kweave::clitest {
 
 struct JsonValue {
-    enum class Type { String, Integer, Array, Object } type = Type::String;
+    enum class Type { String, Integer, Array, Object, Null, Bool } type = Type::String;
     std::string text;  // String, decoded to UTF-8
     int64_t integer = 0;
+    bool boolean = false;  // Bool
     std::vector<JsonValue> items;
     std::map<std::string, JsonValue> members;
 };

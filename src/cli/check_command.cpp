@@ -1,0 +1,71 @@
+#include "check_command.h"
+
+#include "cli_output.h"
+#include "device_session.h"
+#include "fleet_args.h"
+#include "fleet_json.h"
+#include "fleet_scan.h"
+#include "text_table.h"
+
+namespace kweave::cli {
+namespace {
+
+std::string fleetCounts(const std::vector<DeviceEntry>& devices) {
+    size_t tx = 0;
+    for (const DeviceEntry& d : devices) tx += isTransmitter(d) ? 1 : 0;
+    return std::to_string(tx) + " Tx and " + std::to_string(devices.size() - tx) + " Rx";
+}
+
+}  // namespace
+
+bool parseCheckArgs(const ArgList& args, FleetOptions& options, std::string& error) {
+    return parseFleetCommon(args, "check", false, options, error);
+}
+
+std::string formatProblemsText(const std::vector<FleetProblem>& problems, const std::vector<DeviceEntry>& devices,
+                               bool aligned) {
+    std::string out;
+    for (const FleetProblem& problem : problems) {
+        out += problem.message + ":\n";
+        TextTable table;
+        for (const DeviceEntry& device : problem.devices) table.rows.push_back(deviceCells(device));
+        out += renderTable(table, aligned, "  ");
+    }
+    const size_t count = problems.size();
+    if (count == 0) out += "no problems among " + fleetCounts(devices) + "\n";
+    else out += std::to_string(count) + (count == 1 ? " problem" : " problems") + " among " + fleetCounts(devices) + "\n";
+    return out;
+}
+
+std::string formatProblemsJson(const std::vector<FleetProblem>& problems, const std::vector<DeviceEntry>& devices,
+                               const PcSubnet& subnet) {
+    size_t tx = 0;
+    for (const DeviceEntry& d : devices) tx += isTransmitter(d) ? 1 : 0;
+    std::vector<std::string> elements;
+    for (const FleetProblem& problem : problems) {
+        std::vector<std::string> members;
+        for (const DeviceEntry& device : problem.devices) members.push_back("{" + deviceJsonMembers(device) + "}");
+        elements.push_back(std::string("{\"type\":\"") + problemWord(problem.kind) + "\",\"message\":" +
+                           jsonString(problem.message) + "," + problem.detailJson +
+                           ",\"devices\":" + jsonArray(members, "      ") + "}");
+    }
+    return "{\n  \"pcSubnet\":" + jsonString(describeSubnet(subnet)) + ",\n  \"transmitters\":" + std::to_string(tx) +
+           ",\n  \"receivers\":" + std::to_string(devices.size() - tx) + ",\n  \"problems\":" +
+           jsonArray(elements, "    ") + "\n}\n";
+}
+
+int runCheck(const FleetOptions& options, std::FILE* out, std::FILE* err) {
+    DeviceSession session;
+    if (const int failure = session.open(options.verbose, err); failure != 0) return failure;
+    const std::vector<DeviceEntry> devices = scanFleet(options.seconds);
+    const PcSubnet subnet = currentPcSubnet();
+    const std::vector<FleetProblem> problems = findFleetProblems(devices, subnet);
+    const std::string text =
+        options.json ? formatProblemsJson(problems, devices, subnet) : formatProblemsText(problems, devices, isTerminal(out));
+    if (const int failure = writeResult(text, out, err); failure != 0) return failure;
+    if (devices.empty()) std::fprintf(err, "kweave: no device answered the scan\n");
+    if (!subnet.known) std::fprintf(err, "kweave: the PC's subnet is unknown; devices outside it were not looked for\n");
+    return problems.empty() ? 0 : 1;
+}
+
+}  // namespace kweave::cli

@@ -1,0 +1,42 @@
+// What the fleet commands (inventory, check, versions, watch, upgrade of
+// every Tx or Rx) are asked for. Each scans first.
+#pragma once
+
+#include <string>
+
+namespace kweave::cli {
+
+struct FleetOptions {
+    int seconds = 3;  // scan time
+    bool json = false;
+    bool verbose = false;
+};
+
+// kweave inventory [--json | --csv]
+struct InventoryOptions {
+    FleetOptions fleet;
+    bool csv = false;
+};
+
+// kweave watch [--count N]
+struct WatchOptions {
+    FleetOptions fleet;
+    int count = 0;  // refreshes before it stops by itself; 0 = until Ctrl-C
+};
+
+// kweave upgrade --all-tx|--all-rx <file> [--type tx|encoder] [--dry-run]
+struct FleetUpgradeOptions {
+    FleetOptions fleet;
+    bool transmitters = false;  // --all-tx; else --all-rx
+    int firmwareType = 0;       // a FirmwareType
+    std::string file;
+    bool dryRun = false;
+};
+
+// kweave help [COMMAND | --man]
+struct HelpOptions {
+    std::string topic;  // empty: the overview
+    bool man = false;
+};
+
+}  // namespace kweave::cli

@@ -1,0 +1,38 @@
+// kweave upgrade --all-tx|--all-rx <file>: the same image into every
+// transmitter or every receiver the scan finds, one after another, with a
+// summary at the end. The single-device form stays in upgrade_command.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "arg_list.h"
+#include "cli_options.h"
+#include "device_probe.h"
+
+namespace kweave::cli {
+
+// The options of both forms of kweave upgrade.
+extern const std::vector<OptionRule> kUpgradeAnyOptionRules;
+
+// Picks the form: --all-tx or --all-rx make it a fleet upgrade
+// (Command::FleetUpgrade), otherwise the single-device one.
+bool parseUpgradeAnyArgs(const ArgList& args, CliOptions& options, std::string& error);
+
+// 0 when every device was upgraded; 1 when one was not, or none was found.
+int runFleetUpgrade(const FleetUpgradeOptions& options, std::FILE* out, std::FILE* err);
+
+enum class UpgradeResult { Upgraded, Failed, Skipped, NotStarted };
+
+struct DeviceUpgrade {
+    DeviceEntry device{};
+    UpgradeResult result = UpgradeResult::NotStarted;
+    int status = -1;      // the upload status, when an upload ran
+    std::string message;  // the outcome in words
+    double seconds = 0;
+};
+
+const char* resultWord(UpgradeResult result);  // "upgraded", "failed", "skipped", "not-started"
+
+}  // namespace kweave::cli

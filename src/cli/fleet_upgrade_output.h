@@ -1,0 +1,24 @@
+// What kweave upgrade --all-tx|--all-rx prints on standard output: the
+// targets of a dry run, or the summary after the upgrades.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "fleet_options.h"
+#include "fleet_upgrade_command.h"
+#include "pc_subnet.h"
+
+namespace kweave::cli {
+
+std::string formatTargets(const FleetUpgradeOptions& options, size_t imageSize, const std::vector<DeviceEntry>& targets,
+                          const PcSubnet& subnet, bool aligned);
+std::string formatTargetsJson(const FleetUpgradeOptions& options, size_t imageSize,
+                              const std::vector<DeviceEntry>& targets, const PcSubnet& subnet);
+
+std::string formatSummary(const FleetUpgradeOptions& options, const std::vector<DeviceUpgrade>& upgrades, bool aligned);
+std::string formatSummaryJson(const FleetUpgradeOptions& options, const std::vector<DeviceUpgrade>& upgrades);
+
+const char* firmwareTypeWord(int firmwareType);  // "tx", "encoder", "rx"
+
+}  // namespace kweave::cli

@@ -1,0 +1,46 @@
+// What kweave inventory learns about one device after the scan.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "device_probe.h"
+
+namespace kweave::cli {
+
+struct InventoryRecord {
+    DeviceEntry device{};
+    ProbeResult probe;
+    // Unread values stay empty.
+    std::optional<std::string> txFirmware;       // Tx only
+    std::optional<std::string> encoderFirmware;  // Tx only
+    std::optional<std::string> rxFirmware;       // Rx only
+    std::optional<int> link;                     // 1 up, 0 down
+    std::optional<int> videoLock;                // 1 locked
+    std::optional<int> hdcp;                     // 1 on
+    std::optional<std::array<uint8_t, 12>> ipConfig;
+    std::optional<int> dhcp;  // 1 on
+
+    // Every value its way of reaching the device offers was read: all of
+    // them by IP, addresses and DHCP by MAC.
+    bool complete() const;
+    // "ok", "incomplete", or the probe's word.
+    std::string status() const;
+};
+
+// By IP when the device itself answers at its address; by MAC (addresses
+// and DHCP only) when it is outside the PC's subnet or another device
+// answers there; nothing more when it does not answer at all.
+InventoryRecord readInventory(const DeviceEntry& device, const PcSubnet& subnet);
+
+// The firmware version texts a device reports by IP: a transmitter's own
+// and its encoder's, or a receiver's. Untouched when the device does not answer.
+void readFirmwareTexts(const DeviceEntry& device, std::optional<std::string>& tx, std::optional<std::string>& encoder,
+                       std::optional<std::string>& rx);
+
+// The 32-byte NUL-padded version field as printable text.
+std::string versionText(const uint8_t* field);
+
+}  // namespace kweave::cli

@@ -1,0 +1,158 @@
+#include "mode_apply.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "by_mac_command.h"
+#include "value_text.h"
+
+namespace kweave::cli {
+namespace {
+
+bool sameDevice(const ValueChange& change, int kind, const std::string& mac) {
+    return change.kind == kind && formatMac(change.mac.data()) == mac;
+}
+
+// The field's bytes up to the first zero: what a device name really is.
+std::string fieldBytes(const uint8_t* field) {
+    return std::string(reinterpret_cast<const char*>(field),
+                       strnlen(reinterpret_cast<const char*>(field), kDeviceNameSize));
+}
+
+void readBack(ValueOutcome& value) {
+    const ValueChange& c = value.change;
+    const bool tx = c.kind == DeviceKindTx;
+    const uint8_t* mac = c.mac.data();
+    switch (c.field) {
+        case ModeField::Name: {
+            uint8_t name[kDeviceNameSize] = {};
+            const int rc = tx ? IptvTxGetDeviceName(kBroadcastDestination, name, mac)
+                              : IptvRxGetDeviceName(kBroadcastDestination, name, mac);
+            if (rc != 0) return;
+            value.readBack = true;
+            value.readText = nameFieldText(name);
+            value.took = fieldBytes(name) == fieldBytes(c.name.data());
+            return;
+        }
+        case ModeField::GroupId:
+        case ModeField::DeviceId: {
+            uint16_t number = 0;
+            int rc = 0;
+            if (c.field == ModeField::GroupId)
+                rc = tx ? IptvTxGetGroupId(kBroadcastDestination, &number, mac)
+                        : IptvRxGetGroupId(kBroadcastDestination, &number, mac);
+            else
+                rc = tx ? IptvTxGetDeviceId(kBroadcastDestination, &number, mac)
+                        : IptvRxGetDeviceId(kBroadcastDestination, &number, mac);
+            if (rc != 0) return;
+            value.readBack = true;
+            value.readText = std::to_string(number);
+            // Against the mode's number, not the one cut to the command's
+            // width: a value that cannot be sent whole has not taken.
+            value.took = number == c.number;
+            return;
+        }
+    }
+}
+
+// The last change of each value of one device, in the order of first send.
+std::vector<ValueOutcome> valuesOf(const ModeUpdate& update, int kind, const std::string& mac) {
+    std::vector<ValueOutcome> values;
+    for (const ValueChange& change : update.changes) {
+        if (!sameDevice(change, kind, mac)) continue;
+        auto same = std::find_if(values.begin(), values.end(),
+                                 [&](const ValueOutcome& v) { return v.change.field == change.field; });
+        if (same == values.end()) {
+            ValueOutcome outcome;
+            outcome.change = change;
+            values.push_back(std::move(outcome));
+        } else {
+            same->change = change;
+        }
+    }
+    return values;
+}
+
+const DeviceEntry* findEntry(const std::vector<DeviceEntry>& table, const std::string& mac) {
+    for (const DeviceEntry& entry : table) {
+        if (formatMac(entry.mac) == mac) return &entry;
+    }
+    return nullptr;
+}
+
+void addDevices(const ModeRows& rows, int kind, const std::vector<DeviceEntry>& table, const ModeUpdate& update,
+                ApplyReport& report) {
+    for (const ModeRow& row : rows.rows()) {
+        const std::string& mac = row[3];
+        const bool seen = std::any_of(report.devices.begin(), report.devices.end(),
+                                      [&](const DeviceOutcome& d) { return d.kind == kind && d.mac == mac; });
+        if (seen) continue;
+        DeviceOutcome device;
+        device.kind = kind;
+        device.mac = mac;
+        const DeviceEntry* entry = findEntry(table, mac);
+        if (entry == nullptr) {
+            device.device = row[1];
+            device.result = DeviceResult::Absent;
+            report.devices.push_back(std::move(device));
+            continue;
+        }
+        device.device = nameFieldText(entry->name);
+        device.values = valuesOf(update, kind, mac);
+        for (ValueOutcome& value : device.values) {
+            readBack(value);
+            value.took = value.took && value.change.sendResult == 0;
+        }
+        const bool allTook =
+            std::all_of(device.values.begin(), device.values.end(), [](const ValueOutcome& v) { return v.took; });
+        device.result = device.values.empty() ? DeviceResult::Unchanged
+                        : allTook             ? DeviceResult::Took
+                                              : DeviceResult::Failed;
+        report.devices.push_back(std::move(device));
+    }
+}
+
+}  // namespace
+
+int ApplyReport::count(DeviceResult result) const {
+    return static_cast<int>(
+        std::count_if(devices.begin(), devices.end(), [&](const DeviceOutcome& d) { return d.result == result; }));
+}
+
+int sendModeValue(const ValueChange& change) {
+    const bool tx = change.kind == DeviceKindTx;
+    const uint8_t* mac = change.mac.data();
+    switch (change.field) {
+        case ModeField::Name:
+            return tx ? IptvTxSetDeviceName(kBroadcastDestination, change.name.data(), mac)
+                      : IptvRxSetDeviceName(kBroadcastDestination, change.name.data(), mac);
+        case ModeField::GroupId:
+            return tx ? IptvTxSetGroupId(kBroadcastDestination, change.number, mac)
+                      : IptvRxSetGroupId(kBroadcastDestination, change.number, mac);
+        case ModeField::DeviceId:
+            return tx ? IptvTxSetDeviceId(kBroadcastDestination, change.number, mac)
+                      : IptvRxSetDeviceId(kBroadcastDestination, change.number, mac);
+    }
+    return -1;
+}
+
+ApplyReport verifyModeUpdate(const Mode& mode, const ModeUpdate& update, const std::vector<DeviceEntry>& tx,
+                             const std::vector<DeviceEntry>& rx) {
+    ApplyReport report;
+    report.mode = mode.name;
+    addDevices(mode.tx, DeviceKindTx, tx, update, report);
+    addDevices(mode.rx, DeviceKindRx, rx, update, report);
+    return report;
+}
+
+const char* resultWord(DeviceResult result) {
+    switch (result) {
+        case DeviceResult::Took: return "took";
+        case DeviceResult::Unchanged: return "unchanged";
+        case DeviceResult::Failed: return "failed";
+        case DeviceResult::Absent: return "absent";
+    }
+    return "";
+}
+
+}  // namespace kweave::cli

@@ -1,0 +1,46 @@
+// apply: sends a mode's changes like the window's Update, then reads every
+// changed value back from its device by MAC and tells per device whether
+// the mode took.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "mode_update.h"
+
+namespace kweave::cli {
+
+struct ValueOutcome {
+    ValueChange change;  // the last change of this value of the device
+    bool readBack = false;
+    std::string readText;  // what the device reports now, when readBack
+    bool took = false;     // confirmed, and the device reports the value sent
+};
+
+enum class DeviceResult { Took, Unchanged, Failed, Absent };
+
+struct DeviceOutcome {
+    int kind = DeviceKindRx;
+    std::string mac;
+    std::string device;  // the name found by the scan, or the mode's for an absent device
+    DeviceResult result = DeviceResult::Unchanged;
+    std::vector<ValueOutcome> values;
+};
+
+struct ApplyReport {
+    std::string mode;
+    std::vector<DeviceOutcome> devices;  // in the mode's row order, Tx first, each device once
+    int count(DeviceResult result) const;
+};
+
+// The sender apply uses: one by-MAC set command to the broadcast address.
+int sendModeValue(const ValueChange& change);
+
+// Reads back every value the update touched and sorts the devices of the
+// mode by outcome. The device table must still be the scan's.
+ApplyReport verifyModeUpdate(const Mode& mode, const ModeUpdate& update, const std::vector<DeviceEntry>& tx,
+                             const std::vector<DeviceEntry>& rx);
+
+const char* resultWord(DeviceResult result);  // "took", "unchanged", "failed", "absent"
+
+}  // namespace kweave::cli

@@ -1,0 +1,286 @@
+#include "mode_command.h"
+
+#include <initializer_list>
+#include <string_view>
+
+#include "cli_output.h"
+#include "device_session.h"
+#include "diagnostics.h"
+#include "mode_apply.h"
+#include "mode_check.h"
+#include "mode_file_path.h"
+#include "mode_import.h"
+#include "mode_json.h"
+#include "mode_live.h"
+#include "mode_report.h"
+#include "text_table.h"
+#include "value_text.h"
+
+namespace kweave::cli {
+
+const std::vector<OptionRule> kModeOptionRules = {
+    {"--file", true}, {"--time", true}, {"--name", true}, {"--json", false}, {"--verbose", false}, {"--replace", false},
+};
+
+namespace {
+
+struct ActionShape {
+    ModeAction action;
+    std::string_view word;
+    std::string_view positional;  // what follows the word, for messages; empty: nothing
+    std::initializer_list<std::string_view> options;
+};
+
+const ActionShape kActions[] = {
+    {ModeAction::List, "list", "", {"--file", "--json", "--verbose"}},
+    {ModeAction::Show, "show", "NAME", {"--file", "--json", "--verbose"}},
+    {ModeAction::Capture, "capture", "NAME", {"--file", "--json", "--verbose", "--time", "--replace"}},
+    {ModeAction::Diff, "diff", "NAME", {"--file", "--json", "--verbose", "--time"}},
+    {ModeAction::Apply, "apply", "NAME", {"--file", "--json", "--verbose", "--time"}},
+    {ModeAction::Delete, "delete", "NAME", {"--file", "--json", "--verbose"}},
+    {ModeAction::Export, "export", "NAME", {"--file", "--json", "--verbose"}},
+    {ModeAction::Import, "import", "FILE", {"--file", "--json", "--verbose", "--name", "--replace"}},
+};
+
+constexpr long kMaxScanSeconds = 3600;
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+int fail(std::FILE* err, const std::string& message) {
+    std::fprintf(err, "kweave: %s\n", message.c_str());
+    return 1;
+}
+
+bool checkOptions(const ActionShape& shape, const ArgList& args, std::string& error) {
+    for (const auto& [name, value] : args.options) {
+        bool allowed = false;
+        for (std::string_view option : shape.options) allowed = allowed || option == name;
+        if (!allowed) {
+            error = "mode " + std::string(shape.word) + " does not take " + name;
+            return false;
+        }
+    }
+    const size_t wanted = shape.positional.empty() ? 1 : 2;
+    if (args.positionals.size() == wanted) return true;
+    error = "mode " + std::string(shape.word) +
+            (shape.positional.empty()
+                 ? std::string(" takes no further arguments")
+                 : (args.positionals.size() < wanted ? " needs " : " takes only ") + std::string(shape.positional));
+    return false;
+}
+
+// Diagnostic lines of the device link and the store go to err with
+// --verbose and nowhere otherwise, for as long as one command runs.
+class DiagnosticsScope {
+public:
+    DiagnosticsScope(bool verbose, std::FILE* err) : stream_(verbose ? err : nullptr) { setDiagnosticStream(stream_); }
+    ~DiagnosticsScope() { setDiagnosticsOff(); }
+    DiagnosticsScope(const DiagnosticsScope&) = delete;
+    DiagnosticsScope& operator=(const DiagnosticsScope&) = delete;
+    std::FILE* stream() const { return stream_; }
+
+private:
+    std::FILE* stream_;
+};
+
+std::string modeFileOf(const ModeOptions& options) { return options.file.empty() ? modeFilePath() : options.file; }
+
+// Loads the mode file and finds the mode; 0, or the exit code after saying why.
+int loadMode(const ModeOptions& options, ModeFile& file, Mode& mode, std::FILE* err) {
+    std::string error;
+    if (!file.load(error)) return fail(err, error);
+    if (!file.exists()) return fail(err, "there is no mode file at " + file.path());
+    if (!file.find(options.name, mode))
+        return fail(err, "no mode named " + quoted(options.name) + " in " + file.path());
+    return 0;
+}
+
+int refuseExisting(const std::string& name, const ModeFile& file, std::FILE* err) {
+    return fail(err,
+                "a mode named " + quoted(name) + " is already in " + file.path() + "; add --replace to replace it");
+}
+
+int runList(const ModeOptions& options, std::FILE* out, std::FILE* err) {
+    ModeFile file(modeFileOf(options));
+    std::string error;
+    if (!file.load(error)) return fail(err, error);
+    const auto modes = file.list();
+    return writeResult(options.json ? modeListJson(modes) : modeListText(modes, isTerminal(out)), out, err);
+}
+
+int runShow(const ModeOptions& options, std::FILE* out, std::FILE* err) {
+    ModeFile file(modeFileOf(options));
+    Mode mode;
+    if (const int failure = loadMode(options, file, mode, err); failure != 0) return failure;
+    return writeResult(options.json ? modeJson(mode) + "\n" : modeShowText(mode, isTerminal(out)), out, err);
+}
+
+int runExport(const ModeOptions& options, std::FILE* out, std::FILE* err) {
+    ModeFile file(modeFileOf(options));
+    Mode mode;
+    if (const int failure = loadMode(options, file, mode, err); failure != 0) return failure;
+    return writeResult(options.json ? modeJson(mode) + "\n" : modeDocumentBytes({mode}), out, err);
+}
+
+int runDelete(const ModeOptions& options, std::FILE* out, std::FILE* err, std::FILE* diagnostics) {
+    ModeFile file(modeFileOf(options));
+    Mode mode;
+    if (const int failure = loadMode(options, file, mode, err); failure != 0) return failure;
+    const int removed = file.remove(options.name);
+    std::string error;
+    if (!file.save(error, diagnostics)) return fail(err, error);
+    const std::string text =
+        options.json
+            ? "{\"deleted\":" + modeNameJson(options.name) + ",\"copies\":" + std::to_string(removed) + "}\n"
+            : "deleted mode " + quoted(options.name) + " from " + file.path() +
+                  (removed > 1 ? " (" + std::to_string(removed) + " modes had that name)" : std::string()) + "\n";
+    return writeResult(text, out, err);
+}
+
+int runCapture(const ModeOptions& options, std::FILE* out, std::FILE* err, std::FILE* diagnostics) {
+    ModeFile file(modeFileOf(options));
+    std::string error;
+    if (!file.load(error)) return fail(err, error);
+    if (file.contains(options.name) && !options.replace) return refuseExisting(options.name, file, err);
+
+    DeviceSession session;
+    if (const int failure = session.open(options.verbose, err); failure != 0) return failure;
+    const LiveDevices live = scanDevices(options.seconds);
+    if (live.tx.empty() && live.rx.empty()) return fail(err, "the scan found no devices; nothing was captured");
+    const Mode mode = modeFromDevices(options.name, live);
+
+    // The scan took seconds: the window may have saved meanwhile.
+    if (!file.load(error)) return fail(err, error);
+    if (file.contains(options.name) && !options.replace) return refuseExisting(options.name, file, err);
+    file.remove(options.name);
+    file.append(mode);
+    if (!file.save(error, diagnostics)) return fail(err, error);
+    const std::string text = options.json
+                                 ? modeJson(mode) + "\n"
+                                 : "captured mode " + quoted(mode.name) + " (" + std::to_string(mode.tx.rowCount()) +
+                                       " Tx, " + std::to_string(mode.rx.rowCount()) + " Rx) in " + file.path() + "\n";
+    return writeResult(text, out, err);
+}
+
+int runDiffOrApply(const ModeOptions& options, std::FILE* out, std::FILE* err) {
+    ModeFile file(modeFileOf(options));
+    Mode mode;
+    if (const int failure = loadMode(options, file, mode, err); failure != 0) return failure;
+
+    DeviceSession session;
+    if (const int failure = session.open(options.verbose, err); failure != 0) return failure;
+    const LiveDevices live = scanDevices(options.seconds);
+    if (options.action == ModeAction::Diff) {
+        // Every value counts as confirmed: what diff lists is what apply
+        // sends when every device answers.
+        const auto sendNothing = [](const ValueChange&) { return 0; };
+        const ModeUpdate update = runModeUpdate(mode, live.tx, live.rx, sendNothing, false);
+        const bool aligned = isTerminal(out);
+        return writeResult(options.json ? modeDiffJson(mode.name, update) : modeDiffText(mode.name, update, aligned),
+                           out, err);
+    }
+    const ModeUpdate update = runModeUpdate(mode, live.tx, live.rx, sendModeValue, true);
+    const ApplyReport report = verifyModeUpdate(mode, update, live.tx, live.rx);
+    const bool aligned = isTerminal(out);
+    if (const int failure = writeResult(options.json ? modeApplyJson(report) : modeApplyText(report, aligned), out, err);
+        failure != 0)
+        return failure;
+    return report.count(DeviceResult::Failed) + report.count(DeviceResult::Absent) > 0 ? 1 : 0;
+}
+
+int runImport(const ModeOptions& options, std::FILE* out, std::FILE* err, std::FILE* diagnostics) {
+    std::vector<Mode> modes;
+    std::string error;
+    if (!readImportFile(options.source, modes, error)) return fail(err, error);
+    if (!prepareImport(options.name, modes, error)) return fail(err, options.source + ": " + error);
+
+    ModeFile file(modeFileOf(options));
+    if (!file.load(error)) return fail(err, error);
+    for (const Mode& mode : modes) {
+        if (file.contains(mode.name) && !options.replace) return refuseExisting(mode.name, file, err);
+    }
+    for (const Mode& mode : modes) {
+        file.remove(mode.name);
+        file.append(mode);
+    }
+    if (!file.save(error, diagnostics)) return fail(err, error);
+    std::string text;
+    if (options.json) {
+        text = "{\"imported\":[";
+        for (size_t i = 0; i < modes.size(); ++i) text += (i > 0 ? "," : "") + modeNameJson(modes[i].name);
+        text += "]}\n";
+    } else {
+        for (const Mode& mode : modes)
+            text += "imported mode " + quoted(mode.name) + " (" + std::to_string(mode.tx.rowCount()) + " Tx, " +
+                    std::to_string(mode.rx.rowCount()) + " Rx) into " + file.path() + "\n";
+    }
+    return writeResult(text, out, err);
+}
+
+}  // namespace
+
+bool parseModeArgs(const ArgList& args, ModeOptions& options, std::string& error) {
+    if (args.positionals.empty()) {
+        error = "mode needs an action: list, show, capture, diff, apply, delete, export or import";
+        return false;
+    }
+    const std::string& word = args.positionals[0];
+    const ActionShape* shape = nullptr;
+    for (const ActionShape& candidate : kActions) {
+        if (candidate.word == word) shape = &candidate;
+    }
+    if (shape == nullptr) {
+        error = "unknown mode action \"" + word + "\" (list, show, capture, diff, apply, delete, export, import)";
+        return false;
+    }
+    if (!checkOptions(*shape, args, error)) return false;
+
+    ModeOptions parsed;
+    parsed.action = shape->action;
+    if (shape->action == ModeAction::Import) {
+        parsed.source = args.positionals[1];
+        if (const std::string* name = args.value("--name")) parsed.name = *name;
+        if (args.has("--name") && !checkModeName(parsed.name, error)) return false;
+    } else if (!shape->positional.empty()) {
+        parsed.name = args.positionals[1];
+        // Only a name that can be stored needs to pass; any name can be looked up.
+        if (shape->action == ModeAction::Capture && !checkModeName(parsed.name, error)) return false;
+    }
+    if (const std::string* file = args.value("--file")) {
+        if (file->empty()) {
+            error = "--file needs a path";
+            return false;
+        }
+        parsed.file = *file;
+    }
+    if (const std::string* time = args.value("--time")) {
+        const auto seconds = parseWhole(*time, 1, kMaxScanSeconds);
+        if (!seconds) {
+            error = "--time expects whole seconds from 1 to 3600, got \"" + *time + "\"";
+            return false;
+        }
+        parsed.seconds = static_cast<int>(*seconds);
+    }
+    parsed.replace = args.has("--replace");
+    parsed.json = args.has("--json");
+    parsed.verbose = args.has("--verbose");
+    options = parsed;
+    return true;
+}
+
+int runMode(const ModeOptions& options, std::FILE* out, std::FILE* err) {
+    const DiagnosticsScope diagnostics(options.verbose, err);
+    switch (options.action) {
+        case ModeAction::List: return runList(options, out, err);
+        case ModeAction::Show: return runShow(options, out, err);
+        case ModeAction::Capture: return runCapture(options, out, err, diagnostics.stream());
+        case ModeAction::Diff:
+        case ModeAction::Apply: return runDiffOrApply(options, out, err);
+        case ModeAction::Delete: return runDelete(options, out, err, diagnostics.stream());
+        case ModeAction::Export: return runExport(options, out, err);
+        case ModeAction::Import: return runImport(options, out, err, diagnostics.stream());
+    }
+    return 2;
+}
+
+}  // namespace kweave::cli

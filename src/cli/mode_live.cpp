@@ -1,0 +1,47 @@
+#include "mode_live.h"
+
+#include "mode_update.h"
+#include "value_text.h"
+
+namespace kweave::cli {
+namespace {
+
+constexpr int kBothKinds = 2;
+
+std::vector<DeviceEntry> copyTable(int kind) {
+    DeviceArray copy;
+    IptvGetDeviceArray(kind, &copy);
+    std::vector<DeviceEntry> entries(copy.items, copy.items + copy.entryCount);
+    IptvFreeDeviceArray(&copy);
+    return entries;
+}
+
+void addRows(const std::vector<DeviceEntry>& entries, ModeRows& rows) {
+    for (const DeviceEntry& entry : entries) {
+        rows.appendRow(std::to_string(entry.deviceId));
+        const int row = rows.rowCount() - 1;
+        rows.setCellText(row, 1, nameFieldText(entry.name));
+        rows.setCellText(row, 2, std::to_string(entry.groupId));
+        rows.setCellText(row, 3, formatMac(entry.mac));
+    }
+}
+
+}  // namespace
+
+LiveDevices scanDevices(int seconds) {
+    IptvInitDeviceInfoDb();
+    IptvClearDeviceArray(DeviceKindTx);
+    IptvClearDeviceArray(DeviceKindRx);
+    IptvScanDevices(kBothKinds, seconds * 1000);
+    return LiveDevices{copyTable(DeviceKindTx), copyTable(DeviceKindRx)};
+}
+
+Mode modeFromDevices(const std::string& name, const LiveDevices& devices) {
+    Mode mode;
+    mode.name = name;
+    addRows(devices.tx, mode.tx);
+    addRows(devices.rx, mode.rx);
+    return mode;
+}
+
+}  // namespace kweave::cli

@@ -1,0 +1,237 @@
+#include "mode_report.h"
+
+#include "json_text.h"
+#include "text_table.h"
+#include "utf8.h"
+#include "value_text.h"
+
+namespace kweave::cli {
+namespace {
+
+constexpr const char* kArrow = " \xE2\x86\x92 ";  // " → "
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+std::string plural(int count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::string shown(ModeField field, const std::string& text) { return field == ModeField::Name ? quoted(text) : text; }
+
+// "old → new", with what really goes out where the mode's text does not
+// (a name cut to the field, a number that is not written plainly or does
+// not fit the command).
+std::string changeText(const ValueChange& change) {
+    std::string text = shown(change.field, change.oldText) + kArrow + shown(change.field, change.newText);
+    const std::string sent = sentText(change);
+    if (sent != change.newText) {
+        text += change.field == ModeField::Name ? " (cut to fit 32 bytes: " + quoted(sent) + ")"
+                                                : " (sent as " + sent + ")";
+    }
+    return text;
+}
+
+// Mode cells come from a file that may have been edited by hand; JSON text
+// must be UTF-8.
+void appendMember(std::string& out, const char* key, const std::string& value) {
+    out += '"';
+    out += key;
+    out += "\":";
+    appendJsonString(out, utf16ToUtf8(utf8ToUtf16(value)));
+}
+
+std::string deviceKey(int kind, const std::string& mac, const char* nameKey, const std::string& name) {
+    std::string out;
+    appendMember(out, "kind", kindLabel(kind));
+    out += ',';
+    appendMember(out, "mac", mac);
+    out += ',';
+    appendMember(out, nameKey, name);
+    return out;
+}
+
+std::string changeJson(const ValueChange& change) {
+    std::string out = "{" + deviceKey(change.kind, formatMac(change.mac.data()), "device", change.device) + ",";
+    appendMember(out, "value", fieldKey(change.field));
+    out += ',';
+    appendMember(out, "old", change.oldText);
+    out += ',';
+    appendMember(out, "new", change.newText);
+    out += ',';
+    appendMember(out, "sent", sentText(change));
+    return out + "}";
+}
+
+template <typename Item, typename Format>
+std::string jsonArray(const std::vector<Item>& items, Format format, const char* indent) {
+    if (items.empty()) return "[]";
+    std::string out = "[\n";
+    for (size_t i = 0; i < items.size(); ++i) {
+        out += indent + format(items[i]);
+        out += i + 1 < items.size() ? ",\n" : "\n";
+    }
+    return out + std::string(indent).substr(2) + "]";
+}
+
+std::string outcomeDetails(const DeviceOutcome& device) {
+    if (device.result == DeviceResult::Absent) return "not found by the scan";
+    std::string details;
+    for (const ValueOutcome& value : device.values) {
+        if (!details.empty()) details += "; ";
+        const ValueChange& c = value.change;
+        details += std::string(fieldWord(c.field)) + " " + changeText(c);
+        if (value.took) continue;
+        std::string problems;
+        if (c.sendResult != 0) problems = "no reply to the set";
+        if (!value.readBack)
+            problems += std::string(problems.empty() ? "" : ", ") + "could not be read back";
+        else if (!value.took || c.sendResult != 0)
+            problems += std::string(problems.empty() ? "" : ", ") + "reads back " + shown(c.field, value.readText);
+        details += ": " + problems;
+    }
+    return details;
+}
+
+std::string valueOutcomeJson(const ValueOutcome& value) {
+    const ValueChange& c = value.change;
+    std::string out = "{";
+    appendMember(out, "value", fieldKey(c.field));
+    out += ',';
+    appendMember(out, "old", c.oldText);
+    out += ',';
+    appendMember(out, "new", c.newText);
+    out += ',';
+    appendMember(out, "sent", sentText(c));
+    out += ',';
+    appendMember(out, "set", c.sendResult == 0 ? "confirmed" : "no reply");
+    if (value.readBack) {
+        out += ',';
+        appendMember(out, "readBack", value.readText);
+    }
+    out += ',';
+    appendMember(out, "result", value.took ? "took" : "failed");
+    return out + "}";
+}
+
+std::string deviceOutcomeJson(const DeviceOutcome& device) {
+    std::string out = "{" + deviceKey(device.kind, device.mac, "device", device.device) + ",";
+    appendMember(out, "result", resultWord(device.result));
+    out += ",\"values\":[";
+    for (size_t i = 0; i < device.values.size(); ++i) {
+        if (i > 0) out += ',';
+        out += valueOutcomeJson(device.values[i]);
+    }
+    return out + "]}";
+}
+
+}  // namespace
+
+const char* kindLabel(int kind) { return kind == DeviceKindTx ? "Tx" : "Rx"; }
+
+std::string modeListText(const std::vector<ModeListing>& modes, bool aligned) {
+    if (modes.empty()) return "no modes\n";
+    TextTable table{{"NAME", "TX", "RX"}, {}};
+    for (const ModeListing& mode : modes)
+        table.rows.push_back({mode.name, std::to_string(mode.txRows), std::to_string(mode.rxRows)});
+    return renderTable(table, aligned);
+}
+
+std::string modeListJson(const std::vector<ModeListing>& modes) {
+    return jsonArray(
+               modes,
+               [](const ModeListing& mode) {
+                   std::string out = "{";
+                   appendMember(out, "name", mode.name);
+                   out += ",\"tx\":" + std::to_string(mode.txRows) + ",\"rx\":" + std::to_string(mode.rxRows) + "}";
+                   return out;
+               },
+               "  ") +
+           "\n";
+}
+
+std::string modeShowText(const Mode& mode, bool aligned) {
+    std::string out = "mode " + quoted(mode.name) + ": " + plural(mode.tx.rowCount(), "Tx", "Tx") + ", " +
+                      plural(mode.rx.rowCount(), "Rx", "Rx") + "\n";
+    TextTable table{{"KIND", "DEVICE ID", "NAME", "GROUP ID", "MAC"}, {}};
+    for (const auto& [kind, rows] : {std::pair{"Tx", &mode.tx}, std::pair{"Rx", &mode.rx}}) {
+        for (const ModeRow& row : rows->rows()) table.rows.push_back({kind, row[0], row[1], row[2], row[3]});
+    }
+    if (!table.rows.empty()) out += renderTable(table, aligned);
+    return out;
+}
+
+std::string modeDiffText(const std::string& mode, const ModeUpdate& update, bool aligned) {
+    std::string out = "mode " + quoted(mode) + ": ";
+    if (update.changes.empty()) {
+        out += "nothing to change";
+    } else {
+        int devices = 0;
+        for (size_t i = 0; i < update.changes.size(); ++i) {
+            const ValueChange& c = update.changes[i];
+            const bool first = i == 0 || update.changes[i - 1].kind != c.kind || update.changes[i - 1].mac != c.mac;
+            devices += first ? 1 : 0;
+        }
+        out += plural(static_cast<int>(update.changes.size()), "value", "values") + " to send to " +
+               plural(devices, "device", "devices");
+    }
+    if (!update.absent.empty())
+        out += "; " + plural(static_cast<int>(update.absent.size()), "row matches", "rows match") +
+               " no device found by the scan";
+    out += "\n";
+    if (!update.changes.empty()) {
+        TextTable table{{"KIND", "MAC", "DEVICE", "VALUE", "CHANGE"}, {}};
+        for (const ValueChange& c : update.changes)
+            table.rows.push_back(
+                {kindLabel(c.kind), formatMac(c.mac.data()), c.device, fieldWord(c.field), changeText(c)});
+        out += renderTable(table, aligned);
+    }
+    if (!update.absent.empty()) {
+        out += "not found by the scan (nothing is sent to these):\n";
+        TextTable table{{"KIND", "MAC", "NAME"}, {}};
+        for (const AbsentRow& row : update.absent) table.rows.push_back({kindLabel(row.kind), row.mac, row.name});
+        out += renderTable(table, aligned);
+    }
+    return out;
+}
+
+std::string modeDiffJson(const std::string& mode, const ModeUpdate& update) {
+    std::string out = "{";
+    appendMember(out, "mode", mode);
+    out += ",\n \"changes\":" + jsonArray(update.changes, changeJson, "    ");
+    out += ",\n \"absent\":" +
+           jsonArray(
+               update.absent,
+               [](const AbsentRow& row) { return "{" + deviceKey(row.kind, row.mac, "name", row.name) + "}"; }, "    ");
+    return out + "}\n";
+}
+
+std::string modeApplyText(const ApplyReport& report, bool aligned) {
+    std::string out;
+    if (!report.devices.empty()) {
+        TextTable table{{"KIND", "MAC", "DEVICE", "RESULT", "DETAILS"}, {}};
+        for (const DeviceOutcome& device : report.devices)
+            table.rows.push_back(
+                {kindLabel(device.kind), device.mac, device.device, resultWord(device.result), outcomeDetails(device)});
+        out += renderTable(table, aligned);
+    }
+    out += "mode " + quoted(report.mode) + ": " + std::to_string(report.count(DeviceResult::Took)) + " took, " +
+           std::to_string(report.count(DeviceResult::Failed)) + " failed, " +
+           std::to_string(report.count(DeviceResult::Unchanged)) + " unchanged, " +
+           std::to_string(report.count(DeviceResult::Absent)) + " absent\n";
+    return out;
+}
+
+std::string modeApplyJson(const ApplyReport& report) {
+    std::string out = "{";
+    appendMember(out, "mode", report.mode);
+    for (const DeviceResult result :
+         {DeviceResult::Took, DeviceResult::Failed, DeviceResult::Unchanged, DeviceResult::Absent}) {
+        out += ",\"";
+        out += resultWord(result);
+        out += "\":" + std::to_string(report.count(result));
+    }
+    out += ",\n \"devices\":" + jsonArray(report.devices, deviceOutcomeJson, "    ");
+    return out + "}\n";
+}
+
+}  // namespace kweave::cli

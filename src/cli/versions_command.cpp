@@ -1,0 +1,142 @@
+#include "versions_command.h"
+
+#include "cli_output.h"
+#include "device_session.h"
+#include "fleet_args.h"
+#include "fleet_json.h"
+#include "fleet_progress.h"
+#include "fleet_scan.h"
+#include "text_table.h"
+
+namespace kweave::cli {
+namespace {
+
+constexpr std::string_view kOddMark = " *";
+
+struct Summaries {
+    ColumnSummary columns[3];
+    const ColumnSummary& of(VersionColumn column) const { return columns[static_cast<int>(column)]; }
+};
+
+Summaries summarizeAll(const std::vector<VersionRecord>& records) {
+    Summaries s;
+    for (const VersionColumn column : kVersionColumns) s.columns[static_cast<int>(column)] = summarize(records, column);
+    return s;
+}
+
+std::string versionCell(const VersionRecord& r, VersionColumn column, const Summaries& s) {
+    if (!r.belongs(column)) return "";
+    const auto& version = r.value(column);
+    if (!version) return std::string(kNoValue);
+    return s.of(column).isOdd(version) ? *version + std::string(kOddMark) : *version;
+}
+
+std::string statusWord(const VersionRecord& r) {
+    if (r.probe.reach == Reach::Answered && !r.read()) return "unreachable";
+    return reachWord(r.probe.reach);
+}
+
+std::string summaryLine(VersionColumn column, const ColumnSummary& summary) {
+    std::string line = std::string(columnTitle(column)) + ": ";
+    if (summary.common) {
+        const int count = summary.counts.at(*summary.common);
+        line += *summary.common + (count == summary.read ? " on all " + std::to_string(count)
+                                                         : " on " + std::to_string(count) + " of " +
+                                                               std::to_string(summary.read));
+        const int odd = summary.read - count;
+        if (odd > 0) line += "; " + std::to_string(odd) + (odd == 1 ? " odd one out" : " odd ones out") + ", marked *";
+        return line + "\n";
+    }
+    line += "no single common version among " + std::to_string(summary.read) + " (";
+    bool first = true;
+    for (const auto& [version, count] : summary.counts) {
+        line += (first ? "" : ", ") + version + ": " + std::to_string(count);
+        first = false;
+    }
+    return line + "); all marked *\n";
+}
+
+std::string summaryJson(const ColumnSummary& summary) {
+    std::string versions = "{";
+    bool first = true;
+    for (const auto& [version, count] : summary.counts) {
+        versions += (first ? "" : ",") + jsonString(version) + ":" + std::to_string(count);
+        first = false;
+    }
+    return "{\"common\":" + jsonStringOrNull(summary.common) + ",\"read\":" + std::to_string(summary.read) +
+           ",\"versions\":" + versions + "}}";
+}
+
+std::string recordJson(const VersionRecord& r, const Summaries& s) {
+    std::string out = "{" + deviceJsonMembers(r.device) + ",\"status\":" + jsonString(statusWord(r));
+    std::string odd;
+    for (const VersionColumn column : kVersionColumns) {
+        if (!r.belongs(column)) continue;
+        out += ",\"" + std::string(columnKey(column)) + "\":" + jsonStringOrNull(r.value(column));
+        if (s.of(column).isOdd(r.value(column))) odd += (odd.empty() ? "\"" : ",\"") + std::string(columnKey(column)) + "\"";
+    }
+    return out + ",\"odd\":[" + odd + "]}";
+}
+
+}  // namespace
+
+bool parseVersionsArgs(const ArgList& args, FleetOptions& options, std::string& error) {
+    return parseFleetCommon(args, "versions", false, options, error);
+}
+
+std::string formatVersionsText(const std::vector<VersionRecord>& records, bool aligned) {
+    const Summaries s = summarizeAll(records);
+    TextTable table;
+    table.header = deviceHeader();
+    for (const char* column : {"TX FIRMWARE", "ENCODER", "RX FIRMWARE", "STATUS"}) table.header.emplace_back(column);
+    for (const VersionRecord& r : records) {
+        TableRow row = deviceCells(r.device);
+        for (const VersionColumn column : kVersionColumns) row.push_back(versionCell(r, column, s));
+        row.push_back(statusWord(r));
+        table.rows.push_back(std::move(row));
+    }
+    std::string out = renderTable(table, aligned);
+    for (const VersionColumn column : kVersionColumns) {
+        if (s.of(column).read > 0) out += summaryLine(column, s.of(column));
+    }
+    return out;
+}
+
+std::string formatVersionsJson(const std::vector<VersionRecord>& records) {
+    const Summaries s = summarizeAll(records);
+    std::vector<std::string> elements;
+    for (const VersionRecord& r : records) elements.push_back(recordJson(r, s));
+    std::string out = "{\n  \"devices\":" + jsonArray(elements, "    ") + ",\n  \"summary\":{";
+    bool first = true;
+    for (const VersionColumn column : kVersionColumns) {
+        out += (first ? "" : ",") + std::string("\"") + columnKey(column) + "\":" + summaryJson(s.of(column));
+        first = false;
+    }
+    return out + "}\n}\n";
+}
+
+int runVersions(const FleetOptions& options, std::FILE* out, std::FILE* err) {
+    DeviceSession session;
+    if (const int failure = session.open(options.verbose, err); failure != 0) return failure;
+    const std::vector<DeviceEntry> devices = scanFleet(options.seconds);
+    const PcSubnet subnet = currentPcSubnet();
+    std::vector<VersionRecord> records;
+    {
+        FleetProgress progress(err, "reading", static_cast<int>(devices.size()), options.verbose);
+        for (size_t i = 0; i < devices.size(); ++i) {
+            progress.show(static_cast<int>(i));
+            records.push_back(readVersions(devices[i], subnet));
+        }
+    }
+    const std::string text = options.json ? formatVersionsJson(records) : formatVersionsText(records, isTerminal(out));
+    if (const int failure = writeResult(text, out, err); failure != 0) return failure;
+    if (devices.empty()) std::fprintf(err, "kweave: no device answered the scan\n");
+    int unread = 0;
+    for (const VersionRecord& r : records) unread += r.read() ? 0 : 1;
+    if (unread == 0) return 0;
+    std::fprintf(err, "kweave: the versions of %d of %zu devices could not be read (see their status)\n", unread,
+                 records.size());
+    return 1;
+}
+
+}  // namespace kweave::cli

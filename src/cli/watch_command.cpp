@@ -1,0 +1,105 @@
+#include "watch_command.h"
+
+#include <chrono>
+
+#include "device_session.h"
+#include "fleet_args.h"
+#include "fleet_scan.h"
+#include "interrupt_guard.h"
+#include "text_table.h"
+#include "watch_display.h"
+
+namespace kweave::cli {
+
+const std::vector<OptionRule> kWatchOptionRules = {
+    {"--time", true}, {"--count", true}, {"--json", false}, {"--verbose", false}};
+
+namespace {
+
+constexpr auto kRefreshInterval = std::chrono::milliseconds(1000);
+constexpr long kMaxCount = 1000000;
+
+struct Watched {
+    DeviceEntry device{};
+    bool polled = true;  // false: another device answers at its address, or only MAC reaches it
+    std::optional<WatchState> shown;
+};
+
+// Devices whose address another device answers, or that only commands by
+// MAC reach, keep the state found at the start: reading them by IP would
+// show someone else's state or nothing at all.
+std::vector<Watched> prepare(const std::vector<DeviceEntry>& devices) {
+    const PcSubnet subnet = currentPcSubnet();
+    std::vector<Watched> watched;
+    for (const DeviceEntry& device : devices) {
+        Watched w;
+        w.device = device;
+        const ProbeResult probe = probeDevice(device, subnet);
+        if (probe.reach == Reach::OtherDevice || probe.reach == Reach::OutsideSubnet) {
+            w.polled = false;
+            WatchState state;
+            state.reach = probe.reach;
+            w.shown = state;
+        }
+        watched.push_back(w);
+    }
+    return watched;
+}
+
+// One refresh; a change is shown as soon as it is read.
+void refresh(std::vector<Watched>& watched, WatchDisplay& display, const InterruptGuard& interrupt) {
+    for (size_t i = 0; i < watched.size() && !interrupt.interrupted(); ++i) {
+        Watched& w = watched[i];
+        if (!w.polled) continue;
+        const WatchState state = pollDevice(w.device);
+        if (w.shown == state) continue;
+        w.shown = state;
+        display.show(i, state);
+    }
+}
+
+}  // namespace
+
+bool parseWatchArgs(const ArgList& args, WatchOptions& options, std::string& error) {
+    WatchOptions parsed;
+    if (!parseFleetCommon(args, "watch", false, parsed.fleet, error)) return false;
+    if (!wholeOption(args, "--count", 1, kMaxCount, parsed.count, error)) return false;
+    options = parsed;
+    return true;
+}
+
+int runWatch(const WatchOptions& options, std::FILE* out, std::FILE* err) {
+    const InterruptGuard interrupt;
+    DeviceSession session;
+    if (const int failure = session.open(options.fleet.verbose, err); failure != 0) return failure;
+    const std::vector<DeviceEntry> devices = scanFleet(options.fleet.seconds);
+    if (devices.empty()) {
+        std::fprintf(err, "kweave: no device answered the scan; nothing to watch\n");
+        return 1;
+    }
+    if (interrupt.interrupted()) return 0;
+    std::vector<Watched> watched = prepare(devices);
+    const WatchOutput mode =
+        options.fleet.json ? WatchOutput::Json : (isTerminal(out) ? WatchOutput::Table : WatchOutput::Lines);
+    // Before the table: a line on the screen after it would shift the rows.
+    if (isTerminal(err)) std::fprintf(err, "refreshed once a second; Ctrl-C stops\n");
+    WatchDisplay display(out, mode, devices);
+    display.start();
+    for (size_t i = 0; i < watched.size(); ++i) {
+        if (!watched[i].polled) display.show(i, *watched[i].shown);
+    }
+    for (int round = 1; display.healthy() && !interrupt.interrupted(); ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        refresh(watched, display, interrupt);
+        if (options.count > 0 && round >= options.count) break;
+        const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        if (spent < kRefreshInterval) interrupt.sleepFor(kRefreshInterval - spent);
+    }
+    if (!display.healthy()) {
+        std::fprintf(err, "kweave: cannot write the output\n");
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace kweave::cli

@@ -1,0 +1,88 @@
+#include "watch_display.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <ctime>
+
+namespace kweave::cli {
+namespace {
+
+winsize terminalSize(std::FILE* out) {
+    winsize size{};
+    if (ioctl(fileno(out), TIOCGWINSZ, &size) != 0) return {};
+    return size;
+}
+
+// A row wider than the screen would wrap and throw off the cursor moves
+// that find it again.
+std::string cutToWidth(const std::string& line, size_t columns) {
+    if (columns == 0) return line;
+    size_t shown = 0;
+    size_t start = 0;
+    while (start < line.size()) {
+        size_t next = start + 1;
+        while (next < line.size() && (static_cast<unsigned char>(line[next]) & 0xC0) == 0x80) ++next;
+        shown += displayWidth(std::string_view(line).substr(start, next - start));
+        if (shown >= columns) return line.substr(0, start);  // the last column stays free: no wrap
+        start = next;
+    }
+    return line;
+}
+
+}  // namespace
+
+std::string localTimestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+    return text;
+}
+
+WatchDisplay::WatchDisplay(std::FILE* out, WatchOutput mode, const std::vector<DeviceEntry>& devices)
+    : out_(out), mode_(mode), devices_(devices), names_(devices), widths_(watchWidths(devices, names_)) {
+    if (mode_ != WatchOutput::Table) return;
+    const winsize size = terminalSize(out);
+    screenColumns_ = size.ws_col;
+    // Rows scrolled off the top cannot be found again: a table taller than
+    // the screen is shown as lines instead.
+    if (size.ws_row != 0 && devices_.size() + 2 > size.ws_row) mode_ = WatchOutput::Lines;
+}
+
+void WatchDisplay::write(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), out_);
+    if (std::fflush(out_) != 0 || std::ferror(out_)) healthy_ = false;
+}
+
+void WatchDisplay::start() {
+    if (mode_ != WatchOutput::Table) return;
+    std::string text = cutToWidth(alignedRow(watchHeader(), widths_), screenColumns_) + "\n";
+    for (const DeviceEntry& device : devices_)
+        text += cutToWidth(alignedRow(watchCells(device, std::nullopt, names_), widths_), screenColumns_) + "\n";
+    write(text);
+}
+
+// The cursor rests on the line below the table between redraws.
+void WatchDisplay::redrawRow(size_t index, const TableRow& cells) {
+    const size_t up = devices_.size() - index;
+    const std::string row = cutToWidth(alignedRow(cells, widths_), screenColumns_);
+    write("\x1b[" + std::to_string(up) + "A\r" + row + "\x1b[K\x1b[" + std::to_string(up) + "B\r");
+}
+
+void WatchDisplay::show(size_t index, const WatchState& state) {
+    const DeviceEntry& device = devices_[index];
+    switch (mode_) {
+        case WatchOutput::Table: redrawRow(index, watchCells(device, state, names_)); return;
+        case WatchOutput::Json: write(watchJson(localTimestamp(), device, state, names_)); return;
+        case WatchOutput::Lines: {
+            TableRow cells = watchCells(device, state, names_);
+            cells.insert(cells.begin(), localTimestamp());
+            write(renderTable({{}, {cells}}, false));
+            return;
+        }
+    }
+}
+
+}  // namespace kweave::cli

@@ -1,0 +1,41 @@
+// Where kweave watch shows a change: on a terminal the device's row is
+// redrawn in place (when the table fits the screen); elsewhere one line (or
+// one JSON object) per change, with the time in front.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "watch_state.h"
+
+namespace kweave::cli {
+
+enum class WatchOutput { Table, Lines, Json };
+
+class WatchDisplay {
+public:
+    WatchDisplay(std::FILE* out, WatchOutput mode, const std::vector<DeviceEntry>& devices);
+    // Table: the header and a row of "-----" per device.
+    void start();
+    void show(size_t index, const WatchState& state);
+    // False once the output cannot be written (a closed pipe).
+    bool healthy() const { return healthy_; }
+
+private:
+    void redrawRow(size_t index, const TableRow& cells);
+    void write(const std::string& text);
+
+    std::FILE* out_;
+    WatchOutput mode_;
+    const std::vector<DeviceEntry>& devices_;
+    TransmitterNames names_;
+    std::vector<size_t> widths_;
+    size_t screenColumns_ = 0;  // 0: unknown, rows are not cut
+    bool healthy_ = true;
+};
+
+// Local time as 2024-05-01T12:00:01.
+std::string localTimestamp();
+
+}  // namespace kweave::cli

@@ -1,0 +1,122 @@
+#include "watch_state.h"
+
+#include <algorithm>
+
+#include "device_name.h"
+#include "fleet_json.h"
+#include "fleet_scan.h"
+#include "network_settings.h"
+#include "state_words.h"
+
+namespace kweave::cli {
+namespace {
+
+using FlagOp = int (*)(const uint8_t[4], int*);
+
+std::optional<int> readFlag(FlagOp op, const uint8_t address[4]) {
+    int value = 0;
+    if (op(address, &value) != 0) return std::nullopt;
+    return value != 0 ? 1 : 0;
+}
+
+constexpr Ipv4Bytes kNoTransmitter{};
+
+std::string orNoValue(const std::optional<std::string>& text) { return text ? *text : std::string(kNoValue); }
+
+}  // namespace
+
+WatchState pollDevice(const DeviceEntry& device) {
+    const bool tx = isTransmitter(device);
+    const uint8_t* address = device.ipAddress;
+    WatchState state;
+    state.link = readFlag(tx ? IptvTxGetLinkStatus : IptvRxGetLinkStatus, address);
+    if (!state.link) {
+        state.reach = Reach::NoAnswer;
+        return state;
+    }
+    state.videoLock = readFlag(tx ? IptvTxGetVideoLock : IptvRxGetVideoLock, address);
+    state.hdcp = readFlag(tx ? IptvTxGetHdcpStatus : IptvRxGetHdcpStatus, address);
+    if (!tx) {
+        Ipv4Bytes shown{};
+        if (IptvRxGetTxIpAddress(address, shown.data()) == 0) state.txShown = shown;
+    }
+    return state;
+}
+
+TransmitterNames::TransmitterNames(const std::vector<DeviceEntry>& devices) {
+    for (const DeviceEntry& device : devices) {
+        if (isTransmitter(device)) transmitters_.push_back(device);
+    }
+}
+
+std::optional<std::string> TransmitterNames::name(const Ipv4Bytes& address) const {
+    for (const DeviceEntry& tx : transmitters_) {
+        if (std::equal(address.begin(), address.end(), tx.ipAddress)) return singleLine(deviceNameText(tx.name));
+    }
+    return std::nullopt;
+}
+
+std::string TransmitterNames::label(const Ipv4Bytes& address) const {
+    if (address == kNoTransmitter) return "none";
+    const std::string ip = formatIpv4(address.data());
+    const auto known = name(address);
+    return known ? *known + " (" + ip + ")" : ip;
+}
+
+size_t TransmitterNames::widestLabel() const {
+    size_t widest = displayWidth("255.255.255.255");
+    for (const DeviceEntry& tx : transmitters_) {
+        Ipv4Bytes address{};
+        std::copy_n(tx.ipAddress, 4, address.begin());
+        widest = std::max(widest, displayWidth(label(address)));
+    }
+    return widest;
+}
+
+TableRow watchHeader() { return {"KIND", "ID", "NAME", "IP", "STATUS", "LINK", "VIDEO", "HDCP", "TX SHOWN"}; }
+
+TableRow watchCells(const DeviceEntry& device, const std::optional<WatchState>& state, const TransmitterNames& names) {
+    const TableRow base = deviceCells(device);
+    TableRow row = {base[0], base[1], base[2], base[4]};
+    if (!state) {
+        row.insert(row.end(), {std::string(kNoValue), std::string(kNoValue), std::string(kNoValue),
+                               std::string(kNoValue), isTransmitter(device) ? "" : std::string(kNoValue)});
+        return row;
+    }
+    row.emplace_back(reachWord(state->reach));
+    row.push_back(orNoValue(stateWord(state->link, linkWord)));
+    row.push_back(orNoValue(stateWord(state->videoLock, videoLockWord)));
+    row.push_back(orNoValue(stateWord(state->hdcp, onOffWord)));
+    if (isTransmitter(device)) row.emplace_back("");
+    else row.push_back(state->txShown ? names.label(*state->txShown) : std::string(kNoValue));
+    return row;
+}
+
+std::vector<size_t> watchWidths(const std::vector<DeviceEntry>& devices, const TransmitterNames& names) {
+    TextTable table;
+    table.header = watchHeader();
+    for (const DeviceEntry& device : devices) table.rows.push_back(watchCells(device, std::nullopt, names));
+    std::vector<size_t> widths = columnWidths(table);
+    const size_t longest[] = {0, 0, 0, 0, displayWidth("address-conflict"), 5, displayWidth("unlocked"), 5,
+                              names.widestLabel()};
+    for (size_t i = 0; i < widths.size(); ++i) widths[i] = std::max(widths[i], longest[i]);
+    return widths;
+}
+
+std::string watchJson(const std::string& time, const DeviceEntry& device, const WatchState& state,
+                      const TransmitterNames& names) {
+    std::string out = "{\"time\":\"" + time + "\"," + deviceJsonMembers(device);
+    out += ",\"status\":\"" + std::string(reachWord(state.reach)) + "\"";
+    out += ",\"link\":" + jsonStringOrNull(stateWord(state.link, linkWord));
+    out += ",\"videoLock\":" + jsonStringOrNull(stateWord(state.videoLock, videoLockWord));
+    out += ",\"hdcp\":" + jsonStringOrNull(stateWord(state.hdcp, onOffWord));
+    if (!isTransmitter(device)) {
+        // 0.0.0.0: the receiver shows no transmitter; null: not read.
+        const auto& shown = state.txShown;
+        out += ",\"txShown\":" + (shown ? jsonString(formatIpv4(shown->data())) : std::string("null"));
+        out += ",\"txShownName\":" + jsonStringOrNull(shown ? names.name(*shown) : std::nullopt);
+    }
+    return out + "}\n";
+}
+
+}  // namespace kweave::cli

@@ -1,0 +1,138 @@
+// kweave inventory: every device of the scan with what it reports, the ones
+// that do not answer listed rather than dropped, in JSON, CSV and a table.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli_harness.h"
+#include "fleet_test_support.h"
+
+namespace kweave::clitest {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+constexpr int kGetMac = 27;
+constexpr int kRxGetVersion = 269;
+
+enum Index { kTx1, kTx2, kRx1, kRx2, kRx3, kRx4 };
+
+std::vector<sim::SimDevice> inventoryFleet() {
+    std::vector<sim::SimDevice> fleet = routedFleet(2, 4, 20);
+    sim::SimDevice& tx2 = fleet[kTx2];
+    tx2.name = "Stage \"A\", left";
+    tx2.linkUp = false;
+    tx2.videoLocked = false;
+    tx2.hdcpOn = false;
+    tx2.dhcp = true;
+    return fleet;
+}
+
+const JsonValue& deviceWithMac(const JsonValue& list, const std::string& mac) {
+    for (const JsonValue& device : list.items) {
+        if (member(device, "mac").text == mac) return device;
+    }
+    throw std::runtime_error("no device " + mac);
+}
+
+bool isNull(const JsonValue& value) { return value.type == JsonValue::Type::Null; }
+
+class InventoryTest : public ::testing::Test {
+protected:
+    const std::vector<sim::SimDevice> fleet_ = inventoryFleet();
+    SimulatedLan lan_{fleet_};
+};
+
+TEST_F(InventoryTest, ReadsEveryDeviceAndKeepsTheOnesThatDoNotAnswer) {
+    sim::Simulator& sim = lan_.sim();
+    sim.setCommandFault(kRx1, kGetMac, {sim::FaultKind::Silent});       // gone from its address
+    sim.setCommandFault(kRx2, kRxGetVersion, {sim::FaultKind::Silent});  // answers all but one
+    sim::SimDevice away = sim.device(kRx3);
+    away.ip = {198, 18, 0, 6};  // only by MAC; never contacted by IP
+    sim.setDevice(kRx3, away);
+    sim::SimDevice twin = sim.device(kRx4);
+    twin.ip = fleet_[kTx1].ip;  // Tx 1 answers at this address
+    sim.setDevice(kRx4, twin);
+
+    const CliRun run = runKweave({"inventory", "--time", "1", "--json"});
+    EXPECT_EQ(run.exitCode, 1);
+    // Rx 1, Rx 2 and Rx 4; Rx 3 gave all that its MAC reaches.
+    EXPECT_THAT(run.err, HasSubstr("3 of 6 devices did not answer every request"));
+    const JsonValue list = parsedJson(run.out);
+    ASSERT_EQ(list.items.size(), 6u);
+
+    const JsonValue& tx1 = deviceWithMac(list, macText(fleet_[kTx1]));
+    EXPECT_EQ(member(tx1, "status").text, "ok");
+    EXPECT_EQ(member(tx1, "kind").text, "Tx");
+    EXPECT_EQ(member(member(tx1, "firmware"), "tx").text, "TX 2.0");
+    EXPECT_EQ(member(member(tx1, "firmware"), "encoder").text, "ENC 1.0");
+    EXPECT_EQ(member(tx1, "link").text, "up");
+    EXPECT_EQ(member(tx1, "videoLock").text, "locked");
+    EXPECT_EQ(member(tx1, "hdcp").text, "on");
+    EXPECT_EQ(member(member(tx1, "ipConfig"), "address").text, "127.0.0.2");
+    EXPECT_EQ(member(member(tx1, "ipConfig"), "netmask").text, "255.0.0.0");
+    EXPECT_EQ(member(member(tx1, "ipConfig"), "gateway").text, "127.0.0.1");
+    EXPECT_EQ(member(tx1, "dhcp").text, "off");
+
+    const JsonValue& tx2 = deviceWithMac(list, macText(fleet_[kTx2]));
+    EXPECT_EQ(member(tx2, "name").text, "Stage \"A\", left");
+    EXPECT_EQ(member(tx2, "link").text, "down");
+    EXPECT_EQ(member(tx2, "videoLock").text, "unlocked");
+    EXPECT_EQ(member(tx2, "hdcp").text, "off");
+    EXPECT_EQ(member(tx2, "dhcp").text, "on");
+
+    const JsonValue& rx1 = deviceWithMac(list, macText(fleet_[kRx1]));
+    EXPECT_EQ(member(rx1, "status").text, "unreachable");
+    EXPECT_EQ(member(rx1, "ip").text, "127.0.0.4");
+    for (const char* value : {"link", "videoLock", "hdcp", "ipConfig", "dhcp"}) EXPECT_TRUE(isNull(member(rx1, value))) << value;
+    EXPECT_TRUE(isNull(member(member(rx1, "firmware"), "rx")));
+
+    const JsonValue& rx2 = deviceWithMac(list, macText(fleet_[kRx2]));
+    EXPECT_EQ(member(rx2, "status").text, "incomplete");
+    EXPECT_TRUE(isNull(member(member(rx2, "firmware"), "rx")));
+    EXPECT_EQ(member(rx2, "link").text, "up");
+
+    const JsonValue& rx3 = deviceWithMac(list, macText(fleet_[kRx3]));
+    EXPECT_EQ(member(rx3, "status").text, "outside-subnet");
+    EXPECT_EQ(member(member(rx3, "ipConfig"), "address").text, "198.18.0.6");  // read by MAC
+    EXPECT_EQ(member(rx3, "dhcp").text, "off");
+    EXPECT_TRUE(isNull(member(rx3, "link")));
+
+    const JsonValue& rx4 = deviceWithMac(list, macText(fleet_[kRx4]));
+    EXPECT_EQ(member(rx4, "status").text, "address-conflict");
+    EXPECT_EQ(member(rx4, "answeredBy").text, macText(fleet_[kTx1]));
+    EXPECT_EQ(member(member(rx4, "ipConfig"), "address").text, "127.0.0.2");  // its own answer, by MAC
+    EXPECT_TRUE(isNull(member(rx4, "link")));
+
+    // Only what Tx 1 was asked: nothing meant for the receiver reached it.
+    for (const sim::RecordedRequest& request : sim.requests()) {
+        if (request.overTcp && request.deviceIndex == kTx1) {
+            EXPECT_NE(request.code, kRxGetVersion) << "a receiver's read reached Tx 1";
+        }
+    }
+}
+
+TEST_F(InventoryTest, CsvQuotesWhatNeedsItAndTheTableHasOneLinePerDevice) {
+    const std::string tx2 = "Tx,2,\"Stage \"\"A\"\", left\"," + std::to_string(fleet_[kTx2].groupId) + ",127.0.0.3," +
+                            macText(fleet_[kTx2]) +
+                            ",ok,TX 2.0,ENC 1.0,,down,unlocked,off,127.0.0.3,255.0.0.0,127.0.0.1,on\r\n";
+    const CliRun csv = runKweave({"inventory", "--time", "1", "--csv"});
+    EXPECT_EQ(csv.exitCode, 0) << csv.err;
+    EXPECT_THAT(csv.out, StartsWith("kind,deviceId,name,groupId,ip,mac,status,txFirmware,encoderFirmware,rxFirmware,"
+                                    "link,videoLock,hdcp,address,netmask,gateway,dhcp\r\n"));
+    EXPECT_THAT(csv.out, HasSubstr("\r\n" + tx2));
+    EXPECT_EQ(std::count(csv.out.begin(), csv.out.end(), '\n'), 7);
+
+    const CliRun table = runKweave({"inventory", "--time", "1"});
+    EXPECT_EQ(table.exitCode, 0) << table.err;
+    EXPECT_THAT(table.out, StartsWith("KIND\tID\tNAME\tGROUP\tIP\tMAC\tSTATUS\tFIRMWARE\tLINK\tVIDEO\tHDCP\tADDRESS\t"
+                                      "GATEWAY\tDHCP\n"));
+    EXPECT_THAT(table.out, HasSubstr("\tRX 3.0\tup\tlocked\ton\t127.0.0.4/8\t127.0.0.1\toff\n"));
+    EXPECT_EQ(std::count(table.out.begin(), table.out.end(), '\n'), 7);
+}
+
+}  // namespace
+}  // namespace kweave::clitest

@@ -1,0 +1,172 @@
+// kweave upgrade --all-tx|--all-rx: one image into every device of a kind,
+// one after another, on a simulated fleet of 8 transmitters and 24
+// receivers; failures are summed up, not hidden, and Ctrl-C stops between
+// devices.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <future>
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli_harness.h"
+#include "fleet_test_support.h"
+
+namespace kweave::clitest {
+namespace {
+
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+
+constexpr int kTx = 8;
+constexpr int kRx = 24;
+constexpr int kChunk = 37;
+constexpr int kDiscovery = 254;
+constexpr int rx(int number) { return kTx + number - 1; }
+
+class FleetUpgradeTest : public ::testing::Test {
+protected:
+    bool chunkReached(int index) {
+        for (const sim::RecordedRequest& r : lan_.sim().requests()) {
+            if (r.code == kChunk && r.deviceIndex == index) return true;
+        }
+        return false;
+    }
+
+    const std::vector<sim::SimDevice> fleet_ = routedFleet(kTx, kRx, 40);
+    SimulatedLan lan_{fleet_};
+    const ImageFile image_{20000};  // three chunks
+};
+
+TEST_F(FleetUpgradeTest, EveryReceiverGetsTheImageWithASummary) {
+    const CliRun run = runKweave({"upgrade", "--all-rx", image_.path(), "--time", "1"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    for (int i = 0; i < kTx + kRx; ++i) {
+        if (i < kTx) EXPECT_FALSE(chunkReached(i)) << "transmitter " << i;
+        else EXPECT_EQ(lan_.sim().uploadedImage(i), image_.bytes()) << "receiver " << i;
+    }
+    EXPECT_THAT(run.out, testing::StartsWith("KIND\tID\tNAME\tGROUP\tIP\tMAC\tRESULT\tTIME\tDETAIL\n"));
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1 + kRx + 1);
+    EXPECT_THAT(run.out, HasSubstr("\t" + macText(fleet_[rx(1)]) + "\tupgraded\t"));
+    EXPECT_THAT(run.out, EndsWith("\n24 of 24 receivers upgraded\n"));
+    // Which device of how many, before and after each one.
+    EXPECT_THAT(run.err, HasSubstr("[1/24] Rx "));
+    EXPECT_THAT(run.err, HasSubstr("[24/24] upgrade finished successfully\n"));
+}
+
+TEST_F(FleetUpgradeTest, FailingReceiversFailTheRunWhileTheOthersAreUpgraded) {
+    sim::Simulator& sim = lan_.sim();
+    sim::Simulator::FirmwareBehaviour failing;
+    failing.succeed = false;
+    sim.setFirmwareBehaviour(rx(6), failing);
+    sim.setChunkFault(rx(9), {sim::Simulator::ChunkFaultKind::Reject, 8192, 242, -1});
+    sim::SimDevice away = sim.device(rx(12));
+    away.ip = {198, 18, 0, 12};  // outside the PC's subnet: skipped, never contacted
+    sim.setDevice(rx(12), away);
+
+    const CliRun run = runKweave({"upgrade", "--all-rx", image_.path(), "--time", "1", "--json"});
+    EXPECT_EQ(run.exitCode, 1);
+    const JsonValue summary = parsedJson(run.out);
+    EXPECT_EQ(member(summary, "firmwareType").text, "rx");
+    EXPECT_EQ(member(summary, "file").text, image_.path());
+    EXPECT_EQ(member(summary, "upgraded").integer, 21);
+    EXPECT_EQ(member(summary, "failed").integer, 2);
+    EXPECT_EQ(member(summary, "skipped").integer, 1);
+    EXPECT_EQ(member(summary, "notStarted").integer, 0);
+
+    struct Expected {
+        std::string result;
+        int64_t status;  // -1: null
+        std::string message;
+    };
+    std::map<std::string, Expected> special = {
+        {macText(fleet_[rx(6)]), {"failed", 3, "the device reports that the upgrade failed (3)"}},
+        {macText(fleet_[rx(9)]), {"failed", 242, "device rejected the image: wrong upload position (242)"}},
+        {macText(fleet_[rx(12)]),
+         {"skipped", -1, "not sent: 198.18.0.12 is outside the PC's subnet; only commands by MAC reach it"}},
+    };
+    const auto& results = member(summary, "results").items;
+    ASSERT_EQ(results.size(), static_cast<size_t>(kRx));
+    for (const JsonValue& result : results) {
+        const std::string mac = member(result, "mac").text;
+        SCOPED_TRACE(mac);
+        const auto it = special.find(mac);
+        const Expected expected = it != special.end() ? it->second : Expected{"upgraded", 2, "upgrade finished successfully"};
+        EXPECT_EQ(member(result, "result").text, expected.result);
+        if (expected.status < 0) EXPECT_EQ(member(result, "status").type, JsonValue::Type::Null);
+        else EXPECT_EQ(member(result, "status").integer, expected.status);
+        EXPECT_EQ(member(result, "message").text, expected.message);
+        EXPECT_EQ(member(result, "milliseconds").type, JsonValue::Type::Integer);
+    }
+    EXPECT_FALSE(chunkReached(rx(12)));
+    EXPECT_EQ(sim.uploadedImage(rx(7)), image_.bytes());
+}
+
+TEST_F(FleetUpgradeTest, EncoderImageGoesToEveryTransmitter) {
+    const CliRun run = runKweave({"upgrade", "--all-tx", image_.path(), "--type", "encoder", "--time", "1"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_THAT(run.out, EndsWith("\n8 of 8 transmitters upgraded\n"));
+    for (const sim::RecordedRequest& r : lan_.sim().requests()) {
+        if (r.code != kChunk) continue;
+        EXPECT_LT(r.deviceIndex, kTx);
+        ASSERT_FALSE(r.payload.empty());
+        EXPECT_EQ(r.payload[0], 2) << "encoder firmware type";
+    }
+    for (int i = 0; i < kTx; ++i) EXPECT_EQ(lan_.sim().uploadedImage(i), image_.bytes());
+}
+
+TEST_F(FleetUpgradeTest, DryRunListsTheTargetsAndSendsOnlyTheScan) {
+    const CliRun json = runKweave({"upgrade", "--all-tx", image_.path(), "--dry-run", "--time", "1", "--json"});
+    EXPECT_EQ(json.exitCode, 0) << json.err;
+    const JsonValue plan = parsedJson(json.out);
+    EXPECT_EQ(member(plan, "dryRun").type, JsonValue::Type::Bool);
+    EXPECT_TRUE(member(plan, "dryRun").boolean);
+    EXPECT_EQ(member(plan, "firmwareType").text, "tx");
+    EXPECT_EQ(member(plan, "size").integer, 20000);
+    std::set<std::string> targets;
+    for (const JsonValue& target : member(plan, "targets").items) {
+        EXPECT_EQ(member(target, "kind").text, "Tx");
+        EXPECT_EQ(member(target, "plan").text, "upgrade");
+        targets.insert(member(target, "mac").text);
+    }
+    std::set<std::string> transmitters;
+    for (int i = 0; i < kTx; ++i) transmitters.insert(macText(fleet_[i]));
+    EXPECT_EQ(targets, transmitters);
+
+    const CliRun text = runKweave({"upgrade", "--all-rx", image_.path(), "--dry-run", "--time", "1"});
+    EXPECT_EQ(text.exitCode, 0);
+    EXPECT_THAT(text.out, EndsWith("\ndry run: 24 of 24 receivers would get " + image_.path() +
+                                   " (20000 bytes, rx firmware); nothing was sent\n"));
+    for (const sim::RecordedRequest& r : lan_.sim().requests()) EXPECT_EQ(r.code, kDiscovery);
+}
+
+TEST_F(FleetUpgradeTest, CtrlCFinishesTheDeviceUnderWayAndStartsNoOther) {
+    // Each upgrade writes for a while, so the interrupt lands during the first.
+    sim::Simulator::FirmwareBehaviour slow;
+    slow.writingPolls = 15;
+    for (int i = rx(1); i <= rx(kRx); ++i) lan_.sim().setFirmwareBehaviour(i, slow);
+
+    auto run = std::async(std::launch::async, [&] {
+        return runKweave({"upgrade", "--all-rx", image_.path(), "--time", "1", "--json"});
+    });
+    while (lan_.sim().requestCount(kChunk) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::raise(SIGINT);
+    const CliRun result = run.get();
+
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_THAT(result.err, HasSubstr("interrupted; the remaining devices are not upgraded"));
+    const JsonValue summary = parsedJson(result.out);
+    EXPECT_EQ(member(summary, "upgraded").integer, 1);
+    EXPECT_EQ(member(summary, "notStarted").integer, kRx - 1);
+    int withImage = 0;
+    for (int i = rx(1); i <= rx(kRx); ++i) withImage += lan_.sim().uploadedImage(i).empty() ? 0 : 1;
+    EXPECT_EQ(withImage, 1);
+}
+
+}  // namespace
+}  // namespace kweave::clitest

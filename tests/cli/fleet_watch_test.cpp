@@ -1,0 +1,106 @@
+// kweave watch against a simulated fleet: the first refresh shows every
+// device, later ones only the devices whose state changed; Ctrl-C ends it.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <future>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli_harness.h"
+#include "fleet_test_support.h"
+
+namespace kweave::clitest {
+namespace {
+
+using ::testing::EndsWith;
+
+constexpr int kLinkStatus = 13;
+constexpr int kRxTxAddress = 263;
+
+enum Index { kTx1, kTx2, kRx1, kRx2, kRx3 };
+
+std::vector<const JsonValue*> linesFor(const std::vector<JsonValue>& lines, const std::string& mac) {
+    std::vector<const JsonValue*> out;
+    for (const JsonValue& line : lines) {
+        if (member(line, "mac").text == mac) out.push_back(&line);
+    }
+    return out;
+}
+
+void waitFor(const std::function<bool()>& condition) {
+    while (!condition()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+class WatchTest : public ::testing::Test {
+protected:
+    const std::vector<sim::SimDevice> fleet_ = routedFleet(2, 3, 50);  // Rx 1 and 3 follow Tx 1, Rx 2 Tx 2
+    SimulatedLan lan_{fleet_};
+};
+
+TEST_F(WatchTest, FirstRefreshShowsEveryDeviceAndAQuietOneNothing) {
+    const CliRun run = runKweave({"watch", "--time", "1", "--count", "2", "--json"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<JsonValue> lines = parsedJsonLines(run.out);
+    ASSERT_EQ(lines.size(), fleet_.size());
+    const std::regex timestamp(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d)");
+    for (size_t i = 0; i < fleet_.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto found = linesFor(lines, macText(fleet_[i]));
+        ASSERT_EQ(found.size(), 1u);
+        const JsonValue& line = *found.front();
+        EXPECT_TRUE(std::regex_match(member(line, "time").text, timestamp));
+        EXPECT_EQ(member(line, "status").text, "ok");
+        EXPECT_EQ(member(line, "link").text, "up");
+        EXPECT_EQ(member(line, "videoLock").text, "locked");
+        EXPECT_EQ(member(line, "hdcp").text, "on");
+        EXPECT_EQ(line.members.contains("txShown"), i >= kRx1);
+    }
+    const JsonValue& rx2 = *linesFor(lines, macText(fleet_[kRx2])).front();
+    EXPECT_EQ(member(rx2, "txShown").text, "127.0.0.3");
+    EXPECT_EQ(member(rx2, "txShownName").text, fleet_[kTx2].name);
+}
+
+TEST_F(WatchTest, PlainLinesCarryTheTimeAndEveryValue) {
+    const CliRun run = runKweave({"watch", "--time", "1", "--count", "1"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 5);
+    const std::string rx1 = "\tRx\t1\t" + fleet_[kRx1].name + "\t127.0.0.4\tok\tup\tlocked\ton\t" + fleet_[kTx1].name +
+                            " (127.0.0.2)\n";
+    EXPECT_THAT(run.out, testing::HasSubstr(rx1));
+}
+
+TEST_F(WatchTest, AChangeShowsOnceAndCtrlCEndsTheWatch) {
+    sim::Simulator& sim = lan_.sim();
+    auto watch = std::async(std::launch::async, [] { return runKweave({"watch", "--time", "1", "--json"}); });
+    // The first refresh is complete once every receiver was asked for its transmitter.
+    waitFor([&] { return sim.requestCount(kRxTxAddress) >= 3; });
+
+    sim::SimDevice rx3 = sim.device(kRx3);
+    rx3.linkUp = false;
+    rx3.groupId = fleet_[kTx2].groupId;  // now it shows Tx 2
+    sim.setDevice(kRx3, rx3);
+    // Two more rounds of link requests: at least one whole refresh after the change.
+    const int asked = sim.requestCount(kLinkStatus);
+    waitFor([&] { return sim.requestCount(kLinkStatus) >= asked + 2 * static_cast<int>(fleet_.size()); });
+    std::raise(SIGINT);
+    const CliRun run = watch.get();
+
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<JsonValue> lines = parsedJsonLines(run.out);
+    const auto changed = linesFor(lines, macText(fleet_[kRx3]));
+    ASSERT_GE(changed.size(), 2u);
+    EXPECT_EQ(member(*changed.front(), "link").text, "up");
+    EXPECT_EQ(member(*changed.front(), "txShown").text, "127.0.0.2");
+    EXPECT_EQ(member(*changed.back(), "link").text, "down");
+    EXPECT_EQ(member(*changed.back(), "txShown").text, "127.0.0.3");
+    EXPECT_EQ(member(*changed.back(), "txShownName").text, fleet_[kTx2].name);
+    for (const Index quiet : {kTx1, kTx2, kRx1, kRx2}) EXPECT_EQ(linesFor(lines, macText(fleet_[quiet])).size(), 1u);
+}
+
+}  // namespace
+}  // namespace kweave::clitest
