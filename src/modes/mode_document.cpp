@@ -55,6 +55,10 @@ ModeFileLoad loadModeDocument(const std::string& path, pugi::xml_document& doc) 
     int err = readWholeFile(path, bytes);
     if (err == ENOENT || err == ENOTDIR) return ModeFileLoad::Missing;
     if (err != 0) return ModeFileLoad::Unloadable;
+    return parseModeDocument(bytes, doc);
+}
+
+ModeFileLoad parseModeDocument(std::string_view bytes, pugi::xml_document& doc) {
     pugi::xml_parse_result result =
         doc.load_buffer(bytes.data(), bytes.size(), kParseFlags, pugi::encoding_auto);
     if (!result || !hasOneDocumentElement(doc)) {

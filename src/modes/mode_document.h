@@ -4,6 +4,7 @@
 #include <pugixml.hpp>
 
 #include <string>
+#include <string_view>
 
 namespace kweave {
 
@@ -17,6 +18,9 @@ enum class ModeFileLoad {
 // kept so that rewriting the file does not drop them; whitespace-only text is
 // dropped; DTDs and their entities are never expanded.
 ModeFileLoad loadModeDocument(const std::string& path, pugi::xml_document& doc);
+
+// The same for bytes already in memory (Loaded or Unloadable).
+ModeFileLoad parseModeDocument(std::string_view bytes, pugi::xml_document& doc);
 
 // The first element child of root that has an attribute (any attribute) whose
 // value equals name exactly; an empty handle when there is none.

@@ -7,35 +7,12 @@
 #include "diagnostics.h"
 #include "mode_document.h"
 #include "mode_file_path.h"
+#include "mode_sections.h"
 
 using kweave::ModeDeviceList;
 using kweave::ModeFileLoad;
 
 namespace {
-
-// Attribute names of a row, by list column.
-constexpr const char* kNodeAttributes[] = {"id", "name", "chanel", "mac"};
-constexpr int kNodeColumns = 4;
-
-void readSection(pugi::xml_node section, ModeDeviceList& list) {
-    for (pugi::xml_node node : section.children()) {
-        if (node.type() != pugi::node_element) continue;
-        int row = list.rowCount();
-        list.appendRow(node.attribute(kNodeAttributes[0]).value());
-        for (int col = 1; col < kNodeColumns; ++col)
-            list.setCellText(row, col, node.attribute(kNodeAttributes[col]).value());
-    }
-}
-
-void appendSection(pugi::xml_node mode, const char* name, const ModeDeviceList& list) {
-    pugi::xml_node section = mode.append_child(name);
-    const int columns = list.columnCount();
-    for (int row = 0; row < list.rowCount(); ++row) {
-        pugi::xml_node node = section.append_child("NODE");
-        for (int col = 0; col < columns && col < kNodeColumns; ++col)
-            node.append_attribute(kNodeAttributes[col]) = list.cellText(row, col).c_str();
-    }
-}
 
 // A file that is there but cannot be loaded is replaced by a new document:
 // its bytes are kept beside it first, and the save fails if they cannot be.
@@ -90,15 +67,7 @@ void QX_Xml_Parse::readXmlModeNode(const std::string& name, ModeDeviceList& txLi
         }
         pugi::xml_node mode = kweave::findMode(doc.document_element(), name);
         if (!mode) return;
-        pugi::xml_node tx, rx;  // where a section repeats, the last one counts
-        for (pugi::xml_node child : mode.children()) {
-            if (child.type() != pugi::node_element) continue;
-            std::string local = kweave::localName(child);
-            if (local == "TX") tx = child;
-            if (local == "RX") rx = child;
-        }
-        readSection(tx, txList);
-        readSection(rx, rxList);
+        kweave::readModeSections(mode, txList, rxList);
     });
 }
 
@@ -112,10 +81,7 @@ void QX_Xml_Parse::addXmlModeNode(const std::string& name, const ModeDeviceList&
             pugi::xml_node root = doc.append_child("ROOT");
             root.append_attribute("ID") = "12345";
         }
-        pugi::xml_node mode = doc.document_element().append_child("MODE");
-        mode.append_attribute("NAME") = name.c_str();
-        appendSection(mode, "TX", txList);
-        appendSection(mode, "RX", rxList);
+        kweave::appendModeElement(doc.document_element(), name, txList, rxList);
         save(doc, m_Path, load == ModeFileLoad::Unloadable);
     });
 }
