@@ -26,14 +26,18 @@ struct Arguments {
     kweave::Ipv4 firstIp{127, 0, 0, 2};
     int writingPolls = 5;
     bool list = false;
+    bool burst = false;
     bool help = false;
 };
 
 const char* const kUsage =
-    "usage: kweave-sim --tx N --rx M [--seed S] [--first-ip A.B.C.D] [--writing-polls K] [--list]\n"
-    "Simulates N transmitters and M receivers until SIGINT or SIGTERM.\n"
+    "usage: kweave-sim --tx N --rx M [--seed S] [--first-ip A.B.C.D] [--writing-polls K] [--burst] [--list]\n"
+    "Simulates N transmitters and M receivers until SIGINT or SIGTERM. Device addresses\n"
+    "count up from --first-ip (default 127.0.0.2); this host must have each of them.\n"
     "After a firmware upload a device answers K status polls with \"writing\" (default 5)\n"
     "before it reports success. --list prints each device with its firmware versions.\n"
+    "--burst makes every device answer a broadcast at the same instant instead of\n"
+    "spreading the answers like real devices do.\n"
     "KWEAVE_DEVICE_PORTS=TCP,UDP and KWEAVE_BROADCAST move the device ports and the\n"
     "address the broadcast commands arrive on (default 9001,9002 on every address).\n";
 
@@ -85,6 +89,8 @@ bool parseArguments(int argc, char** argv, Arguments& args, std::string& error) 
         std::string arg = argv[i];
         if (arg == "--list") {
             args.list = true;
+        } else if (arg == "--burst") {
+            args.burst = true;
         } else if (arg == "--help" || arg == "-h") {
             args.help = true;
         } else if (const auto eq = arg.find('='); eq != std::string::npos && arg.rfind("--", 0) == 0) {
@@ -174,6 +180,7 @@ int main(int argc, char** argv) {
     options.udpListenAddress = settings.broadcast;
     options.deviceTcpPort = settings.deviceTcpPort;
     options.deviceUdpPort = settings.deviceUdpPort;
+    if (args.burst) options.repliesPerMillisecond = 0;
     kweave::sim::Simulator simulator(options, kweave::sim::makeFleet(args.tx, args.rx, args.seed, args.firstIp));
     kweave::sim::Simulator::FirmwareBehaviour firmware;
     firmware.writingPolls = args.writingPolls;

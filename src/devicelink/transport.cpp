@@ -26,6 +26,12 @@ namespace {
 
 namespace tp = kweave::transport;
 
+// Hundreds of devices answer one discovery broadcast at the same instant.
+// The default receive buffer holds a few hundred such datagrams; whatever
+// arrives while it is full is dropped by the kernel and that device is
+// missing from the scan. The kernel caps the request at net.core.rmem_max.
+constexpr int kUdpReceiveBufferBytes = 2 * 1024 * 1024;
+
 void closeSocket(std::atomic<int>& fd) {
     const int old = fd.exchange(-1);
     if (old >= 0) close(old);
@@ -70,6 +76,7 @@ int openUdpSocket(uint16_t port) {
     }
     const int on = 1;
     setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kUdpReceiveBufferBytes, sizeof kUdpReceiveBufferBytes);
     if (bindAny(fd, port) != 0) {
         diagPrintf("UDP Socket Bind failed with error code : %d", errno);
         close(fd);

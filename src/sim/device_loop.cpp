@@ -13,10 +13,6 @@
 namespace kweave::sim {
 namespace {
 
-// A few hundred devices answer one discovery broadcast at once. Real devices
-// spread their answers a little; sending them in one burst would overflow
-// the PC's receive buffer, so replies go out at most this many per ms.
-constexpr int kSendsPerMillisecond = 16;
 constexpr int kDatagramsPerWake = 64;
 constexpr int kMaxPollWaitMs = 1000;
 constexpr int kParserReassemblyMs = 2000;
@@ -42,6 +38,12 @@ bool DeviceLoop::open(std::string* error) {
     const Ipv4 udpIp = options_.udpListenAddress == kLimitedBroadcast ? Ipv4{} : options_.udpListenAddress;
     udp_ = openUdpReceiver(udpIp, options_.deviceUdpPort, error);
     if (!udp_.valid()) return false;
+    // A burst as devices on a wire make it: the replies leave back to back
+    // instead of each waiting for a socket of its own.
+    if (options_.repliesPerMillisecond <= 0) {
+        burstSender_ = openUdpSender(error);
+        if (!burstSender_.valid()) return false;
+    }
     std::vector<Ipv4> ips;
     {
         std::lock_guard lock(table_.mutex);
@@ -184,9 +186,12 @@ void DeviceLoop::handle(RecordedRequest request) {
 
 void DeviceLoop::runDueSends(Clock::time_point now) {
     if (now < sendsPausedUntil_) return;
-    int budget = kSendsPerMillisecond;
+    // A few hundred devices answer one discovery broadcast at once; unless
+    // asked for a burst, their replies leave paced like real devices' do.
+    const int paced = options_.repliesPerMillisecond;
+    int budget = paced;
     while (!schedule_.empty() && schedule_.begin()->first <= now) {
-        if (budget-- == 0) {
+        if (paced > 0 && budget-- == 0) {
             sendsPausedUntil_ = now + std::chrono::milliseconds(1);
             return;
         }
@@ -199,7 +204,10 @@ void DeviceLoop::runDueSends(Clock::time_point now) {
 void DeviceLoop::startSend(Scheduled& send, Clock::time_point now) {
     if (!send.overTcp) {
         if (send.reset) return;  // a datagram has no connection to reset
-        sendDatagramFrom(send.from, send.to, send.port, send.bytes);
+        if (burstSender_.valid())
+            sendDatagramVia(burstSender_.get(), send.from, send.to, send.port, send.bytes);
+        else
+            sendDatagramFrom(send.from, send.to, send.port, send.bytes);
         return;
     }
     Fd fd = startConnectFrom(send.from, send.to, send.port);

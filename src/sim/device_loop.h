@@ -62,6 +62,7 @@ private:
     int wakeFd_;
     ReplyParser parser_{};
     Fd udp_;
+    Fd burstSender_;  // only when replies are not paced
     std::vector<Listener> listeners_;
     std::vector<InboundRequest> inbound_;
     std::vector<OutboundReply> outbound_;

@@ -138,6 +138,10 @@ struct SimOptions {
     Ipv4 udpListenAddress{255, 255, 255, 255};
     uint16_t deviceTcpPort = 9001;
     uint16_t deviceUdpPort = 9002;
+    // Real devices spread their answers to one broadcast a little; the
+    // simulator sends at most this many replies per millisecond. 0 sends
+    // every due reply at once, for tests of a PC under a burst.
+    int repliesPerMillisecond = 16;
 };
 
 class Simulator {

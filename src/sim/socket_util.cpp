@@ -86,6 +86,34 @@ bool sendDatagramFrom(Ipv4 from, Ipv4 to, uint16_t port, const std::vector<uint8
     return sent == static_cast<ssize_t>(bytes.size());
 }
 
+Fd openUdpSender(std::string* error) {
+    Fd fd(::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!fd.valid() && error) *error = std::string("cannot create a UDP socket: ") + std::strerror(errno);
+    return fd;
+}
+
+bool sendDatagramVia(int sender, Ipv4 from, Ipv4 to, uint16_t port, const std::vector<uint8_t>& bytes) {
+    sockaddr_in peer = makeAddress(to, port);
+    iovec data{const_cast<uint8_t*>(bytes.data()), bytes.size()};
+    // The source address rides along with each datagram.
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
+    msghdr message{};
+    message.msg_name = &peer;
+    message.msg_namelen = sizeof peer;
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr* header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = IPPROTO_IP;
+    header->cmsg_type = IP_PKTINFO;
+    header->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
+    in_pktinfo info{};
+    std::memcpy(&info.ipi_spec_dst.s_addr, from.data(), 4);
+    std::memcpy(CMSG_DATA(header), &info, sizeof info);
+    return ::sendmsg(sender, &message, MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+}
+
 Fd startConnectFrom(Ipv4 from, Ipv4 to, uint16_t port) {
     Fd fd(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (!fd.valid() || !bindTo(fd.get(), from, 0)) return {};

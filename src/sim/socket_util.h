@@ -41,6 +41,13 @@ Fd openTcpListener(Ipv4 ip, uint16_t port, std::string* error);
 Fd openUdpReceiver(Ipv4 ip, uint16_t port, std::string* error);
 // One datagram from `from` (any port); false when it could not be sent.
 bool sendDatagramFrom(Ipv4 from, Ipv4 to, uint16_t port, const std::vector<uint8_t>& bytes);
+// An unbound UDP socket that sends datagrams from any local address
+// (sendDatagramVia): replies of many devices leave back to back without a
+// socket of their own each.
+Fd openUdpSender(std::string* error);
+// One datagram from `from` (a local address) through a socket of
+// openUdpSender(); false when it could not be sent.
+bool sendDatagramVia(int sender, Ipv4 from, Ipv4 to, uint16_t port, const std::vector<uint8_t>& bytes);
 // A non-blocking connect from `from` to the peer, started but maybe not yet
 // finished; invalid when it failed at once.
 Fd startConnectFrom(Ipv4 from, Ipv4 to, uint16_t port);
