@@ -24,7 +24,9 @@
 #include "ok_dialog.h"
 #include "okcancle_dialog.h"
 #include "resource_ids.h"
+#include "rxupgradedialog.h"
 #include "save_mode_name_dialog.h"
+#include "txupgradedialog.h"
 #include "veltrixdlg.h"
 #include "veltrixdlg_mode.h"
 
@@ -82,6 +84,15 @@ Shot saveModeShot() {
     return shot;
 }
 
+template <class D>
+Shot dialogShot() {
+    auto dialog = std::make_unique<D>();
+    Shot shot;
+    shot.window = dialog.get();
+    shot.keep.push_back(std::move(dialog));
+    return shot;
+}
+
 Shot templateShot(int dialogId) {
     auto dialog = std::make_unique<kweave::ui::Dialog>(dialogId);
     Shot shot;
@@ -106,8 +117,8 @@ const std::vector<Entry>& entries() {
         {"change-name", "the Change Name dialog", changeNameShot},
         {"tx-setup", "Tx setup page (template)", [] { return templateShot(res::IDD_TX_SETUP); }},
         {"rx-setup", "Rx setup page (template)", [] { return templateShot(res::IDD_RX_SETUP); }},
-        {"tx-upgrade", "Tx upgrade dialog (template)", [] { return templateShot(res::IDD_TX_UPGRADE); }},
-        {"rx-upgrade", "Rx upgrade dialog (template)", [] { return templateShot(res::IDD_RX_UPGRADE); }},
+        {"tx-upgrade", "the Tx upgrade dialog", dialogShot<CTxUpgradeDialog>},
+        {"rx-upgrade", "the Rx upgrade dialog", dialogShot<CRxUpgradeDialog>},
         {"save-mode", "the Save Mode dialog", saveModeShot},
         {"setup-ip", "Setup Ip dialog (template)", [] { return templateShot(res::IDD_SETUP_IP); }},
     };

@@ -47,8 +47,8 @@ QStringList convertFileFilter(std::string_view filter) {
     return out;
 }
 
-QString getOpenFileName(QWidget* parent, std::string_view filter) {
-    QFileDialog dialog(parent);
+QString getOpenFileName(QWidget* parent, std::string_view filter, const QString& directory) {
+    QFileDialog dialog(parent, QString(), directory);
     // Qt's own dialog: it is a real QDialog that the modal seam can answer.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setOption(QFileDialog::ReadOnly, false);

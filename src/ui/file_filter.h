@@ -17,8 +17,8 @@ namespace kweave::ui {
 QStringList convertFileFilter(std::string_view filter);
 
 // Shows a file-open dialog (through runModal) accepting existing files only,
-// with the converted filters. Returns the chosen full path, or an empty
-// string when the operator cancels.
-QString getOpenFileName(QWidget* parent, std::string_view filter);
+// with the converted filters, opened in directory when one is given. Returns
+// the chosen full path, or an empty string when the operator cancels.
+QString getOpenFileName(QWidget* parent, std::string_view filter, const QString& directory = QString());
 
 }  // namespace kweave::ui

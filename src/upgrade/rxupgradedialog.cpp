@@ -1,11 +1,28 @@
 #include "rxupgradedialog.h"
 
-#include <algorithm>
+#include <QPushButton>
 
+#include "devicelink.h"
+#include "firmware_file.h"
 #include "resource_ids.h"
 
-CRxUpgradeDialog::CRxUpgradeDialog(QWidget* parent) : Dialog(kweave::res::IDD_RX_UPGRADE, parent) {}
+using namespace kweave::res;
 
-void CRxUpgradeDialog::setTargetAddress(const uint8_t address[4]) {
-    std::copy(address, address + 4, m_targetAddress.begin());
+namespace {
+
+constexpr int kRxMaxDots = 17;
+
+}  // namespace
+
+CRxUpgradeDialog::CRxUpgradeDialog(QWidget* parent)
+    : UpgradeDialogBase(IDD_RX_UPGRADE, IDC_RX_UPGRADE_PROGRESS, IDC_RX_UPGRADE_TEXT, kRxMaxDots, parent),
+      m_row(addRow({IDC_RX_UPGRADE_PATH, IDC_RX_UPGRADE_BROWSE, IDC_RX_UPGRADE_START,
+                    kweave::upgrade::kTxFirmwareFilter})) {
+    connect(upgradeButton(m_row), &QPushButton::clicked, this, [this] { OnUpgradeRxFw(); });
+}
+
+void CRxUpgradeDialog::OnUpgradeRxFw() {
+    startUpgrade(m_row, [address = targetAddress()](const uint8_t* image, int size, UploadProgress* progress) {
+        IptvRxUploadFirmware(address.data(), image, size, 1, progress);
+    });
 }

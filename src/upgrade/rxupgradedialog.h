@@ -2,23 +2,21 @@
 // address of the device to upgrade.
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
-#include <array>
-#include <cstdint>
+#include "upgrade_dialog_base.h"
 
-#include "dialog.h"
-
-class CRxUpgradeDialog : public kweave::ui::Dialog {
+class CRxUpgradeDialog : public kweave::upgrade::UpgradeDialogBase {
     Q_OBJECT
 
 public:
     explicit CRxUpgradeDialog(QWidget* parent = nullptr);
 
-    // The device's IPv4 address, first octet first; set before the run.
-    void setTargetAddress(const uint8_t address[4]);
-    const std::array<uint8_t, 4>& targetAddress() const { return m_targetAddress; }
+    const QString& firmwarePath() const { return rowPath(m_row); }
 
 private:
-    std::array<uint8_t, 4> m_targetAddress{};
+    void OnUpgradeRxFw();
+
+    int m_row;
 };

@@ -1,11 +1,38 @@
 #include "txupgradedialog.h"
 
-#include <algorithm>
+#include <QPushButton>
 
+#include "devicelink.h"
+#include "firmware_file.h"
 #include "resource_ids.h"
 
-CTxUpgradeDialog::CTxUpgradeDialog(QWidget* parent) : Dialog(kweave::res::IDD_TX_UPGRADE, parent) {}
+using namespace kweave::res;
+using kweave::upgrade::kEncoderFirmwareFilter;
+using kweave::upgrade::kTxFirmwareFilter;
 
-void CTxUpgradeDialog::setTargetAddress(const uint8_t address[4]) {
-    std::copy(address, address + 4, m_targetAddress.begin());
+namespace {
+
+constexpr int kTxMaxDots = 9;
+
+}  // namespace
+
+CTxUpgradeDialog::CTxUpgradeDialog(QWidget* parent)
+    : UpgradeDialogBase(IDD_TX_UPGRADE, IDC_TX_UPGRADE_PROGRESS, IDC_TX_UPGRADE_TEXT, kTxMaxDots, parent),
+      m_txRow(addRow({IDC_TX_UPGRADE_TX_PATH, IDC_TX_UPGRADE_TX_BROWSE, IDC_TX_UPGRADE_TX_START, kTxFirmwareFilter})),
+      m_encoderRow(addRow({IDC_TX_UPGRADE_ENCODER_PATH, IDC_TX_UPGRADE_ENCODER_BROWSE, IDC_TX_UPGRADE_ENCODER_START,
+                           kEncoderFirmwareFilter})) {
+    connect(upgradeButton(m_txRow), &QPushButton::clicked, this, [this] { OnUpgradeTxFw(); });
+    connect(upgradeButton(m_encoderRow), &QPushButton::clicked, this, [this] { OnUpgradeEncoderFw(); });
+}
+
+void CTxUpgradeDialog::OnUpgradeTxFw() { upgradeRow(m_txRow, FirmwareTx); }
+
+void CTxUpgradeDialog::OnUpgradeEncoderFw() { upgradeRow(m_encoderRow, FirmwareEncoder); }
+
+void CTxUpgradeDialog::upgradeRow(int row, int firmwareType) {
+    m_firmwareType = firmwareType;
+    startUpgrade(row, [address = targetAddress(), firmwareType](const uint8_t* image, int size,
+                                                               UploadProgress* progress) {
+        IptvTxUploadFirmware(address.data(), firmwareType, image, size, 1, progress);
+    });
 }

@@ -1,24 +1,30 @@
 // The Tx firmware upgrade dialog, opened from the Tx setup page with the
-// address of the device to upgrade.
+// address of the device to upgrade. A transmitter takes two images: its own
+// firmware (.pkg) and its encoder's (.bin), each on its own row.
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
-#include <array>
-#include <cstdint>
+#include "upgrade_dialog_base.h"
 
-#include "dialog.h"
-
-class CTxUpgradeDialog : public kweave::ui::Dialog {
+class CTxUpgradeDialog : public kweave::upgrade::UpgradeDialogBase {
     Q_OBJECT
 
 public:
     explicit CTxUpgradeDialog(QWidget* parent = nullptr);
 
-    // The device's IPv4 address, first octet first; set before the run.
-    void setTargetAddress(const uint8_t address[4]);
-    const std::array<uint8_t, 4>& targetAddress() const { return m_targetAddress; }
+    const QString& txFirmwarePath() const { return rowPath(m_txRow); }
+    const QString& encoderFirmwarePath() const { return rowPath(m_encoderRow); }
+    // The firmware type of the last upgrade started (1 Tx, 2 encoder).
+    int firmwareType() const { return m_firmwareType; }
 
 private:
-    std::array<uint8_t, 4> m_targetAddress{};
+    void OnUpgradeTxFw();
+    void OnUpgradeEncoderFw();
+    void upgradeRow(int row, int firmwareType);
+
+    int m_txRow;
+    int m_encoderRow;
+    int m_firmwareType = 0;
 };

@@ -1,0 +1,95 @@
+#include "upgrade_dialog_base.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <algorithm>
+
+#include "dialog_builder.h"
+#include "firmware_file.h"
+#include "upgrade_messages.h"
+
+namespace kweave::upgrade {
+
+UpgradeDialogBase::UpgradeDialogBase(int dialogId, int progressBarId, int labelId, int maxDots,
+                                     QWidget* parent)
+    : Dialog(dialogId, parent),
+      m_run(std::make_unique<UpgradeRun>(*this, *ui::requireControl<QProgressBar>(this, progressBarId),
+                                         *ui::requireControl<QLabel>(this, labelId), maxDots)) {
+    m_run->setOnStateChanged([this] { refreshButtons(); });
+}
+
+UpgradeDialogBase::~UpgradeDialogBase() = default;
+
+void UpgradeDialogBase::setTargetAddress(const uint8_t address[4]) {
+    std::copy(address, address + 4, m_targetAddress.begin());
+}
+
+int UpgradeDialogBase::addRow(const RowControls& controls) {
+    const int index = static_cast<int>(m_rows.size());
+    m_rows.push_back({controls.filter, ui::requireControl<QLineEdit>(this, controls.pathEdit),
+                      ui::requireControl<QPushButton>(this, controls.browse),
+                      ui::requireControl<QPushButton>(this, controls.upgrade), QString()});
+    connect(m_rows.back().browse, &QPushButton::clicked, this, [this, index] { chooseFile(index); });
+    return index;
+}
+
+QPushButton* UpgradeDialogBase::upgradeButton(int row) const { return m_rows.at(row).upgrade; }
+
+const QString& UpgradeDialogBase::rowPath(int row) const { return m_rows.at(row).path; }
+
+void UpgradeDialogBase::chooseFile(int index) {
+    Row& row = m_rows.at(index);
+    const QString path = chooseFirmwareFile(this, row.filter, m_lastFolder);
+    if (path.isEmpty())
+        return;
+    // A file that cannot be read is refused here already, so the row keeps
+    // the last file that could be.
+    if (const QString problem = firmwareFileProblem(path); !problem.isEmpty()) {
+        showUpgradeWarning(this, problem);
+        return;
+    }
+    row.path = path;
+    m_lastFolder = QFileInfo(path).absolutePath();
+    row.pathEdit->setText(path);
+    refreshButtons();
+}
+
+void UpgradeDialogBase::startUpgrade(int row, UploadCall upload) {
+    // The path edits only show the chosen file; typed text is not used.
+    const QString& path = m_rows.at(row).path;
+    if (path.isEmpty() || !m_run->idle())
+        return;
+    m_run->start(path, std::move(upload));
+}
+
+void UpgradeDialogBase::refreshButtons() {
+    // One upgrade at a time: two would share the bar, the label and the device.
+    for (Row& row : m_rows) {
+        row.browse->setEnabled(!m_run->running());
+        row.upgrade->setEnabled(m_run->idle() && !row.path.isEmpty());
+    }
+}
+
+bool UpgradeDialogBase::refuseWhileRunning() {
+    if (!m_run->running())
+        return false;
+    showUpgradeWarning(this, QStringLiteral("A firmware upgrade is in progress.\n"
+                                            "The dialog can be closed once its result has been shown."));
+    return true;
+}
+
+void UpgradeDialogBase::reject() {
+    if (!refuseWhileRunning())
+        Dialog::reject();
+}
+
+void UpgradeDialogBase::accept() {
+    if (!refuseWhileRunning())
+        Dialog::accept();
+}
+
+}  // namespace kweave::upgrade

@@ -1,0 +1,76 @@
+// What the Tx and Rx upgrade dialogs share: rows of a path edit, a "..."
+// button and an upgrade button; the progress bar and label; one upgrade at
+// a time; and no closing while an upgrade runs, since its workers report to
+// this dialog.
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "dialog.h"
+#include "upgrade_run.h"
+
+class QLineEdit;
+class QPushButton;
+
+namespace kweave::upgrade {
+
+class UpgradeDialogBase : public ui::Dialog {
+    Q_OBJECT
+
+public:
+    ~UpgradeDialogBase() override;
+
+    // The device's IPv4 address, first octet first; set before the run.
+    void setTargetAddress(const uint8_t address[4]);
+    const std::array<uint8_t, 4>& targetAddress() const { return m_targetAddress; }
+
+    // From the click on an upgrade button until its final message was shown.
+    bool upgradeRunning() const { return m_run->running(); }
+
+    // Escape, the close box and Enter are refused while an upgrade runs.
+    void reject() override;
+    void accept() override;
+
+protected:
+    struct RowControls {
+        int pathEdit;
+        int browse;
+        int upgrade;
+        const char* filter;
+    };
+
+    UpgradeDialogBase(int dialogId, int progressBarId, int labelId, int maxDots, QWidget* parent);
+
+    // Binds a row's controls; "..." chooses its file. Returns the row's index.
+    int addRow(const RowControls& controls);
+    QPushButton* upgradeButton(int row) const;
+    // The file chosen for a row (empty until one is chosen).
+    const QString& rowPath(int row) const;
+    // Starts the upgrade of a row's file with the upload for it.
+    void startUpgrade(int row, UploadCall upload);
+
+private:
+    struct Row {
+        const char* filter;
+        QLineEdit* pathEdit;
+        QPushButton* browse;
+        QPushButton* upgrade;
+        QString path;
+    };
+
+    void chooseFile(int row);
+    bool refuseWhileRunning();
+    void refreshButtons();
+
+    std::array<uint8_t, 4> m_targetAddress{};
+    std::vector<Row> m_rows;
+    QString m_lastFolder;  // where the file dialog opens next
+    std::unique_ptr<UpgradeRun> m_run;
+};
+
+}  // namespace kweave::upgrade

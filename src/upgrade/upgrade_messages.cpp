@@ -1,0 +1,53 @@
+#include "upgrade_messages.h"
+
+#include "devicelink.h"
+#include "message_box.h"
+#include "modal.h"
+#include "ok_dialog.h"
+
+namespace kweave::upgrade {
+
+std::optional<UpgradeOutcome> upgradeOutcome(int32_t uploadStatus) {
+    const auto error = [](const char* text) { return UpgradeOutcome{QString::fromLatin1(text), QMessageBox::Critical}; };
+    switch (uploadStatus) {
+        case UploadSucceeded:
+            return UpgradeOutcome{QStringLiteral("Firmware Upgrade Is Success!"), QMessageBox::Information};
+        case UploadFailed: return error("Firmware Upgrade Is Failed!");
+        case UploadChunkUndeliverable: return error("Firmware Upload Is Failed!");
+        case UploadStatusUnanswered: return error("No Response From Target System!");
+        case UploadBadFirmwareType: return error("Invalid Firmware Type!");
+        case UploadBadFirmwareSize: return error("Invalid Firmware Size!");
+        case UploadWrongPosition: return error("Wrong Upload Position!");
+        case UploadBadWriteSize: return error("Invalid Write Size!");
+        case UploadNoDeviceMemory: return error("Target Device Memory Allocation Is Failed!");
+        default: return std::nullopt;
+    }
+}
+
+QString uploadingText(int32_t offset) {
+    return QString::asprintf("Uploading - (%d Byte)", offset);
+}
+
+QString upgradingText(int dotCount) {
+    return QStringLiteral("Upgrading") + QString(dotCount, u'.');
+}
+
+UpgradeOutcome stalledOutcome(int32_t uploadStatus) {
+    return {QStringLiteral("The device stopped reporting the upgrade's progress (status %1).\n"
+                           "Whether the firmware was written is unknown.")
+                .arg(uploadStatus),
+            QMessageBox::Critical};
+}
+
+void showOutcome(const UpgradeOutcome& outcome) {
+    ui::messageBox(nullptr, QString::fromLatin1(kResultTitle), outcome.text, outcome.icon);
+}
+
+void showUpgradeWarning(QWidget* parent, const QString& message) {
+    OK warning(parent);
+    warning.SetCaption(QStringLiteral("warning"));
+    warning.SetMessage(message);
+    ui::runModal(warning);
+}
+
+}  // namespace kweave::upgrade

@@ -1,0 +1,18 @@
+// The waits of an upgrade's progress worker. Tests shorten them; the product
+// keeps these.
+#pragma once
+
+namespace kweave::upgrade {
+
+struct UpgradeTiming {
+    // How often the progress worker looks at the upload's progress.
+    int progressPollMs = 500;
+    // How long a status the dialog has no message for may stand unchanged
+    // before the dialog stops waiting and says so.
+    int stallLimitMs = 10 * 60 * 1000;
+};
+
+// Read when an upgrade starts; a change applies to the next upgrade.
+UpgradeTiming& upgradeTiming();
+
+}  // namespace kweave::upgrade
