@@ -16,6 +16,9 @@ CMyPropertySheet::CMyPropertySheet(const QString& caption, QWidget* parent)
 }
 
 CMyPropertySheet::~CMyPropertySheet() {
+    // Hidden first: removing the current tab of a visible sheet would show
+    // and so activate the next page while the program is shutting down.
+    hide();
     // Hand the pages back to their owner instead of deleting them with us.
     while (m_tabs->count() > 0) {
         QWidget* page = m_tabs->widget(0);

@@ -12,6 +12,7 @@
 
 #include "devicelink.h"
 #include "diagnostics.h"
+#include "queued_replies.h"
 #include "transport_config.h"
 #include "transport_state.h"
 
@@ -107,4 +108,36 @@ int DataReadFrom(int kind, uint8_t* buffer, int size, const uint8_t expectedPeer
         if (isCommand(buffer, n)) continue;
         return static_cast<int>(n);
     }
+}
+
+int kweave::DiscardQueuedDatagrams() {
+    const int fd = kweave::transport::state().udpSocket.load();
+    if (fd < 0) return 0;
+    uint8_t scratch[kReadBufferSize];
+    int dropped = 0;
+    // The socket's receive buffer holds a few hundred datagrams at most; the
+    // cap keeps a sender flooding at line rate from holding the exchange here.
+    constexpr int kMostDropped = 4096;
+    while (dropped < kMostDropped) {
+        const ssize_t n = recv(fd, scratch, sizeof scratch, MSG_DONTWAIT);
+        if (n >= 0) {
+            ++dropped;
+            continue;
+        }
+        if (errno == EINTR) continue;
+        break;  // EAGAIN: empty; any other error: the read path reports it
+    }
+    return dropped;
+}
+
+int kweave::AwaitDatagram(uint8_t* buffer, int size, Clock::time_point deadline) {
+    const int fd = kweave::transport::state().udpSocket.load();
+    if (fd < 0) return 0;
+    while (waitReadable(fd, deadline) > 0) {
+        const ssize_t n = recv(fd, buffer, size, MSG_DONTWAIT);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n < 0) return 0;
+        if (n > 0 && !isCommand(buffer, n)) return static_cast<int>(n);
+    }
+    return 0;
 }

@@ -5,11 +5,51 @@
 
 #include "devicelink.h"
 #include "diagnostics.h"
+#include "queued_replies.h"
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr int kReadAttempts = 2;
 constexpr auto kAttemptPause = std::chrono::milliseconds(100);
+// The longest a receive phase listens: two one-second reads and two pauses.
+constexpr auto kReplyWindow = kReadAttempts * (std::chrono::milliseconds(1000) + kAttemptPause);
+
+// A by-MAC reply carries nothing that ties it to its request, and every
+// device's reply lands on the same socket. An exchange that a damaged frame
+// ended early leaves its device's answer on the way; until that answer has
+// arrived or its window has closed, the next by-MAC request waits and drops
+// what comes, so the answer cannot be taken for another device's reply.
+// Guarded by DataIo.
+struct OutstandingReply {
+    bool pending = false;
+    int code = 0;
+    Clock::time_point windowEnd;
+};
+OutstandingReply outstanding;
+
+bool isFrameWithCode(const uint8_t* bytes, int count, int code) {
+    ReplyParser parser;
+    ResetParser(&parser);
+    CommandReply reply;
+    int consumed = 0;
+    const bool match = ParseFrameBytes(&parser, bytes, count, 0, &reply, &consumed) == 1 && reply.code == code;
+    ReleaseReplyPayload(&reply);
+    ResetParser(&parser);
+    return match;
+}
+
+// Called before a by-MAC request goes out: nothing that arrived before it
+// can be its reply.
+void clearUdpReplyPath() {
+    uint8_t buffer[kReadBufferSize];
+    while (outstanding.pending) {
+        const int n = kweave::AwaitDatagram(buffer, kReadBufferSize, outstanding.windowEnd);
+        if (n <= 0 || isFrameWithCode(buffer, n, outstanding.code)) outstanding.pending = false;
+    }
+    kweave::DiscardQueuedDatagrams();
+}
 
 // One receive phase: at most two reads; ends at the first frame that ends.
 void receiveReplyFrom(CommandReply* reply, int kind, const uint8_t* expectedPeer) {
@@ -44,8 +84,11 @@ int exchange(const uint8_t dest[4], int kind, const CommandRequest* request, Com
         DataIoUnlock();
         return -1;
     }
+    const bool udp = kind == SocketUdp;
+    if (udp) clearUdpReplyPath();
     DataWrite(dest, kind, frame.bytes, frame.length);
     FreeEncodedFrame(&frame);
+    const Clock::time_point windowEnd = Clock::now() + kReplyWindow;
     int result = ExchangeOtherCode;
     for (;;) {
         receiveReplyFrom(reply, kind, expectedPeer);
@@ -59,6 +102,7 @@ int exchange(const uint8_t dest[4], int kind, const CommandRequest* request, Com
         kweave::diagPrintf("command result: %d\n", result);
         ReleaseReplyPayload(reply);
         reply->payloadLength = 0;
+        if (udp && Clock::now() < windowEnd) outstanding = {true, expectedCode, windowEnd};
     }
     DataIoUnlock();
     return result == ExchangeOk ? 0 : -1;

@@ -21,11 +21,12 @@ protected:
         QObject::connect(&modePage, &kweave::ui::PropertyPage::activated, [this] { activations << "mode"; });
     }
 
-    // Pages first, so they outlive the sheet as they do in the program.
+    // The record first and then the pages, so they outlive the sheet as
+    // they do in the program.
+    QStringList activations;
     CVeltrixDlg scanPage;
     CVeltrixDlg_MODE modePage;
     CMyPropertySheet sheet{"Savrex K-Weave Control center tool 3.0"};
-    QStringList activations;
 };
 
 TEST_F(Sheet, ShowsTwoTabsInOrderAndNoButtonRow) {
@@ -72,6 +73,23 @@ TEST_F(Sheet, ClosingGivesTheCancelResultAndLeavesThePagesToTheirOwner) {
     other->AddPage(page);
     delete other;
     EXPECT_EQ(page.parent(), nullptr);
+}
+
+TEST_F(Sheet, DestroyingAnOpenSheetActivatesNoPage) {
+    for (const int current : {0, 1}) {
+        auto* other = new CMyPropertySheet("other");
+        CVeltrixDlg first;
+        CVeltrixDlg_MODE second;
+        other->AddPage(first);
+        other->AddPage(second);
+        other->show();
+        other->tabs().setCurrentIndex(current);
+        int activated = 0;
+        QObject::connect(&first, &kweave::ui::PropertyPage::activated, [&] { ++activated; });
+        QObject::connect(&second, &kweave::ui::PropertyPage::activated, [&] { ++activated; });
+        delete other;
+        EXPECT_EQ(activated, 0) << "current tab " << current;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // Request/response exchanges against simulated devices on loopback: what
 // each kind of reply (or silence) makes of the result.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <thread>
@@ -27,8 +31,8 @@ struct Outcome {
     Bytes payload;
 };
 
-Outcome runExchange(LoopbackLan& lan, bool byMac) {
-    const kweave::sim::SimDevice device = lan.sim().device(0);
+Outcome runExchange(LoopbackLan& lan, bool byMac, int deviceIndex = 0) {
+    const kweave::sim::SimDevice device = lan.sim().device(deviceIndex);
     Bytes payload(device.mac.begin(), device.mac.end());
     CommandRequest request;
     request.code = kRequestCode;
@@ -116,6 +120,74 @@ INSTANTIATE_TEST_SUITE_P(
                      "command result: -1\n"},
         ExchangeCase{"ByMacHalfAFrame", true, fault(FaultKind::HalfFrameThenSilence), -1, "command result: -1\n"}),
     [](const testing::TestParamInfo<ExchangeCase>& info) { return std::string(info.param.name); });
+
+// By MAC every device answers on the same socket and a reply names neither
+// its device nor its request. An answer the previous exchange did not wait
+// for (a damaged frame ended it) must not be taken for the next device's
+// reply, whether it is queued before the next request goes out or arrives
+// after it.
+struct LeftoverCase {
+    const char* name;
+    Fault firstFault;   // the device whose exchange is ended early
+    Fault secondFault;  // the device asked next
+    int secondResult;
+};
+
+class LeftoverReply : public testing::TestWithParam<LeftoverCase> {};
+
+TEST_P(LeftoverReply, IsNeverTakenForTheNextDevicesReply) {
+    const LeftoverCase& c = GetParam();
+    LoopbackLan lan({testDevice(1, "First", 2), testDevice(0, "Second", 3)});
+    lan.sim().setReplyPayload(0, kRequestCode, {0x00, 0xA1});
+    lan.sim().setReplyPayload(1, kRequestCode, {0x00, 0xB2});
+    lan.sim().setFault(0, c.firstFault);
+    lan.sim().setFault(1, c.secondFault);
+    ASSERT_EQ(runExchange(lan, true, 0).result, -1);
+    const Outcome second = runExchange(lan, true, 1);
+    EXPECT_EQ(second.result, c.secondResult);
+    EXPECT_EQ(second.payload, c.secondResult == 0 ? Bytes({0x00, 0xB2}) : Bytes{});
+    // The link is in step again: each device answers its own request.
+    lan.sim().clearFaults();
+    EXPECT_EQ(runExchange(lan, true, 0).payload, Bytes({0x00, 0xA1}));
+    EXPECT_EQ(runExchange(lan, true, 1).payload, Bytes({0x00, 0xB2}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ByMac, LeftoverReply,
+    testing::Values(
+        LeftoverCase{"QueuedBeforeTheNextRequest", fault(FaultKind::BadHeaderChecksum, 0, true),
+                     fault(FaultKind::None), 0},
+        LeftoverCase{"ArrivingBeforeASlowDevicesReply", fault(FaultKind::BadHeaderChecksum, 300, true),
+                     fault(FaultKind::Delay, 600), 0},
+        LeftoverCase{"ArrivingWhenTheNextDeviceIsSilent", fault(FaultKind::BadHeaderChecksum, 300, true),
+                     fault(FaultKind::Silent), -1},
+        LeftoverCase{"NeverArriving", fault(FaultKind::BadHeaderChecksum), fault(FaultKind::None), 0}),
+    [](const testing::TestParamInfo<LeftoverCase>& info) { return std::string(info.param.name); });
+
+// Junk that reached the reply socket before the request went out (here a
+// frame whose header checksum is wrong, which would end the exchange) is no
+// reply to it.
+TEST(Exchange, ByMacJunkQueuedBeforeTheRequestIsNotRead) {
+    LoopbackLan lan({testDevice(1, "Tx", 2)});
+    lan.sim().setReplyPayload(0, kRequestCode, kReplyPayload);
+    const int junk = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(junk, 0);
+    sockaddr_in pc{};
+    pc.sin_family = AF_INET;
+    pc.sin_port = htons(lan.settings().pcUdpPort);
+    pc.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const uint8_t damagedHeader[] = {0x74, 0x00, kRequestCode + 1, 0x00, 0x04, 0x00, 0x00, 0x2A, 0x17, 0x41};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(sendto(junk, damagedHeader, sizeof damagedHeader, 0, reinterpret_cast<const sockaddr*>(&pc),
+                         sizeof pc),
+                  static_cast<ssize_t>(sizeof damagedHeader));
+    }
+    close(junk);
+    DiagnosticCapture log;
+    const Outcome out = runExchange(lan, true);
+    EXPECT_EQ(out.result, 0) << log.text();
+    EXPECT_EQ(out.payload, kReplyPayload);
+}
 
 TEST(Exchange, NoReplyLeavesCodeFFFD) {
     LoopbackLan lan({testDevice(1, "Tx", 2)});

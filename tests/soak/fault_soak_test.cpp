@@ -24,6 +24,7 @@ namespace {
 
 using kweave::test::CallWatchdog;
 using kweave::test::FaultMix;
+using kweave::test::kPhaseWorstCase;
 using kweave::test::LoopbackLan;
 using kweave::test::Route;
 using kweave::test::SoakFault;
@@ -74,7 +75,8 @@ protected:
 
         uint16_t group = kUntouchedGroup;
         const Clock::time_point start = Clock::now();
-        watchdog_.begin(what, 3 * worstCase(fault));
+        const milliseconds bound = worstCase(fault) + (route == Route::ByMac ? leftOfAbandonedWindow(start) : milliseconds{0});
+        watchdog_.begin(what, 3 * bound);
         const int result = route == Route::ByIp
                                ? IptvTxGetGroupIdByIp(device.ip.data(), &group)
                                : IptvTxGetGroupId(lan_.settings().broadcast.data(), &group, device.mac.data());
@@ -84,11 +86,19 @@ protected:
         KindStats& stats = stats_[what];
         ++stats.runs;
         stats.longest = std::max(stats.longest, took);
-        EXPECT_LE(took, worstCase(fault)) << what;
+        EXPECT_LE(took, bound) << what;
         EXPECT_EQ(result, expected) << what;
         EXPECT_EQ(group, result == 0 ? device.groupId : kUntouchedGroup) << what;
+        if (route == Route::ByMac && result != 0 && took < kPhaseWorstCase) abandonedWindowEnd_ = start + kPhaseWorstCase;
         lan_.sim().clearFaults();
         if (fault.lateReplyMs > 0) drainLateReply(start + milliseconds(fault.lateReplyMs), route);
+    }
+
+    // A by-MAC exchange that a damaged frame ended early leaves its device's
+    // answer on the way, and the next by-MAC exchange first waits out what
+    // is left of that window so as not to take the answer for its own reply.
+    milliseconds leftOfAbandonedWindow(Clock::time_point now) const {
+        return std::max(milliseconds{0}, std::chrono::duration_cast<milliseconds>(abandonedWindowEnd_ - now));
     }
 
     // A reply that comes after its exchange gave up is still on its way: take
@@ -113,6 +123,7 @@ protected:
     std::mt19937 random_;
     CallWatchdog watchdog_;
     std::map<std::string, KindStats> stats_;
+    Clock::time_point abandonedWindowEnd_{};
 };
 
 TEST_F(FaultSoak, EveryExchangeEndsInTimeWithItsResultAndNothingLeaks) {

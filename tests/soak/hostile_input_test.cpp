@@ -1,9 +1,8 @@
 // The PC's reply ports under attack from another process on the same host:
 // garbage datagrams, frames that only look like replies, and TCP connections
 // that send junk, stay silent or close at once. Scans and exchanges must
-// neither crash nor hang, must never take junk for a device or a value, and
-// by-IP exchanges (which accept a reply connection only from the addressed
-// device) must keep working.
+// neither crash nor hang, must never take junk for a device or a value nor
+// one device's answer for another's, and must keep working.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -84,8 +83,8 @@ protected:
     }
 
     // One group ID read. A failure must leave the output alone; a success
-    // must carry a value some device sent, never junk (see the by-MAC test
-    // for why it may be another device's).
+    // must carry a value some device sent, never junk; the caller decides
+    // whether another device's value is tolerable.
     void readGroup(const kweave::sim::SimDevice& device, bool byIp, Tally& tally) {
         uint16_t group = kUntouchedGroup;
         const std::string what = device.name + (byIp ? " by IP" : " by MAC");
@@ -160,16 +159,16 @@ TEST_F(HostileInput, ByIpExchangesSucceedWithTheirOwnDevicesValues) {
     EXPECT_GE(tally.ok, 9 * (tally.ok + tally.failed) / 10);
 }
 
-// By MAC any datagram on the reply port is read as a possible reply, and an
-// exchange gives up on a damaged header or after two reads without a frame:
-// junk in the way (including junk queued before the request went out) may
-// cost an exchange. The real reply then stays queued and the next exchange
-// for the same code takes it (by MAC the sender is not examined and replies
-// carry nothing to match them to their request), so a success may carry the
-// previous device's value; junk must never be taken.
-TEST_F(HostileInput, ByMacExchangesNeverTakeJunkForAReply) {
+// By MAC every datagram on the reply port may be the reply, and an exchange
+// gives up on a damaged header: junk that arrives between the request and
+// the device's answer costs that exchange, and the answer then comes late.
+// Neither that late answer nor junk queued before a request may be taken for
+// the reply to the next request, which asks another device for the same code.
+TEST_F(HostileInput, ByMacExchangesTakeNeitherJunkNorAnotherDevicesValue) {
     startFlooder(60000, 3);
-    readAllGroups(false);
+    const Tally tally = readAllGroups(false);
+    EXPECT_EQ(tally.stale, 0);
+    EXPECT_GT(tally.ok, 0);
 }
 
 // Whatever the flood left behind in the sockets and the parsers, the link
@@ -177,16 +176,8 @@ TEST_F(HostileInput, ByMacExchangesNeverTakeJunkForAReply) {
 TEST_F(HostileInput, TheLinkWorksNormallyOnceTheFloodStops) {
     startFlooder(60000, 4);
     readAllGroups(false);
+    readAllGroups(true);
     stopFlooder();
-    // Replies the flooded exchanges gave up on are still queued: take them
-    // off the line, as after any exchange that gave up too early.
-    for (int phase = 0; phase < 1000; ++phase) {
-        CommandReply stale;
-        ReceiveReply(&stale, SocketUdp);
-        const bool nothing = stale.code == kReplyCodeNoReply;
-        ReleaseReplyPayload(&stale);
-        if (nothing) break;
-    }
     Tally after;
     for (int i = 0; i < lan_.sim().deviceCount(); ++i) {
         readGroup(lan_.sim().device(i), false, after);
