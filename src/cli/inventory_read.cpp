@@ -4,29 +4,22 @@
 
 #include "by_mac_command.h"
 #include "device_name.h"
+#include "device_probe.h"
 #include "fleet_scan.h"
 
 namespace kweave::cli {
 namespace {
 
-using FlagOp = int (*)(const uint8_t[4], int*);
-
-std::optional<int> readFlag(FlagOp op, const uint8_t address[4]) {
-    int value = 0;
-    if (op(address, &value) != 0) return std::nullopt;
-    return value != 0 ? 1 : 0;
-}
-
 void readByIp(InventoryRecord& record) {
     const bool tx = isTransmitter(record.device);
     const uint8_t* address = record.device.ipAddress;
     readFirmwareTexts(record.device, record.txFirmware, record.encoderFirmware, record.rxFirmware);
-    record.link = readFlag(tx ? IptvTxGetLinkStatus : IptvRxGetLinkStatus, address);
-    record.videoLock = readFlag(tx ? IptvTxGetVideoLock : IptvRxGetVideoLock, address);
-    record.hdcp = readFlag(tx ? IptvTxGetHdcpStatus : IptvRxGetHdcpStatus, address);
+    record.link = readStateFlag(tx ? IptvTxGetLinkStatus : IptvRxGetLinkStatus, address);
+    record.videoLock = readStateFlag(tx ? IptvTxGetVideoLock : IptvRxGetVideoLock, address);
+    record.hdcp = readStateFlag(tx ? IptvTxGetHdcpStatus : IptvRxGetHdcpStatus, address);
     std::array<uint8_t, 12> config{};
     if ((tx ? IptvTxGetIpAddressByIp : IptvRxGetIpAddressByIp)(address, config.data()) == 0) record.ipConfig = config;
-    record.dhcp = readFlag(tx ? IptvTxGetDhcpModeByIp : IptvRxGetDhcpModeByIp, address);
+    record.dhcp = readStateFlag(tx ? IptvTxGetDhcpModeByIp : IptvRxGetDhcpModeByIp, address);
 }
 
 // The by-MAC address commands exist in the receiver family only; every

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "device_name.h"
+#include "device_probe.h"
 #include "fleet_json.h"
 #include "fleet_scan.h"
 #include "network_settings.h"
@@ -10,14 +11,6 @@
 
 namespace kweave::cli {
 namespace {
-
-using FlagOp = int (*)(const uint8_t[4], int*);
-
-std::optional<int> readFlag(FlagOp op, const uint8_t address[4]) {
-    int value = 0;
-    if (op(address, &value) != 0) return std::nullopt;
-    return value != 0 ? 1 : 0;
-}
 
 constexpr Ipv4Bytes kNoTransmitter{};
 
@@ -29,13 +22,13 @@ WatchState pollDevice(const DeviceEntry& device) {
     const bool tx = isTransmitter(device);
     const uint8_t* address = device.ipAddress;
     WatchState state;
-    state.link = readFlag(tx ? IptvTxGetLinkStatus : IptvRxGetLinkStatus, address);
+    state.link = readStateFlag(tx ? IptvTxGetLinkStatus : IptvRxGetLinkStatus, address);
     if (!state.link) {
         state.reach = Reach::NoAnswer;
         return state;
     }
-    state.videoLock = readFlag(tx ? IptvTxGetVideoLock : IptvRxGetVideoLock, address);
-    state.hdcp = readFlag(tx ? IptvTxGetHdcpStatus : IptvRxGetHdcpStatus, address);
+    state.videoLock = readStateFlag(tx ? IptvTxGetVideoLock : IptvRxGetVideoLock, address);
+    state.hdcp = readStateFlag(tx ? IptvTxGetHdcpStatus : IptvRxGetHdcpStatus, address);
     if (!tx) {
         Ipv4Bytes shown{};
         if (IptvRxGetTxIpAddress(address, shown.data()) == 0) state.txShown = shown;
