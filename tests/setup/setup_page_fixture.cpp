@@ -42,27 +42,6 @@ std::vector<int> nonStatusCodes(const sim::Simulator& sim, bool receiver) {
     return codes;
 }
 
-ButtonTexts::ButtonTexts(QWidget& page, QPushButton& button) : button_(button) {
-    note();
-    page.installEventFilter(this);
-}
-
-QStringList ButtonTexts::texts() {
-    note();
-    return texts_;
-}
-
-bool ButtonTexts::eventFilter(QObject*, QEvent* event) {
-    if (event->type() == QEvent::MetaCall)
-        note();
-    return false;
-}
-
-void ButtonTexts::note() {
-    if (texts_.isEmpty() || texts_.back() != button_.text())
-        texts_.push_back(button_.text());
-}
-
 std::vector<sim::SimDevice> SetupPageFixture::devices() {
     return {testDevice(DeviceKindTx, "Tx One", 2, 1), testDevice(DeviceKindTx, "Tx Two", 3, 2),
             testDevice(DeviceKindRx, "Rx One", 4, 1)};

@@ -18,6 +18,7 @@
 
 #include "dialog_builder.h"
 #include "loopback.h"
+#include "posted_text_history.h"
 #include "setup_page_base.h"
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -35,19 +36,11 @@ std::vector<std::vector<uint8_t>> payloadsOf(const sim::Simulator& sim, int code
 std::vector<int> nonStatusCodes(const sim::Simulator& sim, bool receiver);
 
 // Records every text a button shows, including the ones that a worker
-// posts in quick succession: it looks before each change posted to the page.
-class ButtonTexts : public QObject {
+// posts in quick succession.
+class ButtonTexts : public PostedTextHistory {
 public:
-    ButtonTexts(QWidget& page, QPushButton& button);
-    QStringList texts();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void note();
-    QPushButton& button_;
-    QStringList texts_;
+    ButtonTexts(QWidget& page, QPushButton& button)
+        : PostedTextHistory(page, [&button] { return button.text(); }) {}
 };
 
 class SetupPageFixture : public ::testing::Test {

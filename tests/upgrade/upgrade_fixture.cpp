@@ -55,27 +55,6 @@ ui::ModalResponder chooseFile(const QString& path, QString* openedIn, QStringLis
     };
 }
 
-LabelTexts::LabelTexts(QWidget& dialog, QLabel& label) : label_(label) {
-    note();
-    dialog.installEventFilter(this);
-}
-
-QStringList LabelTexts::texts() {
-    note();
-    return texts_;
-}
-
-bool LabelTexts::eventFilter(QObject*, QEvent* event) {
-    if (event->type() == QEvent::MetaCall)
-        note();
-    return false;
-}
-
-void LabelTexts::note() {
-    if (texts_.isEmpty() || texts_.back() != label_.text())
-        texts_.push_back(label_.text());
-}
-
 std::vector<uint8_t> firmwareImage(size_t size, uint8_t seed) {
     std::vector<uint8_t> bytes(size);
     uint32_t state = 0x9E3779B9u * (seed + 1u);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "loopback.h"
+#include "posted_text_history.h"
 #include "modal.h"
 #include "upgrade_dialog_base.h"
 #include "upgrade_timing.h"
@@ -46,19 +47,9 @@ ui::ModalResponder chooseFile(const QString& path, QString* openedIn = nullptr, 
 
 // Every text a label shows, also the ones replaced before a test looks: it
 // notes the label before each change posted to the dialog is carried out.
-class LabelTexts : public QObject {
+class LabelTexts : public PostedTextHistory {
 public:
-    LabelTexts(QWidget& dialog, QLabel& label);
-    // The texts in order, without repeats of the same text in a row.
-    QStringList texts();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void note();
-    QLabel& label_;
-    QStringList texts_;
+    LabelTexts(QWidget& dialog, QLabel& label) : PostedTextHistory(dialog, [&label] { return label.text(); }) {}
 };
 
 // Deterministic image bytes.
