@@ -84,12 +84,15 @@ static int upload(const UpgradeOptions& options, const std::vector<uint8_t>& ima
 // The upload runs on a worker; this thread only watches the shared progress.
 int uploadWithProgress(const UpgradeOptions& options, const std::vector<uint8_t>& image, std::FILE* err) {
     UploadProgress progress;
+    ProgressBar bar(err, isatty(fileno(err)) == 1, static_cast<int64_t>(image.size()));
+    // Drawn before the worker starts, so a log always begins at 0% however
+    // fast the first chunk is accepted.
+    bar.update(0, false);
     std::atomic<bool> finished{false};
     std::thread worker([&] {
         upload(options, image, progress);
         finished.store(true);
     });
-    ProgressBar bar(err, isatty(fileno(err)) == 1, static_cast<int64_t>(image.size()));
     while (!finished.load()) {
         bar.update(progress.offset.load(), progress.uploadStatus.load() == UploadWriting);
         std::this_thread::sleep_for(kRedrawInterval);
