@@ -11,8 +11,6 @@
 
 namespace kweave::cli {
 
-const uint8_t kBroadcastDestination[4] = {255, 255, 255, 255};
-
 const std::vector<OptionRule> kByMacOptionRules = {{"--kind", true}, {"--json", false}, {"--verbose", false}};
 
 namespace {
@@ -61,26 +59,10 @@ bool parseFieldValue(const std::string& text, ByMacOptions& options, std::string
     return true;
 }
 
-// Both families send the same request for these three; --kind only picks
-// which entry point runs.
 int sendField(const ByMacOptions& options) {
-    const bool tx = options.kind == Kind::Tx;
-    const uint8_t* mac = options.mac.data();
-    switch (options.field) {
-        case MacField::Name: {
-            uint8_t name[kDeviceNameSize] = {};
-            std::memcpy(name, options.name.data(), options.name.size());
-            return tx ? IptvTxSetDeviceName(kBroadcastDestination, name, mac)
-                      : IptvRxSetDeviceName(kBroadcastDestination, name, mac);
-        }
-        case MacField::Group:
-            return tx ? IptvTxSetGroupId(kBroadcastDestination, options.number, mac)
-                      : IptvRxSetGroupId(kBroadcastDestination, options.number, mac);
-        case MacField::Id:
-            return tx ? IptvTxSetDeviceId(kBroadcastDestination, options.number, mac)
-                      : IptvRxSetDeviceId(kBroadcastDestination, options.number, mac);
-    }
-    return -1;
+    uint8_t name[kDeviceNameSize] = {};
+    std::memcpy(name, options.name.data(), options.name.size());
+    return sendByMac(options.kind == Kind::Tx, options.field, name, options.number, options.mac.data());
 }
 
 std::string valueText(const ByMacOptions& options) {

@@ -17,8 +17,4 @@ extern const std::vector<OptionRule> kByMacOptionRules;
 bool parseByMacArgs(const ArgList& args, ByMacOptions& options, std::string& error);
 int runSetByMac(const ByMacOptions& options, std::FILE* out, std::FILE* err);
 
-// Where by-MAC commands go; the transport redirects it to the override's
-// broadcast address in tests and the demo.
-extern const uint8_t kBroadcastDestination[4];
-
 }  // namespace kweave::cli

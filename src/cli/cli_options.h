@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "by_mac_send.h"
 #include "fleet_options.h"
 #include "mode_command.h"
 #include "settings_table.h"
@@ -48,8 +49,6 @@ struct GetSetOptions {
 };
 
 // kweave set-by-mac <mac> name|group|id <value>
-enum class MacField { Name, Group, Id };
-
 struct ByMacOptions {
     MacBytes mac{};
     MacField field = MacField::Name;

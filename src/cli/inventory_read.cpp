@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "by_mac_command.h"
+#include "by_mac_send.h"
 #include "device_name.h"
 #include "device_probe.h"
 #include "fleet_scan.h"

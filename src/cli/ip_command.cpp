@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "by_mac_command.h"
+#include "by_mac_send.h"
 #include "cli_output.h"
 #include "common_args.h"
 #include "device_session.h"

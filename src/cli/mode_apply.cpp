@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "by_mac_command.h"
+#include "by_mac_send.h"
 #include "value_text.h"
 
 namespace kweave::cli {
@@ -24,7 +24,7 @@ void readBack(ValueOutcome& value) {
     const bool tx = c.kind == DeviceKindTx;
     const uint8_t* mac = c.mac.data();
     switch (c.field) {
-        case ModeField::Name: {
+        case MacField::Name: {
             uint8_t name[kDeviceNameSize] = {};
             const int rc = tx ? IptvTxGetDeviceName(kBroadcastDestination, name, mac)
                               : IptvRxGetDeviceName(kBroadcastDestination, name, mac);
@@ -34,11 +34,11 @@ void readBack(ValueOutcome& value) {
             value.took = fieldBytes(name) == fieldBytes(c.name.data());
             return;
         }
-        case ModeField::GroupId:
-        case ModeField::DeviceId: {
+        case MacField::Group:
+        case MacField::Id: {
             uint16_t number = 0;
             int rc = 0;
-            if (c.field == ModeField::GroupId)
+            if (c.field == MacField::Group)
                 rc = tx ? IptvTxGetGroupId(kBroadcastDestination, &number, mac)
                         : IptvRxGetGroupId(kBroadcastDestination, &number, mac);
             else
@@ -120,20 +120,7 @@ int ApplyReport::count(DeviceResult result) const {
 }
 
 int sendModeValue(const ValueChange& change) {
-    const bool tx = change.kind == DeviceKindTx;
-    const uint8_t* mac = change.mac.data();
-    switch (change.field) {
-        case ModeField::Name:
-            return tx ? IptvTxSetDeviceName(kBroadcastDestination, change.name.data(), mac)
-                      : IptvRxSetDeviceName(kBroadcastDestination, change.name.data(), mac);
-        case ModeField::GroupId:
-            return tx ? IptvTxSetGroupId(kBroadcastDestination, change.number, mac)
-                      : IptvRxSetGroupId(kBroadcastDestination, change.number, mac);
-        case ModeField::DeviceId:
-            return tx ? IptvTxSetDeviceId(kBroadcastDestination, change.number, mac)
-                      : IptvRxSetDeviceId(kBroadcastDestination, change.number, mac);
-    }
-    return -1;
+    return sendByMac(change.kind == DeviceKindTx, change.field, change.name.data(), change.number, change.mac.data());
 }
 
 ApplyReport verifyModeUpdate(const Mode& mode, const ModeUpdate& update, const std::vector<DeviceEntry>& tx,

@@ -1,20 +1,11 @@
 #include "mode_live.h"
 
+#include "fleet_scan.h"
 #include "mode_update.h"
 #include "value_text.h"
 
 namespace kweave::cli {
 namespace {
-
-constexpr int kBothKinds = 2;
-
-std::vector<DeviceEntry> copyTable(int kind) {
-    DeviceArray copy;
-    IptvGetDeviceArray(kind, &copy);
-    std::vector<DeviceEntry> entries(copy.items, copy.items + copy.entryCount);
-    IptvFreeDeviceArray(&copy);
-    return entries;
-}
 
 void addRows(const std::vector<DeviceEntry>& entries, ModeRows& rows) {
     for (const DeviceEntry& entry : entries) {
@@ -29,11 +20,9 @@ void addRows(const std::vector<DeviceEntry>& entries, ModeRows& rows) {
 }  // namespace
 
 LiveDevices scanDevices(int seconds) {
-    IptvInitDeviceInfoDb();
-    IptvClearDeviceArray(DeviceKindTx);
-    IptvClearDeviceArray(DeviceKindRx);
-    IptvScanDevices(kBothKinds, seconds * 1000);
-    return LiveDevices{copyTable(DeviceKindTx), copyTable(DeviceKindRx)};
+    LiveDevices live;
+    for (const DeviceEntry& device : scanFleet(seconds)) (isTransmitter(device) ? live.tx : live.rx).push_back(device);
+    return live;
 }
 
 Mode modeFromDevices(const std::string& name, const LiveDevices& devices) {

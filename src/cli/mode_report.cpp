@@ -16,7 +16,7 @@ std::string plural(int count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-std::string shown(ModeField field, const std::string& text) { return field == ModeField::Name ? quoted(text) : text; }
+std::string shown(MacField field, const std::string& text) { return field == MacField::Name ? quoted(text) : text; }
 
 // "old → new", with what really goes out where the mode's text does not
 // (a name cut to the field, a number that is not written plainly or does
@@ -25,7 +25,7 @@ std::string changeText(const ValueChange& change) {
     std::string text = shown(change.field, change.oldText) + kArrow + shown(change.field, change.newText);
     const std::string sent = sentText(change);
     if (sent != change.newText) {
-        text += change.field == ModeField::Name ? " (cut to fit 32 bytes: " + quoted(sent) + ")"
+        text += change.field == MacField::Name ? " (cut to fit 32 bytes: " + quoted(sent) + ")"
                                                 : " (sent as " + sent + ")";
     }
     return text;

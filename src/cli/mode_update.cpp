@@ -78,7 +78,7 @@ private:
         sendDeviceId(j, rows_.cellText(row, kDeviceIdColumn));
     }
 
-    ValueChange change(int j, ModeField field, std::string oldText, const std::string& newText) const {
+    ValueChange change(int j, MacField field, std::string oldText, const std::string& newText) const {
         const DeviceEntry& entry = table_[static_cast<size_t>(j)];
         ValueChange c;
         c.kind = lines_.kind;
@@ -114,7 +114,7 @@ private:
         // what the device already holds.
         const std::u16string sentWide = wide(nameFieldText(field));
         if (sentWide != textWide && sentWide == heldWide) return;
-        ValueChange c = change(j, ModeField::Name, nameFieldText(entry.name), text);
+        ValueChange c = change(j, MacField::Name, nameFieldText(entry.name), text);
         c.name = field;
         if (!deliver(c)) {
             diagPrintf("%s", lines_.nameError);
@@ -128,7 +128,7 @@ private:
         DeviceEntry& entry = table_[static_cast<size_t>(j)];
         if (text == std::to_string(entry.groupId)) return;
         diagPrintf(lines_.groupLine, j, wide(text).c_str());
-        ValueChange c = change(j, ModeField::GroupId, std::to_string(entry.groupId), text);
+        ValueChange c = change(j, MacField::Group, std::to_string(entry.groupId), text);
         c.number = readCellNumber(text);
         if (!deliver(c)) {
             diagPrintf("%s", lines_.groupError);
@@ -142,7 +142,7 @@ private:
         DeviceEntry& entry = table_[static_cast<size_t>(j)];
         if (text == std::to_string(entry.deviceId)) return;
         diagPrintf(lines_.deviceIdLine, j, wide(text).c_str());
-        ValueChange c = change(j, ModeField::DeviceId, std::to_string(entry.deviceId), text);
+        ValueChange c = change(j, MacField::Id, std::to_string(entry.deviceId), text);
         c.number = readCellNumber(text);
         if (!deliver(c)) {
             diagPrintf("%s", lines_.deviceIdError);
@@ -215,27 +215,27 @@ std::string nameFieldText(const NameBytes& field) {
 
 std::string sentText(const ValueChange& change) {
     switch (change.field) {
-        case ModeField::Name: return nameFieldText(change.name);
-        case ModeField::GroupId: return std::to_string(static_cast<uint16_t>(change.number));
-        case ModeField::DeviceId: return std::to_string(static_cast<uint8_t>(change.number));
+        case MacField::Name: return nameFieldText(change.name);
+        case MacField::Group: return std::to_string(static_cast<uint16_t>(change.number));
+        case MacField::Id: return std::to_string(static_cast<uint8_t>(change.number));
     }
     return {};
 }
 
-const char* fieldWord(ModeField field) {
+const char* fieldWord(MacField field) {
     switch (field) {
-        case ModeField::Name: return "name";
-        case ModeField::GroupId: return "group ID";
-        case ModeField::DeviceId: return "device ID";
+        case MacField::Name: return "name";
+        case MacField::Group: return "group ID";
+        case MacField::Id: return "device ID";
     }
     return "";
 }
 
-const char* fieldKey(ModeField field) {
+const char* fieldKey(MacField field) {
     switch (field) {
-        case ModeField::Name: return "name";
-        case ModeField::GroupId: return "groupId";
-        case ModeField::DeviceId: return "deviceId";
+        case MacField::Name: return "name";
+        case MacField::Group: return "groupId";
+        case MacField::Id: return "deviceId";
     }
     return "";
 }

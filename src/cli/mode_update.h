@@ -14,12 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "by_mac_send.h"
 #include "devicelink.h"
 #include "mode_file.h"
 
 namespace kweave::cli {
-
-enum class ModeField { Name, GroupId, DeviceId };
 
 using NameBytes = std::array<uint8_t, kDeviceNameSize>;
 
@@ -28,7 +27,7 @@ struct ValueChange {
     int entry = 0;            // index in the scan's table of that kind
     std::array<uint8_t, 6> mac{};
     std::string device;  // the device's name as the scan found it
-    ModeField field = ModeField::Name;
+    MacField field = MacField::Name;
     std::string oldText;  // the device's value as the lists show it
     std::string newText;  // the mode's cell
     NameBytes name{};     // Name: the field that goes out
@@ -69,7 +68,7 @@ NameBytes nameFieldOf(const std::string& text);
 std::string nameFieldText(const uint8_t (&field)[kDeviceNameSize]);
 std::string nameFieldText(const NameBytes& field);
 
-const char* fieldWord(ModeField field);  // "name", "group ID", "device ID"
-const char* fieldKey(ModeField field);   // "name", "groupId", "deviceId"
+const char* fieldWord(MacField field);  // "name", "group ID", "device ID"
+const char* fieldKey(MacField field);   // "name", "groupId", "deviceId"
 
 }  // namespace kweave::cli

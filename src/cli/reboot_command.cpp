@@ -1,6 +1,6 @@
 #include "reboot_command.h"
 
-#include "by_mac_command.h"
+#include "by_mac_send.h"
 #include "cli_output.h"
 #include "common_args.h"
 #include "device_session.h"

@@ -7,6 +7,7 @@
 #include "cli.h"
 #include "free_port.h"
 #include "loopback.h"
+#include "value_text.h"
 
 namespace kweave::clitest {
 namespace {
@@ -95,5 +96,7 @@ sim::SimDevice loopbackDevice(uint8_t kind, std::string name, uint8_t lastOctet)
     device.mac = {0x02, 0x0A, 0xBC, 0x00, kind, lastOctet};
     return device;
 }
+
+std::string macText(const sim::SimDevice& device) { return cli::formatMac(device.mac.data()); }
 
 }  // namespace kweave::clitest

@@ -63,4 +63,7 @@ private:
 
 sim::SimDevice loopbackDevice(uint8_t kind, std::string name, uint8_t lastOctet);
 
+// A device's MAC as kweave prints and reads it: twelve upper-case hex digits.
+std::string macText(const sim::SimDevice& device);
+
 }  // namespace kweave::clitest

@@ -1,6 +1,5 @@
 #include "fleet_test_support.h"
 
-
 #include <unistd.h>
 
 #include <atomic>
@@ -33,13 +32,6 @@ ImageFile::ImageFile(size_t size) : bytes_(size) {
 }
 
 ImageFile::~ImageFile() { std::filesystem::remove(path_); }
-
-std::string macText(const sim::SimDevice& device) {
-    char text[13];
-    std::snprintf(text, sizeof text, "%02X%02X%02X%02X%02X%02X", device.mac[0], device.mac[1], device.mac[2],
-                  device.mac[3], device.mac[4], device.mac[5]);
-    return text;
-}
 
 JsonValue parsedJson(const std::string& text) {
     auto value = parseJson(text);

@@ -17,9 +17,6 @@ namespace kweave::clitest {
 // follows transmitter i % tx. Firmware "TX 2.0", "ENC 1.0", "RX 3.0".
 std::vector<sim::SimDevice> routedFleet(int tx, int rx, uint32_t seed);
 
-// Twelve upper-case hex digits, as kweave prints a MAC.
-std::string macText(const sim::SimDevice& device);
-
 // A firmware image in a file of its own, removed with the object.
 class ImageFile {
 public:

@@ -15,16 +15,6 @@ namespace {
 constexpr int kTx = 8;
 constexpr int kRx = 24;
 
-std::string macText(const sim::SimDevice& device) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string text;
-    for (const uint8_t byte : device.mac) {
-        text += hex[byte >> 4];
-        text += hex[byte & 15];
-    }
-    return text;
-}
-
 class ModeFleetTest : public ::testing::Test {
 protected:
     CliRun mode(std::vector<std::string> args) {

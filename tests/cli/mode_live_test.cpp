@@ -39,16 +39,6 @@ std::vector<sim::SimDevice> devices() {
     return list;
 }
 
-std::string macText(const sim::SimDevice& device) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string text;
-    for (const uint8_t byte : device.mac) {
-        text += hex[byte >> 4];
-        text += hex[byte & 15];
-    }
-    return text;
-}
-
 ModeRow rowOf(const sim::SimDevice& device) {
     return {std::to_string(device.deviceId), device.name, std::to_string(device.groupId), macText(device)};
 }

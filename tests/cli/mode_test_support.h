@@ -6,14 +6,15 @@
 #include <vector>
 
 #include "cli_harness.h"
+#include "file_contents.h"
 #include "mode_rows.h"
 #include "xml_parse.h"
 
 namespace kweave::clitest {
 
-std::string readFile(const std::string& path);
-void writeFile(const std::string& path, const std::string& bytes);
-std::vector<std::string> folderEntries(const std::string& folder);
+using test::folderEntries;
+using test::readFile;
+using test::writeFile;
 
 // A fresh folder under the system's temporary folder, removed with its
 // content at the end.

@@ -29,18 +29,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "device_row.h"
 #include "devicelink.h"
 #include "dialog_builder.h"
-#include "drop_down_combo.h"
+#include "drop_down_choice.h"
+#include "event_wait.h"
 #include "ipv4_field.h"
 #include "lan_host.h"
 #include "loopback.h"
@@ -62,6 +61,8 @@ namespace e2e = kweave::e2e;
 namespace res = kweave::res;
 namespace sim = kweave::sim;
 namespace ui = kweave::ui;
+using kweave::test::chooseInDropDown;
+using kweave::test::waitUntil;
 using Ip = std::array<uint8_t, 4>;
 
 enum Column { DeviceIdColumn = 0, NameColumn = 1, GroupColumn = 2, MacColumn = 3 };
@@ -121,30 +122,10 @@ bool hearsItsOwnBroadcast() {
     return heard;
 }
 
-bool waitUntil(const std::function<bool()>& done, int limitMs = 30000) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 QStringList column(const QTableWidget& list, int col) {
     QStringList texts;
     for (int row = 0; row < list.rowCount(); ++row) texts << ui::reportText(list, row, col);
     return texts;
-}
-
-void chooseInDropDown(ui::DropDownCombo& combo, const QString& text) {
-    const int index = combo.findText(text);
-    ASSERT_GE(index, 0) << text.toStdString();
-    QAbstractItemView* view = combo.view();
-    view->setCurrentIndex(view->model()->index(index, 0));
-    QTest::keyClick(view, Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] { return !combo.isVisible(); }));
-    QApplication::processEvents();
 }
 
 // The operator's view of the window: the two pages of the running sheet.

@@ -8,14 +8,12 @@
 #include <vector>
 
 #include "diagnostics.h"
+#include "file_contents.h"
 #include "xml_parse.h"
 
 namespace kweave::test {
 
-std::string readFile(const std::string& path);
-void writeFile(const std::string& path, const std::string& bytes);
 bool fileExists(const std::string& path);
-std::vector<std::string> folderEntries(const std::string& dir);
 
 // Collects the diagnostic output while it lives; stdout again afterwards.
 class DiagnosticCapture {

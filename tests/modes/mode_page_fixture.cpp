@@ -1,14 +1,9 @@
 #include "mode_page_fixture.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QTest>
 #include <QLineEdit>
 
-#include <chrono>
-#include <fstream>
-#include <thread>
-#include <sstream>
 #include <vector>
 
 #include "dialog_builder.h"
@@ -35,37 +30,9 @@ std::vector<QStringList> listRows(const QTableWidget& list) {
     return rows;
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 void clickCell(QTableWidget& list, int row, int column) {
     const QPoint centre = list.visualRect(list.model()->index(row, column)).center();
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, centre);
-}
-
-void chooseInDropDown(ui::DropDownCombo& combo, const QString& text) {
-    const int index = combo.findText(text);
-    ASSERT_GE(index, 0) << text.toStdString();
-    QAbstractItemView* view = combo.view();
-    view->setCurrentIndex(view->model()->index(index, 0));
-    QTest::keyClick(view, Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] { return !combo.isVisible(); }));
-    QApplication::processEvents();
-}
-
-bool waitUntil(const std::function<bool()>& done, int limitMs) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
 }
 
 QStringList labelTexts(const QDialog& dialog) {

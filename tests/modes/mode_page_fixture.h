@@ -19,8 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "drop_down_choice.h"
+#include "event_wait.h"
+#include "file_contents.h"
 #include "loopback.h"
-#include "drop_down_combo.h"
 #include "modal.h"
 #include "veltrixdlg_mode.h"
 
@@ -35,15 +37,8 @@ QStringList columnTexts(const QTableWidget& list, int column);
 // Every cell, row by row, for comparing whole lists.
 std::vector<QStringList> listRows(const QTableWidget& list);
 
-std::string readFile(const std::string& path);
-
 // Clicks a visible cell of a list with the mouse.
 void clickCell(QTableWidget& list, int row, int column);
-// Picks text in the open drop-down of a cell combo and waits until it closed.
-void chooseInDropDown(ui::DropDownCombo& combo, const QString& text);
-// Keeps the GUI thread's events flowing until done() holds; false when it
-// did not within the limit (a guard against hanging, not a timing check).
-bool waitUntil(const std::function<bool()>& done, int limitMs = 30000);
 
 // Every label text of a dialog, e.g. an OK or OKCANCLE message.
 QStringList labelTexts(const QDialog& dialog);

@@ -4,9 +4,6 @@
 #include <QGroupBox>
 #include <QLineEdit>
 
-#include <chrono>
-#include <thread>
-
 #include "decimal_text.h"
 #include "dialog_builder.h"
 #include "report_list.h"
@@ -14,17 +11,6 @@
 #include "scan_workers.h"
 
 namespace kweave::test {
-
-bool waitUntil(const std::function<bool()>& done, int limitMs) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
 QStringList columnTexts(const QTableWidget& list, int column) {
     QStringList texts;

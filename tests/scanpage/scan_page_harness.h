@@ -18,16 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "event_wait.h"
 #include "loopback.h"
 #include "veltrixdlg.h"
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace kweave::test {
-
-// Keeps the GUI thread's events flowing until done() holds; false when it
-// did not within the limit (a guard against hanging, not a timing check).
-bool waitUntil(const std::function<bool()>& done, int limitMs = 30000);
 
 // One column of a list, row by row.
 QStringList columnTexts(const QTableWidget& list, int column);

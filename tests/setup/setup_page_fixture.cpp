@@ -1,25 +1,11 @@
 #include "setup_page_fixture.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEvent>
-#include <QThread>
 
 #include <set>
 
 namespace kweave::test {
-
-bool waitUntil(const std::function<bool()>& done, int limitMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > limitMs)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
 
 std::vector<std::vector<uint8_t>> payloadsOf(const sim::Simulator& sim, int code) {
     std::vector<std::vector<uint8_t>> payloads;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "dialog_builder.h"
+#include "event_wait.h"
 #include "loopback.h"
 #include "posted_text_history.h"
 #include "setup_page_base.h"
@@ -24,10 +25,6 @@
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace kweave::test {
-
-// Keeps the GUI thread's events flowing until done() holds; false when it
-// did not within the limit (a guard against hanging, not a timing check).
-bool waitUntil(const std::function<bool()>& done, int limitMs = 20000);
 
 // Payloads of the TCP requests with a code, in order.
 std::vector<std::vector<uint8_t>> payloadsOf(const sim::Simulator& sim, int code);

@@ -1,30 +1,16 @@
 #include "upgrade_fixture.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QPushButton>
-#include <QThread>
 
 #include "dialog_builder.h"
 #include "resource_ids.h"
 #include "upgrade_run.h"
 
 namespace kweave::test {
-
-bool waitUntil(const std::function<bool()>& done, int limitMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > limitMs)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
 
 ui::ModalResponder recordBox(std::vector<ShownBox>& boxes) {
     return [&boxes](QDialog& dialog) {

@@ -17,6 +17,7 @@
 #include <ostream>
 #include <vector>
 
+#include "event_wait.h"
 #include "loopback.h"
 #include "posted_text_history.h"
 #include "modal.h"
@@ -26,10 +27,6 @@
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace kweave::test {
-
-// Keeps the GUI thread's events flowing until done() holds; false when it
-// did not within the limit (a guard against hanging, not a timing check).
-bool waitUntil(const std::function<bool()>& done, int limitMs = 30000);
 
 // A message box or warning as the operator saw it.
 struct ShownBox {

@@ -1,0 +1,17 @@
+// Whole files and folder listings, for tests that check what was stored on
+// disk.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kweave::test {
+
+// Empty when the file cannot be read.
+std::string readFile(const std::string& path);
+// Replaces the file's content.
+void writeFile(const std::string& path, const std::string& bytes);
+// The names in a folder, sorted.
+std::vector<std::string> folderEntries(const std::string& folder);
+
+}  // namespace kweave::test
