@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace kweave::app {
 
@@ -14,6 +16,8 @@ struct DeviceLinkCalls {
     std::function<void()> initDeviceInfoDb;
     std::function<void(uint8_t out[4])> getLocalIp;
     std::function<void()> netDeinit;
+    // The reply ports that could not be opened, e.g. "TCP port 9001".
+    std::function<std::vector<std::string>()> closedReplyPorts;
 };
 
 // The real device link.

@@ -30,4 +30,10 @@ CMyPropertySheet::~CMyPropertySheet() {
 
 void CMyPropertySheet::AddPage(kweave::ui::PropertyPage& page) { kweave::ui::addPage(*m_tabs, page); }
 
-void CMyPropertySheet::reject() { done(kweave::res::IDCANCEL); }
+void CMyPropertySheet::reject() {
+    if (m_mayClose && !m_mayClose())
+        return;
+    closeNow();
+}
+
+void CMyPropertySheet::closeNow() { done(kweave::res::IDCANCEL); }

@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+
 #include "property_page.h"
 
 class QTabWidget;
@@ -24,8 +26,14 @@ public:
 
     QTabWidget& tabs() { return *m_tabs; }
 
+    // Asked before the close box or Escape closes the sheet; false keeps it
+    // open. Whoever says false may close it later with closeNow().
+    void setCloseGuard(std::function<bool()> mayClose) { m_mayClose = std::move(mayClose); }
+    void closeNow();
+
     void reject() override;
 
 private:
     QTabWidget* m_tabs;
+    std::function<bool()> m_mayClose;
 };

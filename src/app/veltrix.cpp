@@ -1,14 +1,18 @@
 #include "veltrix.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 
 #include <cstdio>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "adapter_choice.h"
 #include "control_classes.h"
 #include "modal.h"
 #include "my_property_sheet.h"
+#include "ok_dialog.h"
 #include "resource_ids.h"
 #include "veltrixdlg.h"
 #include "veltrixdlg_mode.h"
@@ -35,17 +39,26 @@ CVeltrixApp::CVeltrixApp() : CVeltrixApp(Environment{}) {}
 
 CVeltrixApp::CVeltrixApp(Environment environment) : m_env(std::move(environment)) {}
 
-void CVeltrixApp::startDeviceLink() {
-    if (m_env.overrideIp) {
-        m_env.link.netInitWithIp(m_env.overrideIp->data());
-        return;
-    }
+int CVeltrixApp::startDeviceLink() {
+    if (m_env.overrideIp) return m_env.link.netInitWithIp(m_env.overrideIp->data());
     const kweave::app::AdapterChoice choice = kweave::app::chooseAdapter(m_env.adapters());
-    if (choice.usable()) {
-        m_env.link.netInitWithIp(choice.localIp.data());
-    } else {
-        m_env.link.netInit();
-    }
+    if (choice.usable()) return m_env.link.netInitWithIp(choice.localIp.data());
+    return m_env.link.netInit();
+}
+
+void CVeltrixApp::warnPortsTaken(QWidget* parent) {
+    std::vector<std::string> ports;
+    if (m_env.link.closedReplyPorts) ports = m_env.link.closedReplyPorts();
+    QStringList names;
+    for (const std::string& port : ports) names.append(QString::fromStdString(port));
+    if (names.isEmpty()) names.append(QStringLiteral("the reply ports"));
+    OK warning(parent);
+    warning.SetCaption(QStringLiteral("warning"));
+    warning.SetMessage(QStringLiteral("Could not open %1 to receive the devices' answers.\n"
+                                      "Another copy of this tool may be running: close it and start again. "
+                                      "Until then no device can be found.")
+                           .arg(names.join(QStringLiteral(" and "))));
+    kweave::ui::runModal(warning);
 }
 
 bool CVeltrixApp::InitInstance() {
@@ -57,15 +70,19 @@ bool CVeltrixApp::InitInstance() {
     CMyPropertySheet sheet(QStringLiteral("Savrex K-Weave Control center tool 3.0"));
     sheet.AddPage(scanPage);
     sheet.AddPage(modePage);
+    sheet.setCloseGuard([&scanPage, &sheet] { return scanPage.mayClose([&sheet] { sheet.closeNow(); }); });
     m_pMainWnd = &sheet;
 
-    startDeviceLink();
+    const bool portsOpen = startDeviceLink() == 0;
     m_env.link.initReplyParsers(kReassemblyTimeoutMs);
     m_env.link.initDeviceInfoDb();
     uint8_t localIp[4] = {};
     m_env.link.getLocalIp(localIp);
 
     sheet.SetTitle(sheetTitle());
+    // Said before the window opens, so the operator knows why scans will
+    // find nothing.
+    if (!portsOpen) warnPortsTaken(nullptr);
     const int result = kweave::ui::runModal(sheet);
     if (result == kweave::res::IDCANCEL) m_env.link.netDeinit();
     m_pMainWnd = nullptr;

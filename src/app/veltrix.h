@@ -12,6 +12,7 @@
 #include "device_link_calls.h"
 
 class CMyPropertySheet;
+class QWidget;
 
 class CVeltrixApp {
 public:
@@ -34,7 +35,9 @@ public:
     CMyPropertySheet* mainWindow() const { return m_pMainWnd; }
 
 private:
-    void startDeviceLink();
+    // 0 when both reply ports are open.
+    int startDeviceLink();
+    void warnPortsTaken(QWidget* parent);
 
     Environment m_env;
     CMyPropertySheet* m_pMainWnd = nullptr;

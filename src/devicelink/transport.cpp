@@ -124,6 +124,11 @@ NetworkSettings transportSettings() {
     return tp::state().settings;
 }
 
+bool replySocketOpen(int socketKind) {
+    const auto& s = tp::state();
+    return (socketKind == SocketTcp ? s.tcpListener.load() : s.udpSocket.load()) >= 0;
+}
+
 }  // namespace kweave
 
 int IptvNetInitWithIp(const uint8_t localIp[4]) {

@@ -1,6 +1,10 @@
 #include "editable_device_list.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTableWidget>
 
@@ -20,6 +24,28 @@ constexpr int kDropDownRoom = 200;
 
 bool isIdColumn(int column) { return column == kDeviceIdColumn || column == kGroupIdColumn; }
 
+// What a device takes: a 16-bit group ID, a one-byte device ID.
+int largestValue(int column) { return column == kGroupIdColumn ? 65535 : 255; }
+
+// Digits only, and never a number above the largest value: such a key is
+// refused as it is typed, not when Enter is pressed.
+class CellNumberValidator : public QIntValidator {
+public:
+    CellNumberValidator(int largest, QObject* parent) : QIntValidator(0, largest, parent) {}
+    State validate(QString& input, int& pos) const override {
+        const State state = QIntValidator::validate(input, pos);
+        if (state == Intermediate && !input.isEmpty() && input.toLongLong() > top())
+            return Invalid;
+        return state;
+    }
+};
+
+bool isDigitKey(const QKeyEvent* key) {
+    const QString text = key->text();
+    return text.size() == 1 && text[0] >= u'0' && text[0] <= u'9' &&
+           !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
 }  // namespace
 
 EditableListParams txListParams(int comboId) {
@@ -38,6 +64,10 @@ EditableDeviceList::EditableDeviceList(QWidget& page, QTableWidget& list, const 
 EditableDeviceList::~EditableDeviceList() { delete combo_.data(); }
 
 bool EditableDeviceList::eventFilter(QObject* watched, QEvent* event) {
+    if (combo_ && watched == combo_->view() && event->type() == QEvent::KeyPress)
+        return keyInPopup(static_cast<QKeyEvent*>(event));
+    if (combo_ && watched == combo_->lineEdit())
+        return eventInEditor(event);
     if (watched != list_.viewport())
         return QObject::eventFilter(watched, event);
     const QEvent::Type type = event->type();
@@ -68,9 +98,11 @@ void EditableDeviceList::onClick(int row, int column) {
     diagPrintf("OnNMClickList1 \n");
     if (row < 0) {
         diagPrintf("pEditCtrl->iItem %d \n", -1);
-        if (combo_) {
+        // A click elsewhere ends an edit still open and keeps the old
+        // value; a closed combo has nothing left to write.
+        if (combo_ && combo_->isVisible()) {
             diagPrintf("%s", params_.commitLine);
-            commitCombo();
+            finishEdit(comOldText_);
         }
         return;
     }
@@ -91,6 +123,10 @@ void EditableDeviceList::onClick(int row, int column) {
         combo_->setParent(list_.viewport());
 
     const QString current = ui::reportText(list_, comRow_, comCol_);
+    comOldText_ = current;
+    comChosen_ = false;
+    comTyping_ = false;
+    combo_->lineEdit()->setValidator(comCol_ == kGroupIdColumn ? groupIdValidator_ : deviceIdValidator_);
     placeCombo();
     combo_->show();
     combo_->setFocus();
@@ -102,8 +138,64 @@ void EditableDeviceList::onClick(int row, int column) {
 
 void EditableDeviceList::onCloseUp() {
     diagPrintf("%s", params_.closeUpLine);
+    // Typing goes on in the field after the list closed for it.
+    if (!combo_ || comTyping_)
+        return;
+    finishEdit(comChosen_ ? combo_->currentText() : comOldText_);
+}
+
+void EditableDeviceList::cancelEdit() {
+    comTyping_ = false;
     if (combo_)
-        commitCombo();
+        combo_->hide();
+}
+
+bool EditableDeviceList::keyInPopup(QKeyEvent* key) {
+    if (!isDigitKey(key))
+        return false;
+    comTyping_ = true;
+    combo_->hidePopup();
+    QLineEdit* field = combo_->lineEdit();
+    field->setText(key->text());
+    field->setFocus();
+    return true;
+}
+
+bool EditableDeviceList::eventInEditor(QEvent* event) {
+    if (!comTyping_)
+        return false;
+    if (event->type() == QEvent::FocusOut) {
+        finishEdit(comOldText_);
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Escape) {
+        finishEdit(comOldText_);
+        return true;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        commitTyped();
+        return true;
+    }
+    return false;
+}
+
+void EditableDeviceList::commitTyped() {
+    const QString typed = QString::number(combo_->lineEdit()->text().toInt());
+    if (combo_->lineEdit()->text().isEmpty()) {
+        finishEdit(comOldText_);
+        return;
+    }
+    // A transmitter's group ID stays its own: the drop-down would not offer
+    // a value another row holds, and typing cannot sneak one in either.
+    if (params_.uniqueValues && valueHeldByOtherRow(typed)) {
+        QApplication::beep();
+        combo_->lineEdit()->selectAll();
+        return;
+    }
+    finishEdit(typed);
 }
 
 void EditableDeviceList::onDoubleClick(int row, int column) {
@@ -134,6 +226,14 @@ void EditableDeviceList::createCombo() {
     // there, whatever the style would do with a non-editable combo.
     combo_->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     combo_->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The field takes typed numbers; the list stays as filled.
+    combo_->setEditable(true);
+    combo_->setInsertPolicy(QComboBox::NoInsert);
+    groupIdValidator_ = new CellNumberValidator(largestValue(kGroupIdColumn), combo_);
+    deviceIdValidator_ = new CellNumberValidator(largestValue(kDeviceIdColumn), combo_);
+    combo_->view()->installEventFilter(this);
+    combo_->lineEdit()->installEventFilter(this);
+    connect(combo_.data(), &QComboBox::activated, this, [this] { comChosen_ = true; });
     fillCombo();
     combo_->setFont(page_.font());
     connect(combo_.data(), &ui::DropDownCombo::closedUp, this, &EditableDeviceList::onCloseUp);
@@ -175,13 +275,17 @@ void EditableDeviceList::selectValue(const QString& current) {
         if (combo_->itemText(i) == current)
             combo_->setCurrentIndex(i);
     }
+    // A value the list does not offer still shows in the field.
+    combo_->setEditText(current);
 }
 
-void EditableDeviceList::commitCombo() {
-    // After a close-up the selected item is the value last written, so a
-    // commit without a new choice writes the same value again.
-    ui::setReportText(list_, comRow_, comCol_, combo_->currentText());
+void EditableDeviceList::finishEdit(const QString& text) {
+    comTyping_ = false;
+    if (comRow_ >= 0 && comRow_ < list_.rowCount())
+        ui::setReportText(list_, comRow_, comCol_, text);
     combo_->hide();
+    if (combo_->hasFocus() || combo_->lineEdit()->hasFocus())
+        list_.setFocus();
 }
 
 }  // namespace kweave::scanpage

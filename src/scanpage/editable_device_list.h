@@ -1,7 +1,10 @@
 // In-place editing of a device list (columns: 0 device ID, 1 name, 2 group
 // ID, 3 MAC). A click on an ID cell (column 0 or 2) opens a drop-down of the
-// numbers 0..99 exactly over the cell; closing it writes the chosen number
-// into the cell. A double-click on a Name cell opens the Change Name dialog.
+// numbers 0..99 exactly over the cell; choosing one writes it into the cell.
+// A digit typed while the list is open starts typing a number instead (group
+// IDs up to 65535, device IDs up to 255), which Enter writes. Escape or a
+// click elsewhere leaves the cell as it was, whatever it held. A
+// double-click on a Name cell opens the Change Name dialog.
 // Edits change the cells only: nothing here talks to a device or the device
 // database.
 //
@@ -15,7 +18,9 @@
 
 #include "drop_down_combo.h"
 
+class QKeyEvent;
 class QTableWidget;
+class QValidator;
 class QWidget;
 
 namespace kweave::scanpage {
@@ -62,6 +67,9 @@ public:
 
     // The cell combo; nullptr until the first click on an ID cell.
     ui::DropDownCombo* combo() const { return combo_; }
+    // Ends an edit in progress without writing anything (the rows are about
+    // to be rebuilt).
+    void cancelEdit();
 
     int comRow() const { return comRow_; }
     int comCol() const { return comCol_; }
@@ -77,7 +85,11 @@ private:
     bool valueHeldByOtherRow(const QString& text) const;
     void placeCombo();
     void selectValue(const QString& current);
-    void commitCombo();
+    // Writes text into the edited cell and hides the combo.
+    void finishEdit(const QString& text);
+    bool keyInPopup(QKeyEvent* key);
+    bool eventInEditor(QEvent* event);
+    void commitTyped();
 
     QWidget& page_;
     QTableWidget& list_;
@@ -87,6 +99,15 @@ private:
     int nameCol_ = -1;
     int comRow_ = -1;
     int comCol_ = -1;
+    // The edited cell's text before the drop-down opened.
+    QString comOldText_;
+    // An item of the drop-down was chosen since it opened.
+    bool comChosen_ = false;
+    // The operator is typing a number into the combo's field.
+    bool comTyping_ = false;
+    // The limits of typed numbers, owned by the combo.
+    QValidator* groupIdValidator_ = nullptr;
+    QValidator* deviceIdValidator_ = nullptr;
     // The release that ends a double-click is not a new click.
     bool swallowRelease_ = false;
 };

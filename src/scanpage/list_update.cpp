@@ -58,61 +58,78 @@ const KindCommands kRx{DeviceKindRx,
                        "IptvRxSetGroupId error!!!\n",
                        "IptvRxSetDeviceId error!!!\n"};
 
-struct RowCells {
-    QString mac;
-    QString name;
-    QString groupId;
-    QString deviceId;
-};
-
-RowCells readRow(const QTableWidget& list, int row) {
-    return RowCells{ui::reportText(list, row, kMacColumn), ui::reportText(list, row, kNameColumn),
-                    ui::reportText(list, row, kGroupIdColumn), ui::reportText(list, row, kDeviceIdColumn)};
+ListRow readRow(const QTableWidget& list, int row) {
+    return ListRow{ui::reportText(list, row, kMacColumn), ui::reportText(list, row, kNameColumn),
+                   ui::reportText(list, row, kGroupIdColumn), ui::reportText(list, row, kDeviceIdColumn)};
 }
 
+std::vector<ListRow> readRows(const QTableWidget& list) {
+    std::vector<ListRow> rows;
+    rows.reserve(static_cast<size_t>(list.rowCount()));
+    for (int row = 0; row < list.rowCount(); ++row)
+        rows.push_back(readRow(list, row));
+    return rows;
+}
+
+// One kind's pass over its rows. With send false it only finds out whether
+// anything differs, and prints and sends nothing.
 class KindPass {
 public:
-    KindPass(const KindCommands& commands, QTableWidget& list, QStringList& failures)
-        : commands_(commands), list_(list), failures_(failures) {
+    KindPass(const KindCommands& commands, DeviceListKind listKind, ListSendResult& result, bool send,
+             const std::function<bool()>& keepGoing)
+        : commands_(commands), listKind_(listKind), result_(result), send_(send), keepGoing_(keepGoing) {
         IptvGetDeviceArray(commands_.kind, &copy_);
     }
     ~KindPass() { IptvFreeDeviceArray(&copy_); }
     KindPass(const KindPass&) = delete;
     KindPass& operator=(const KindPass&) = delete;
 
-    void run() {
-        for (int row = 0; row < list_.rowCount(); ++row) {
-            const RowCells cells = readRow(list_, row);
+    void run(const std::vector<ListRow>& rows) {
+        for (const ListRow& cells : rows) {
             // Every entry with that MAC is treated, not only the first.
             for (int j = 0; j < copy_.entryCount; ++j) {
                 if (macText(copy_.items[j].mac) == cells.mac)
-                    sendRow(row, j, cells);
+                    sendRow(j, cells);
             }
         }
     }
 
+    bool foundChange() const { return foundChange_; }
+
 private:
-    void sendRow(int row, int j, const RowCells& cells) {
-        if (commands_.matchLine)
+    // Whether the value may go out now; counts it as a change either way.
+    bool mayGo() {
+        foundChange_ = true;
+        return send_ && (!keepGoing_ || keepGoing_());
+    }
+
+    void sendRow(int j, const ListRow& cells) {
+        if (commands_.matchLine && send_)
             diagPrintf(commands_.matchLine, j, cells.name.utf16());
-        sendName(row, j, cells.name);
+        sendName(j, cells);
         sendGroupId(j, cells.groupId);
         sendDeviceId(j, cells.deviceId);
     }
 
-    void sendName(int row, int j, const QString& text) {
+    void sendName(int j, const ListRow& cells) {
         DeviceEntry& entry = copy_.items[j];
+        const QString& text = cells.name;
         if (text == nameFieldText(entry.name))
             return;
-        diagPrintf(commands_.nameLine, j, text.utf16());
         const NameField field = nameField(text);
         // A name too long for the field goes out cut; unless the cut form is
         // what the device already holds.
         const QString sent = nameFieldText(field.data());
         if (sent != text && sent == nameFieldText(entry.name)) {
-            ui::setReportText(list_, row, kNameColumn, sent);
+            if (send_) {
+                diagPrintf(commands_.nameLine, j, text.utf16());
+                result_.cutNames.push_back({listKind_, cells.mac, text, sent});
+            }
             return;
         }
+        if (!mayGo())
+            return;
+        diagPrintf(commands_.nameLine, j, text.utf16());
         if (commands_.setName(kBroadcast, field.data(), entry.mac) < 0) {
             diagPrintf("%s", commands_.nameError);
             fail(entry, QStringLiteral("name \"%1\"").arg(text));
@@ -120,14 +137,13 @@ private:
         }
         std::copy(field.begin(), field.end(), entry.name);
         IptvUpdateDeviceInfo(commands_.kind, j, &entry);
-        // The list shows what the device now holds.
         if (sent != text)
-            ui::setReportText(list_, row, kNameColumn, sent);
+            result_.cutNames.push_back({listKind_, cells.mac, text, sent});
     }
 
     void sendGroupId(int j, const QString& text) {
         DeviceEntry& entry = copy_.items[j];
-        if (text == QString::number(entry.groupId))
+        if (text == QString::number(entry.groupId) || !mayGo())
             return;
         diagPrintf(commands_.groupLine, j, text.utf16());
         const int groupId = readDecimal(text);
@@ -142,7 +158,7 @@ private:
 
     void sendDeviceId(int j, const QString& text) {
         DeviceEntry& entry = copy_.items[j];
-        if (text == QString::number(entry.deviceId))
+        if (text == QString::number(entry.deviceId) || !mayGo())
             return;
         diagPrintf(commands_.deviceIdLine, j, text.utf16());
         const int deviceId = readDecimal(text);
@@ -161,22 +177,66 @@ private:
         QString device = nameFieldText(entry.name);
         if (device.isEmpty())
             device = QStringLiteral("%1 %2").arg(QLatin1String(commands_.label), macText(entry.mac));
-        failures_.append(QStringLiteral("%1: %2").arg(device, value));
+        result_.failures.append(QStringLiteral("%1: %2").arg(device, value));
     }
 
     const KindCommands& commands_;
-    QTableWidget& list_;
-    QStringList& failures_;
+    DeviceListKind listKind_;
+    ListSendResult& result_;
+    bool send_;
+    const std::function<bool()>& keepGoing_;
+    bool foundChange_ = false;
     DeviceArray copy_;
 };
 
+bool passBoth(const ListRows& rows, ListSendResult& result, bool send, const std::function<bool()>& keepGoing) {
+    KindPass tx(kTx, DeviceListKind::Tx, result, send, keepGoing);
+    tx.run(rows.tx);
+    if (!send && tx.foundChange())
+        return true;
+    KindPass rx(kRx, DeviceListKind::Rx, result, send, keepGoing);
+    rx.run(rows.rx);
+    return tx.foundChange() || rx.foundChange();
+}
+
+void showSentNamesIn(QTableWidget& list, DeviceListKind kind, const std::vector<NameShown>& names) {
+    for (const NameShown& name : names) {
+        if (name.kind != kind)
+            continue;
+        for (int row = 0; row < list.rowCount(); ++row) {
+            if (ui::reportText(list, row, kMacColumn) == name.mac &&
+                ui::reportText(list, row, kNameColumn) == name.typed)
+                ui::setReportText(list, row, kNameColumn, name.shown);
+        }
+    }
+}
+
 }  // namespace
 
+ListRows readListRows(const QTableWidget& txList, const QTableWidget& rxList) {
+    return ListRows{readRows(txList), readRows(rxList)};
+}
+
+ListSendResult sendListRows(const ListRows& rows, const std::function<bool()>& keepGoing) {
+    ListSendResult result;
+    passBoth(rows, result, true, keepGoing);
+    return result;
+}
+
+bool hasUnsentChanges(const ListRows& rows) {
+    ListSendResult ignored;
+    return passBoth(rows, ignored, false, {});
+}
+
+void showSentNames(QTableWidget& txList, QTableWidget& rxList, const std::vector<NameShown>& names) {
+    showSentNamesIn(txList, DeviceListKind::Tx, names);
+    showSentNamesIn(rxList, DeviceListKind::Rx, names);
+}
+
 QStringList sendListChanges(QTableWidget& txList, QTableWidget& rxList) {
-    QStringList failures;
-    KindPass(kTx, txList, failures).run();
-    KindPass(kRx, rxList, failures).run();
-    return failures;
+    ListSendResult result = sendListRows(readListRows(txList, rxList));
+    showSentNames(txList, rxList, result.cutNames);
+    return result.failures;
 }
 
 }  // namespace kweave::scanpage

@@ -51,10 +51,11 @@ int databaseIndexOfMac(DeviceListKind kind, const QString& mac) {
 }
 
 void installSetupPageMenu(QTableWidget& list, DeviceListKind kind, QWidget* parent,
-                          std::function<bool()> available) {
+                          std::function<bool()> available, AroundSetupPage around) {
     list.setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(&list, &QWidget::customContextMenuRequested, parent,
-                     [&list, kind, parent, available = std::move(available)](const QPoint& pos) {
+                     [&list, kind, parent, available = std::move(available),
+                      around = std::move(around)](const QPoint& pos) {
                          const int row = list.rowAt(pos.y());
                          if (row < 0)
                              return;
@@ -63,8 +64,13 @@ void installSetupPageMenu(QTableWidget& list, DeviceListKind kind, QWidget* pare
                          QMenu menu(&list);
                          QAction* open = menu.addAction(setupPageMenuText(kind));
                          open->setEnabled(index >= 0);
-                         if (menu.exec(list.viewport()->mapToGlobal(pos)) == open && index >= 0)
-                             openSetupPage(parent, kind, index);
+                         if (menu.exec(list.viewport()->mapToGlobal(pos)) != open || index < 0)
+                             return;
+                         const auto openPage = [parent, kind, index] { openSetupPage(parent, kind, index); };
+                         if (around)
+                             around(openPage);
+                         else
+                             openPage();
                      });
 }
 

@@ -31,10 +31,14 @@ QString setupPageMenuText(DeviceListKind kind);
 // MAC, never by position.
 int databaseIndexOfMac(DeviceListKind kind, const QString& mac);
 
+// Runs open (which shows a setup page modally) with whatever the caller
+// needs done before and after it.
+using AroundSetupPage = std::function<void(const std::function<void()>& open)>;
+
 // Gives list a context menu on its rows with the setup page entry of kind.
 // The entry is enabled only while available() holds and the row's device is
-// in the database.
+// in the database. The page is opened through around.
 void installSetupPageMenu(QTableWidget& list, DeviceListKind kind, QWidget* parent,
-                          std::function<bool()> available);
+                          std::function<bool()> available, AroundSetupPage around);
 
 }  // namespace kweave::scanpage

@@ -2,7 +2,9 @@
 
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
@@ -11,6 +13,7 @@
 #include <string>
 
 #include "decimal_text.h"
+#include "device_table_changes.h"
 #include "dialog_builder.h"
 #include "diagnostics.h"
 #include "drop_down_combo.h"
@@ -46,6 +49,8 @@ CVeltrixDlg::CVeltrixDlg(const std::string& modeFilePath, QWidget* parent)
       m_Btn_Update(ui::requireControl<QPushButton>(this, res::IDC_SCAN_UPDATE)),
       m_Btn_TxSetup(ui::requireControl<QPushButton>(this, res::IDC_SCAN_TX_SETUP)),
       m_Btn_RxSetup(ui::requireControl<QPushButton>(this, res::IDC_SCAN_RX_SETUP)),
+      m_Status(new QLabel(this)),
+      m_Update(*this),
       m_ScanWorkers(*this, *this) {
     connectControls();
     OnInitDialog();
@@ -53,10 +58,26 @@ CVeltrixDlg::CVeltrixDlg(const std::string& modeFilePath, QWidget* parent)
 
 CVeltrixDlg::~CVeltrixDlg() = default;
 
+namespace {
+
+// Between the scan time and the progress bar, as wide as the bar.
+constexpr kweave::res::DlgRect kStatusRect{15, 34, 456, 9};
+
+}  // namespace
+
 void CVeltrixDlg::OnInitDialog() {
     initListColumns();
     m_Edit_ScanTime->setText(QStringLiteral("3"));
+    m_Status->setObjectName(QStringLiteral("scanStatus"));
+    m_Status->setGeometry(ui::mapDialogRect(ui::dialogUnits(font()), kStatusRect));
+    // Tab moves on to the next control; the arrow keys move inside a list.
+    m_List_Tx->setTabKeyNavigation(false);
+    m_List_Rx->setTabKeyNavigation(false);
 }
+
+QString CVeltrixDlg::statusText() const { return m_Status->text(); }
+
+void CVeltrixDlg::showStatus(const QString& text) { m_Status->setText(text); }
 
 void CVeltrixDlg::connectControls() {
     connect(m_Btn_Scan, &QPushButton::clicked, this, [this] { OnBnClickedStartScan(); });
@@ -67,8 +88,9 @@ void CVeltrixDlg::connectControls() {
     // The setup pages talk to their device while they are open: not during
     // a scan, like the other buttons that reach devices.
     const auto notScanning = [this] { return m_Btn_Scan->isEnabled(); };
-    kweave::scanpage::installSetupPageMenu(*m_List_Tx, DeviceListKind::Tx, this, notScanning);
-    kweave::scanpage::installSetupPageMenu(*m_List_Rx, DeviceListKind::Rx, this, notScanning);
+    const auto around = [this](const std::function<void()>& open) { runAndShowTableChanges(open); };
+    kweave::scanpage::installSetupPageMenu(*m_List_Tx, DeviceListKind::Tx, this, notScanning, around);
+    kweave::scanpage::installSetupPageMenu(*m_List_Rx, DeviceListKind::Rx, this, notScanning, around);
 }
 
 void CVeltrixDlg::onSetActive() {
@@ -87,6 +109,8 @@ void CVeltrixDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 void CVeltrixDlg::initListColumns() {
+    m_List_Tx_Edit.cancelEdit();
+    m_List_Rx_Edit.cancelEdit();
     setupDeviceList(*m_List_Tx, DeviceListKind::Tx);
     setupDeviceList(*m_List_Rx, DeviceListKind::Rx);
 }
@@ -128,6 +152,7 @@ void CVeltrixDlg::OnBnClickedStartScan() {
     IptvClearDeviceArray(DeviceKindTx);
     IptvClearDeviceArray(DeviceKindRx);
     setScanButtonsEnabled(false);
+    showStatus(QStringLiteral("Scanning\u2026"));
     // Workers never read widgets: the scan time is read here, once.
     m_ScanWorkers.start(kweave::scanpage::scanSeconds(m_Edit_ScanTime->text()));
 }
@@ -142,20 +167,86 @@ void CVeltrixDlg::OnBnClickedTxSetup() { openSetupIp(DeviceKindTx); }
 void CVeltrixDlg::OnBnClickedRxSetup() { openSetupIp(DeviceKindRx); }
 
 void CVeltrixDlg::openSetupIp(int deviceKind) {
-    IPTV_SETUP_IP dialog(this);
-    dialog.setDeviceKind(deviceKind);
-    ui::runModal(dialog);
+    runAndShowTableChanges([this, deviceKind] {
+        IPTV_SETUP_IP dialog(this);
+        dialog.setDeviceKind(deviceKind);
+        ui::runModal(dialog);
+    });
+}
+
+void CVeltrixDlg::runAndShowTableChanges(const std::function<void()>& open) {
+    const kweave::scanpage::DeviceTableSnapshot before = kweave::scanpage::takeDeviceTableSnapshot();
+    open();
+    kweave::scanpage::showDeviceTableChanges(before, *m_List_Tx, *m_List_Rx);
 }
 
 void CVeltrixDlg::OnBnClickedUpdate() {
-    const QStringList failures = kweave::scanpage::sendListChanges(*m_List_Tx, *m_List_Rx);
-    if (failures.isEmpty())
+    if (m_Update.running() || !m_Btn_Update->isEnabled())
         return;
-    // One summary after the whole pass, not a dialog per failed value.
+    setUpdateRunning(true);
+    m_Update.start(kweave::scanpage::readListRows(*m_List_Tx, *m_List_Rx),
+                   [this](const kweave::scanpage::ListSendResult& result) { updateDone(result); });
+}
+
+void CVeltrixDlg::setUpdateRunning(bool running) {
+    // Scan, mode selection and the setup pages also reach the devices or
+    // rebuild the lists: none of them while values go out.
+    setScanButtonsEnabled(!running);
+    m_Cmb_Mode->setEnabled(!running);
+    showStatus(running ? QStringLiteral("Sending the changes\u2026") : QString());
+}
+
+void CVeltrixDlg::updateDone(const kweave::scanpage::ListSendResult& result) {
+    setUpdateRunning(false);
+    kweave::scanpage::showSentNames(*m_List_Tx, *m_List_Rx, result.cutNames);
+    std::function<void()> close = std::move(m_CloseAfterUpdate);
+    m_CloseAfterUpdate = nullptr;
+    if (result.failures.isEmpty()) {
+        if (close)
+            close();
+        return;
+    }
+    // One summary after the whole pass, not a dialog per failed value. The
+    // window stays open: the failed values are still unsent.
     OK warning(this);
     warning.SetCaption(QStringLiteral("warning"));
-    warning.SetMessage(QStringLiteral("Not sent:\n") + failures.join(QLatin1Char('\n')));
+    warning.SetMessage(QStringLiteral("Not sent:\n") + result.failures.join(QLatin1Char('\n')));
     ui::runModal(warning);
+}
+
+bool CVeltrixDlg::hasUnsentEdits() const {
+    return kweave::scanpage::hasUnsentChanges(kweave::scanpage::readListRows(*m_List_Tx, *m_List_Rx));
+}
+
+bool CVeltrixDlg::mayClose(std::function<void()> close) {
+    if (m_Update.running()) {
+        // Ask again once the values in flight are out.
+        m_CloseAfterUpdate = [this, close] {
+            if (mayClose(close))
+                close();
+        };
+        return false;
+    }
+    if (!hasUnsentEdits())
+        return true;
+    QMessageBox ask(QMessageBox::Question, QStringLiteral("warning"),
+                    QStringLiteral("The lists hold changes that Update has not sent to the devices.\n"
+                                   "Send the changes first?"),
+                    QMessageBox::NoButton, this);
+    QPushButton* send = ask.addButton(QStringLiteral("Send"), QMessageBox::AcceptRole);
+    QPushButton* discard = ask.addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
+    QPushButton* stay = ask.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    // Enter and Escape both keep the window and the edits.
+    ask.setDefaultButton(stay);
+    ask.setEscapeButton(stay);
+    ui::runModal(ask);
+    if (ask.clickedButton() == discard)
+        return true;
+    if (ask.clickedButton() == send && m_Btn_Update->isEnabled()) {
+        m_CloseAfterUpdate = std::move(close);
+        OnBnClickedUpdate();
+    }
+    return false;
 }
 
 void CVeltrixDlg::setCounter(DeviceListKind kind, int count) {
@@ -179,10 +270,22 @@ void CVeltrixDlg::setScanProgress(int position) { m_Progress->setValue(position)
 
 void CVeltrixDlg::insertScannedRow(DeviceListKind kind, int row, const kweave::scanpage::DeviceRowTexts& texts) {
     QTableWidget& list = listOf(kind);
+    // The lists may have been refilled since the scan began (a page
+    // activation, a mode selection): a device they show already keeps its
+    // row and whatever the operator typed into it.
+    if (kweave::scanpage::rowOfMac(list, texts.mac) >= 0)
+        return;
     row = ui::insertReportRow(list, row, texts.deviceId);
     kweave::scanpage::setDeviceRowTexts(list, row, texts);
 }
 
 void CVeltrixDlg::setScannedCount(DeviceListKind kind, int count) { setCounter(kind, count); }
 
-void CVeltrixDlg::scanFinished() { setScanButtonsEnabled(true); }
+void CVeltrixDlg::scanFinished() {
+    setScanButtonsEnabled(true);
+    const kweave::scanpage::DeviceTableSnapshot found = kweave::scanpage::takeDeviceTableSnapshot();
+    showStatus(found.tx.empty() && found.rx.empty()
+                   ? QStringLiteral("No device answered: check the network cable and the adapter, and that "
+                                    "only one copy of this tool runs.")
+                   : QString());
+}

@@ -5,17 +5,20 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "device_row.h"
 #include "editable_device_list.h"
+#include "list_update_worker.h"
 #include "property_page.h"
 #include "scan_view.h"
 #include "scan_workers.h"
 #include "xml_parse.h"
 
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -44,6 +47,18 @@ public:
     // when the file has it; the empty name selects nothing.
     void initCmbModeList(const QString& name);
 
+    // Whether the lists hold values that Update has not sent yet.
+    bool hasUnsentEdits() const;
+    // Asked when the window is about to close. Without unsent edits: true.
+    // With some, the operator chooses: send them first (false now; close()
+    // runs once they are all sent), discard them (true) or stay (false).
+    bool mayClose(std::function<void()> close);
+    // True while Update's values are being sent.
+    bool updateRunning() const { return m_Update.running(); }
+    // The line under the scan time: what the page is doing, or what to
+    // check when a scan found nothing.
+    QString statusText() const;
+
     // Control handlers.
     void OnBnClickedStartScan();
     void OnBnClickedTxSetup();
@@ -62,6 +77,12 @@ private:
     void openSetupIp(int deviceKind);
     void setCounter(kweave::scanpage::DeviceListKind kind, int count);
     void setScanButtonsEnabled(bool enabled);
+    void setUpdateRunning(bool running);
+    void updateDone(const kweave::scanpage::ListSendResult& result);
+    void showStatus(const QString& text);
+    // Runs open (a setup page or Setup Ip) and then shows in the rows what it
+    // changed in the device table.
+    void runAndShowTableChanges(const std::function<void()>& open);
     QTableWidget& listOf(kweave::scanpage::DeviceListKind kind);
 
     // ScanView: what the scan workers change, on the GUI thread.
@@ -89,6 +110,10 @@ private:
     QPushButton* m_Btn_Update;
     QPushButton* m_Btn_TxSetup;
     QPushButton* m_Btn_RxSetup;
+    QLabel* m_Status;
+    // Set while an Update sends before the window closes.
+    std::function<void()> m_CloseAfterUpdate;
+    kweave::scanpage::ListUpdateWorker m_Update;
 
     // Last member: destroyed first, so the workers stop while every control
     // still exists.

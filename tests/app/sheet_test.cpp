@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QTabWidget>
+#include <QTest>
 
 #include "qstring_print.h"
 #include "my_property_sheet.h"
@@ -73,6 +74,26 @@ TEST_F(Sheet, ClosingGivesTheCancelResultAndLeavesThePagesToTheirOwner) {
     other->AddPage(page);
     delete other;
     EXPECT_EQ(page.parent(), nullptr);
+}
+
+TEST_F(Sheet, TheCloseBoxAndEscapeAskTheGuardFirst) {
+    int asked = 0;
+    bool allow = false;
+    sheet.setCloseGuard([&] {
+        ++asked;
+        return allow;
+    });
+    sheet.show();
+    sheet.close();
+    EXPECT_TRUE(sheet.isVisible());
+    QTest::keyClick(&sheet, Qt::Key_Escape);
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_EQ(asked, 2);
+
+    allow = true;
+    QTest::keyClick(&sheet, Qt::Key_Escape);
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_EQ(sheet.result(), 2);
 }
 
 TEST_F(Sheet, DestroyingAnOpenSheetActivatesNoPage) {

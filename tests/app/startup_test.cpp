@@ -3,7 +3,13 @@
 // device link is replaced by a recorder, so no socket is opened.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QTabWidget>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <optional>
 #include <string>
@@ -12,7 +18,9 @@
 #include "qstring_print.h"
 #include "loopback.h"
 #include "modal.h"
+#include "dialog_builder.h"
 #include "my_property_sheet.h"
+#include "transport_config.h"
 #include "resource_ids.h"
 #include "veltrix.h"
 
@@ -128,6 +136,59 @@ TEST(StartUpEnd, AnOkResultLeavesTheDeviceLinkRunning) {
     EXPECT_FALSE(app.InitInstance());
     EXPECT_EQ(std::count(recorder.calls.begin(), recorder.calls.end(), "netDeinit"), 0);
     EXPECT_EQ(script.unanswered(), 0);
+}
+
+TEST(StartUpWithPortsTaken, SaysWhichPortAndThatAnotherCopyMayRun) {
+    // Another copy holds the UDP reply port on every address.
+    const kweave::NetworkSettings settings = kweave::test::loopbackSettings();
+    kweave::setTransportSettings(settings);
+    const int holder = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in any{};
+    any.sin_family = AF_INET;
+    any.sin_addr.s_addr = htonl(INADDR_ANY);
+    any.sin_port = htons(settings.pcUdpPort);
+    ASSERT_EQ(bind(holder, reinterpret_cast<const sockaddr*>(&any), sizeof any), 0);
+
+    kweave::test::DiagnosticCapture diagnostics;
+    QString message;
+    ui::ModalScript script;
+    script
+        .then([&](QDialog& warning) {
+            if (auto* label = warning.findChild<QLabel*>(kweave::ui::controlName(kweave::res::IDC_OK_MESSAGE)))
+                message = label->text();
+            return ui::IDOK;
+        })
+        .then([](QDialog& sheet) {
+            sheet.close();
+            return -1;
+        });
+    CVeltrixApp::Environment environment;
+    environment.overrideIp = Ip{127, 0, 0, 1};
+    CVeltrixApp app(environment);
+    EXPECT_FALSE(app.InitInstance());
+    close(holder);
+
+    EXPECT_EQ(script.unanswered(), 0);
+    EXPECT_EQ(script.titles(), QStringList({"warning", "Savrex K-Weave Control center"}));
+    EXPECT_TRUE(message.contains(QStringLiteral("UDP port %1").arg(settings.pcUdpPort))) << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("TCP port"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("Another copy"))) << message.toStdString();
+    EXPECT_TRUE(diagnostics.contains("UDP Socket Bind failed with error code")) << diagnostics.text();
+}
+
+TEST(StartUpWithPortsTaken, PortsThatOpenBringNoMessage) {
+    kweave::setTransportSettings(kweave::test::loopbackSettings());
+    kweave::test::DiagnosticCapture diagnostics;
+    ui::ModalScript script;
+    script.then([](QDialog& sheet) {
+        sheet.close();
+        return -1;
+    });
+    CVeltrixApp::Environment environment;
+    environment.overrideIp = Ip{127, 0, 0, 1};
+    CVeltrixApp app(environment);
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_EQ(script.titles(), QStringList({"Savrex K-Weave Control center"}));
 }
 
 }  // namespace

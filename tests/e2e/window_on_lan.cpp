@@ -188,6 +188,12 @@ public:
     }
 
     CVeltrixDlg& scanPage() { return scanPage_; }
+
+    // Presses Update and waits until its values have all been tried.
+    void update() {
+        scanButton(res::IDC_SCAN_UPDATE).click();
+        EXPECT_TRUE(waitUntil([&] { return !scanPage_.updateRunning(); }, 60000));
+    }
     CVeltrixDlg_MODE& modePage() { return modePage_; }
 
 private:
@@ -268,7 +274,7 @@ TEST_F(WindowOnTheLan, RoutingChangeSavedModeAndNewSubnetThroughTheRealWindow) {
         // The routing change: Bar Rx follows the transmitter of group 3.
         devices.clearRequests();
         op.chooseScanGroup(BarRx, "3");
-        op.scanButton(res::IDC_SCAN_UPDATE).click();
+        op.update();
         EXPECT_EQ(codesReceived(devices), std::vector<int>{kSetGroupId});
         EXPECT_EQ(devices.device(BarRx).groupId, 3);
         EXPECT_EQ(databaseEntry(devices.device(BarRx)).groupId, 3);
@@ -298,7 +304,7 @@ TEST_F(WindowOnTheLan, RoutingChangeSavedModeAndNewSubnetThroughTheRealWindow) {
         op.selectMode("Evening show");
         EXPECT_EQ(ui::reportText(op.scanList(GalleryRx), op.rowOf(op.scanList(GalleryRx), GalleryRx), GroupColumn),
                   "3");
-        op.scanButton(res::IDC_SCAN_UPDATE).click();
+        op.update();
         EXPECT_EQ(codesReceived(devices), (std::vector<int>{kSetGroupId, kSetGroupId}));
         EXPECT_EQ(devices.device(FoyerRx).groupId, 7);
         EXPECT_EQ(devices.device(GalleryRx).groupId, 3);

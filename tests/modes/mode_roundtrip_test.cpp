@@ -47,6 +47,8 @@ TEST_F(ModePageTest, AComposedModeSentFromTheScanPageReroutesTheReceivers) {
 
     ui::ModalScript script;
     ui::control<QPushButton>(&scanPage, IDC_SCAN_UPDATE)->click();
+    ASSERT_TRUE(waitUntil([&] { return !scanPage.updateRunning(); }));
+    QApplication::processEvents();
     EXPECT_EQ(script.unanswered(), 0) << "no failure summary";
 
     EXPECT_EQ(sim().device(2).groupId, 2);

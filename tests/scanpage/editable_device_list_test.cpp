@@ -79,10 +79,10 @@ struct OfferCase {
     int column;
     int offered;              // items in the drop-down
     QStringList notOffered;   // values that must be missing
-    QString preselected;      // and what Escape writes back
+    QString preselected;      // the item the opened list highlights
 };
 
-TEST(EditableDeviceList, DropDownOffersValuesAndEscapeRestoresThePreselectedOne) {
+TEST(EditableDeviceList, DropDownOffersValuesAndEscapeKeepsTheCellsValue) {
     using kweave::test::modeRx;
     using kweave::test::modeTx;
     using kweave::test::scanRx;
@@ -115,13 +115,15 @@ TEST(EditableDeviceList, DropDownOffersValuesAndEscapeRestoresThePreselectedOne)
         for (const QString& value : c.notOffered) EXPECT_FALSE(offered.contains(value)) << value.toStdString();
         EXPECT_EQ(offered.first(), c.notOffered.contains("0") ? "1" : "0");
         EXPECT_EQ(offered.last(), "99");
-        EXPECT_EQ(combo->currentText(), c.preselected);
+        const QString original = c.groups[static_cast<size_t>(c.row)];
+        EXPECT_EQ(combo->itemText(combo->currentIndex()), c.preselected);
+        EXPECT_EQ(combo->currentText(), original) << "the field shows the value even when it is not offered";
         EXPECT_TRUE(combo->isVisible());
         EXPECT_TRUE(popupOpen(*combo));
         EXPECT_EQ(p.text(c.row, c.column), "") << "the cell is empty while the drop-down is open";
 
         escape(*combo);
-        EXPECT_EQ(p.text(c.row, c.column), c.preselected);
+        EXPECT_EQ(p.text(c.row, c.column), original);
     }
 }
 
@@ -163,11 +165,11 @@ TEST(EditableDeviceList, ChoiceIsWrittenIntoTheCellOnly) {
     EXPECT_EQ(p.text(0, kDeviceIdColumn), "42");
     EXPECT_EQ(p.text(0, kGroupIdColumn), "1");
 
-    // A value the drop-down does not offer: the first item stands in for it.
+    // A value the drop-down does not offer survives Escape: a receiver
+    // following group 300 is not re-routed to group 0.
     clickCell(p, 3, kGroupIdColumn);
-    EXPECT_EQ(combo->currentText(), "0");
     escape(*combo);
-    EXPECT_EQ(p.text(3, kGroupIdColumn), "0");
+    EXPECT_EQ(p.text(3, kGroupIdColumn), "150");
 }
 
 TEST(EditableDeviceList, TxOffersAreRecomputedAtEveryClick) {
@@ -190,7 +192,7 @@ TEST(EditableDeviceList, TxOffersAreRecomputedAtEveryClick) {
     EXPECT_EQ(p.text(0, kMacColumn), "001122334400");
 }
 
-TEST(EditableDeviceList, ClickBelowTheRowsCommitsToTheRememberedCell) {
+TEST(EditableDeviceList, ClickBelowTheRowsNeverWritesAnEditThatIsOver) {
     ListOnPage p(kweave::test::modeRx(), rowsWithGroups({"1", "2"}));
     QTest::mouseClick(p.list().viewport(), Qt::LeftButton, {}, p.belowRows());
     EXPECT_EQ(p.edit().combo(), nullptr) << "nothing to commit before the first edit";
@@ -202,10 +204,11 @@ TEST(EditableDeviceList, ClickBelowTheRowsCommitsToTheRememberedCell) {
     choose(*combo, "9");
     EXPECT_EQ(p.text(1, kGroupIdColumn), "9");
 
-    // After a rebuild the remembered cell belongs to another device.
+    // After a rebuild the remembered cell belongs to another device, which
+    // keeps its own value.
     p.rebuild(rowsWithGroups({"5", "6", "7"}));
     QTest::mouseClick(p.list().viewport(), Qt::LeftButton, {}, p.belowRows());
-    EXPECT_EQ(p.text(1, kGroupIdColumn), "9");
+    EXPECT_EQ(p.text(1, kGroupIdColumn), "6");
     EXPECT_EQ(p.text(0, kGroupIdColumn), "5");
     EXPECT_EQ(p.text(2, kGroupIdColumn), "7");
     EXPECT_FALSE(combo->isVisible());
@@ -225,6 +228,69 @@ TEST(EditableDeviceList, NameAndMacClicksOpenNothing) {
     EXPECT_EQ(p.page().findChild<QComboBox*>(ui::controlName(res::IDC_SCAN_RX_CELL_COMBO)), nullptr);
     EXPECT_EQ(p.text(0, kNameColumn), "dev0");
     EXPECT_EQ(p.text(0, kMacColumn), "001122334400");
+}
+
+enum class TypingEnd { Enter, Escape, ClickElsewhere };
+
+struct TypingCase {
+    const char* what;
+    ListSetup setup;
+    int column;
+    QString keys;  // typed with the drop-down open
+    TypingEnd end;
+    QString expected;  // row 1's cell afterwards; it held "2"
+};
+
+TEST(EditableDeviceList, TypedNumbersAreWrittenOnlyByEnterAndWithinTheirLimits) {
+    using kweave::test::scanRx;
+    using kweave::test::scanTx;
+    const std::vector<TypingCase> cases{
+        {"group above the drop-down", scanRx(), kGroupIdColumn, "300", TypingEnd::Enter, "300"},
+        {"group ID is 16 bits", scanRx(), kGroupIdColumn, "70000", TypingEnd::Enter, "7000"},
+        {"device ID is one byte", scanRx(), kDeviceIdColumn, "300", TypingEnd::Enter, "30"},
+        {"leading zeros", scanRx(), kGroupIdColumn, "007", TypingEnd::Enter, "7"},
+        {"Escape keeps the old value", scanRx(), kGroupIdColumn, "300", TypingEnd::Escape, "2"},
+        {"a click elsewhere keeps it", scanRx(), kGroupIdColumn, "300", TypingEnd::ClickElsewhere, "2"},
+        {"a Tx group another Tx holds", scanTx(), kGroupIdColumn, "3", TypingEnd::Enter, "2"},
+        {"a free Tx group", scanTx(), kGroupIdColumn, "300", TypingEnd::Enter, "300"},
+    };
+    for (const TypingCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Row> rows = rowsWithGroups({"1", "2", "3"});
+        rows[1].deviceId = "2";
+        ListOnPage p(c.setup, rows);
+        p.page().show();
+        p.page().activateWindow();
+        clickCell(p, 1, c.column);
+        ui::DropDownCombo* combo = p.edit().combo();
+        ASSERT_NE(combo, nullptr);
+        ASSERT_TRUE(popupOpen(*combo));
+
+        // The first digit closes the list and starts the field.
+        QTest::keyClicks(combo->view(), c.keys.left(1));
+        QTRY_VERIFY(!popupOpen(*combo));
+        QLineEdit* field = combo->lineEdit();
+        QTest::keyClicks(field, c.keys.mid(1));
+        QApplication::processEvents();
+        EXPECT_TRUE(combo->isVisible()) << "still typing";
+        EXPECT_EQ(p.text(1, c.column), "") << "nothing is written while typing";
+
+        if (c.end == TypingEnd::Enter)
+            QTest::keyClick(field, Qt::Key_Return);
+        else if (c.end == TypingEnd::Escape)
+            QTest::keyClick(field, Qt::Key_Escape);
+        else
+            QTest::mouseClick(p.list().viewport(), Qt::LeftButton, {}, p.belowRows());
+        QApplication::processEvents();
+        if (c.expected == "2" && c.end == TypingEnd::Enter) {
+            // Refused: the field stays open for another number.
+            EXPECT_TRUE(combo->isVisible());
+            QTest::keyClick(field, Qt::Key_Escape);
+        }
+        EXPECT_FALSE(combo->isVisible());
+        EXPECT_EQ(p.text(1, c.column), c.expected);
+        EXPECT_EQ(p.text(0, c.column), c.column == kGroupIdColumn ? "1" : "10");
+    }
 }
 
 struct NameCase {

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -89,7 +90,27 @@ protected:
         return DeviceEntry{};
     }
 
-    void update() { button(IDC_SCAN_UPDATE).click(); }
+    // Presses Update and waits until every value has been tried.
+    void update() {
+        button(IDC_SCAN_UPDATE).click();
+        ASSERT_TRUE(waitUntil([&] { return !page().updateRunning(); }));
+        QApplication::processEvents();
+    }
+
+    // Answers the close question with the button of that text.
+    static ui::ModalResponder answer(const QString& buttonText, QString* question) {
+        return [buttonText, question](QDialog& dialog) {
+            if (auto* label = dialog.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+                *question = label->text();
+            for (QPushButton* b : dialog.findChildren<QPushButton*>()) {
+                if (b->text() == buttonText) {
+                    b->click();
+                    break;
+                }
+            }
+            return IDCANCEL;
+        };
+    }
 };
 
 TEST_F(UpdateTest, WithoutEditsNothingIsSent) {
@@ -255,6 +276,101 @@ TEST_F(UpdateTest, SelectModeLoadsTheModeAndUpdateSendsOnlyToDevicesPresent) {
     // The absent device produced neither a command nor a message.
     EXPECT_EQ(script.unanswered(), 0);
     EXPECT_TRUE(script.titles().isEmpty());
+}
+
+TEST_F(UpdateTest, ValuesGoOutOnAWorkerWhileTheWindowShowsItIsSending) {
+    sim().setCommandFault(0, kSetName, sim::Fault{sim::FaultKind::Silent});
+    edit(0, Name, QStringLiteral("Lobby"));
+    ui::ModalScript script;
+    script.thenAccept();
+    button(IDC_SCAN_UPDATE).click();
+
+    // Back in the event loop at once, with everything that reaches the
+    // devices or rebuilds the lists locked.
+    EXPECT_TRUE(page().updateRunning());
+    for (int id : {IDC_SCAN_UPDATE, IDC_SCAN_START, IDC_SCAN_TX_SETUP, IDC_SCAN_RX_SETUP})
+        EXPECT_FALSE(button(id).isEnabled()) << id;
+    EXPECT_FALSE(ui::control<QWidget>(&page(), IDC_SCAN_MODE_COMBO)->isEnabled());
+    EXPECT_TRUE(page().statusText().startsWith(QStringLiteral("Sending"))) << page().statusText().toStdString();
+
+    ASSERT_TRUE(waitUntil([&] { return !page().updateRunning() && script.titles().size() == 1; }));
+    for (int id : {IDC_SCAN_UPDATE, IDC_SCAN_START, IDC_SCAN_TX_SETUP, IDC_SCAN_RX_SETUP})
+        EXPECT_TRUE(button(id).isEnabled()) << id;
+    EXPECT_TRUE(page().statusText().isEmpty());
+    EXPECT_EQ(script.titles(), QStringList({"warning"}));
+    EXPECT_EQ(sim().requestCount(kSetName), 1);
+}
+
+TEST_F(UpdateTest, ClosingThePageWhileValuesGoOutLeavesNoWorkerBehind) {
+    auto closing = std::make_unique<CVeltrixDlg>(modeFile());
+    closing->show();
+    closing->initCListCtrl();
+    auto* list = ui::control<QTableWidget>(closing.get(), IDC_SCAN_TX_LIST);
+    sim().setCommandFault(0, kSetName, sim::Fault{sim::FaultKind::Silent});
+    for (int row = 0; row < list->rowCount(); ++row)
+        ui::setReportText(*list, row, Name, QStringLiteral("Renamed %1").arg(row));
+    ui::control<QPushButton>(closing.get(), IDC_SCAN_UPDATE)->click();
+    ASSERT_TRUE(closing->updateRunning());
+    // Closed while the first device keeps the worker waiting for its answer.
+    ASSERT_TRUE(waitUntil([&] { return sim().requestCount(kSetName) == 1; }));
+    closing.reset();
+    QApplication::processEvents();
+    // The worker stopped after the value in flight: the second name never
+    // went out, and nothing reached the dead page.
+    EXPECT_EQ(sim().requestCount(kSetName), 1);
+}
+
+struct CloseCase {
+    const char* what;
+    bool edited;
+    QString answer;  // empty: no question expected
+    bool closesNow;
+    bool closesAfterSending;
+    int namesSent;
+};
+
+TEST_F(UpdateTest, ClosingWithUnsentEditsAsksFirst) {
+    const CloseCase cases[] = {
+        {"no edits", false, QString(), true, false, 0},
+        {"Cancel keeps the window and the edit", true, QStringLiteral("Cancel"), false, false, 0},
+        {"Discard closes without sending", true, QStringLiteral("Discard"), true, false, 0},
+        {"Send sends, then closes", true, QStringLiteral("Send"), false, true, 1},
+    };
+    for (const CloseCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        page().initCListCtrl();
+        sim().clearRequests();
+        if (c.edited)
+            edit(0, Name, QStringLiteral("Lobby %1").arg(c.what));
+        QString question;
+        ui::ModalScript script;
+        if (!c.answer.isEmpty())
+            script.then(answer(c.answer, &question));
+        bool closed = false;
+        EXPECT_EQ(page().mayClose([&] { closed = true; }), c.closesNow);
+        ASSERT_TRUE(waitUntil([&] { return !page().updateRunning(); }));
+        QApplication::processEvents();
+        EXPECT_EQ(closed, c.closesAfterSending);
+        EXPECT_EQ(script.unanswered(), 0);
+        if (!c.answer.isEmpty())
+            EXPECT_TRUE(question.contains(QStringLiteral("Send the changes first?"))) << question.toStdString();
+        EXPECT_EQ(sim().requestCount(kSetName), c.namesSent);
+        EXPECT_EQ(page().hasUnsentEdits(), c.edited && c.answer != QStringLiteral("Send"));
+    }
+}
+
+TEST_F(UpdateTest, AFailedSendBeforeClosingKeepsTheWindowOpen) {
+    sim().setCommandFault(0, kSetName, sim::Fault{sim::FaultKind::Silent});
+    edit(0, Name, QStringLiteral("Lobby"));
+    QString question;
+    ui::ModalScript script;
+    script.then(answer(QStringLiteral("Send"), &question)).thenAccept();
+    bool closed = false;
+    EXPECT_FALSE(page().mayClose([&] { closed = true; }));
+    ASSERT_TRUE(waitUntil([&] { return !page().updateRunning() && script.titles().size() == 2; }));
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(script.titles().last(), "warning");
+    EXPECT_TRUE(page().hasUnsentEdits());
 }
 
 }  // namespace

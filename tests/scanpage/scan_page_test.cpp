@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSet>
 #include <QTabWidget>
 #include <QDialog>
 #include <QVBoxLayout>
@@ -181,6 +182,62 @@ TEST_F(ScanPageTest, SetupButtonsOpenTheIpDialogForTheirKindOfDevice) {
         button(c.button).click();
         EXPECT_EQ(script.titles(), QStringList({"Setup Ip"}));
         EXPECT_EQ(kind, c.kind);
+    }
+}
+
+TEST_F(ScanPageTest, ATabSwitchDuringAScanLeavesEachDeviceOnceAndUpdateSendsOneValue) {
+    ui::control<QLineEdit>(&page(), IDC_SCAN_TIME)->setText(QStringLiteral("2"));
+    button(IDC_SCAN_START).click();
+    // Discovery has found everybody but the first tick has not shown them:
+    // the moment a page activation refills the lists from the table.
+    ASSERT_TRUE(waitUntil([&] { return copyDeviceTable(DeviceKindTx).size() == 2 && copyDeviceTable(DeviceKindRx).size() == 1; }));
+    page().hide();
+    page().show();
+    ASSERT_TRUE(waitUntil([&] { return button(IDC_SCAN_START).isEnabled() && progress().value() == 0; }));
+    QApplication::processEvents();
+
+    for (QTableWidget* list : {&txList(), &rxList()}) {
+        const QStringList macs = columnTexts(*list, 3);
+        EXPECT_EQ(macs.size(), static_cast<qsizetype>(QSet<QString>(macs.begin(), macs.end()).size()))
+            << macs.join(u' ').toStdString();
+    }
+    EXPECT_EQ(txList().rowCount(), 2);
+    EXPECT_EQ(rxList().rowCount(), 1);
+
+    ui::setReportText(rxList(), 0, 2, QStringLiteral("2"));
+    sim().clearRequests();
+    button(IDC_SCAN_UPDATE).click();
+    ASSERT_TRUE(waitUntil([&] { return !page().updateRunning(); }));
+    ASSERT_EQ(sim().requests().size(), 1u);
+    EXPECT_EQ(sim().device(2).groupId, 2);
+}
+
+class NoDeviceAnswers : public ScanPageTest {
+protected:
+    std::vector<sim::SimDevice> devices() override { return {}; }
+};
+
+TEST_F(NoDeviceAnswers, AScanThatFindsNothingSaysWhatToCheck) {
+    EXPECT_TRUE(page().statusText().isEmpty());
+    scan();
+    EXPECT_TRUE(page().statusText().contains(QStringLiteral("cable"))) << page().statusText().toStdString();
+    EXPECT_TRUE(page().statusText().contains(QStringLiteral("only one copy"))) << page().statusText().toStdString();
+}
+
+TEST_F(ScanPageTest, AScanThatFindsDevicesShowsNoAdvice) {
+    scan();
+    EXPECT_TRUE(page().statusText().isEmpty()) << page().statusText().toStdString();
+}
+
+TEST_F(ScanPageTest, TabLeavesAListInOnePress) {
+    scan();
+    page().activateWindow();
+    for (QTableWidget* list : {&txList(), &rxList()}) {
+        list->setFocus();
+        list->setCurrentCell(0, 1);
+        ASSERT_TRUE(waitUntil([&] { return list->hasFocus(); }));
+        QTest::keyClick(list, Qt::Key_Tab);
+        EXPECT_FALSE(list->hasFocus());
     }
 }
 

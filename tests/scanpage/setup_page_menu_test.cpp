@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -165,6 +166,37 @@ TEST_F(SetupPageMenu, TheRealPageOpensWithTheRowsDeviceChosenAndLoaded) {
     EXPECT_EQ(script.titles(), QStringList({QStringLiteral("Tx Setup Page")}));
     EXPECT_EQ(chosen, QStringLiteral("Zulu"));
     EXPECT_EQ(shownName, QStringLiteral("Zulu"));
+}
+
+TEST_F(SetupPageMenu, WhatASetupPageChangedShowsInTheRowsSoUpdateDoesNotUndoIt) {
+    scan();
+    // The operator has an unsent edit on another row.
+    ui::setReportText(txList(), 1, 1, QStringLiteral("Edited"));
+    // The page renames the device and moves it to group 42, and writes
+    // both into the device table as it does after sending them.
+    scanpage::setSetupPageOpener([](QWidget*, DeviceListKind kind, int index) {
+        DeviceArray copy;
+        IptvGetDeviceArray(kind == DeviceListKind::Tx ? DeviceKindTx : DeviceKindRx, &copy);
+        DeviceEntry entry = copy.items[index];
+        IptvFreeDeviceArray(&copy);
+        std::memset(entry.name, 0, sizeof entry.name);
+        std::memcpy(entry.name, "Renamed", 7);
+        entry.groupId = 42;
+        IptvUpdateDeviceInfo(kind == DeviceListKind::Tx ? DeviceKindTx : DeviceKindRx, index, &entry);
+    });
+    rightClick(txList(), 0, true);
+
+    EXPECT_EQ(columnTexts(txList(), 1), QStringList({"Renamed", "Edited"}));
+    EXPECT_EQ(columnTexts(txList(), 2), QStringList({"42", "8"}));
+    EXPECT_EQ(columnTexts(rxList(), 1), QStringList({"Yankee", "Bravo"}));
+
+    sim().clearRequests();
+    button(IDC_SCAN_UPDATE).click();
+    ASSERT_TRUE(waitUntil([&] { return !page().updateRunning(); }));
+    // Only the operator's own edit goes out.
+    ASSERT_EQ(sim().requests().size(), 1u);
+    EXPECT_EQ(sim().device(1).name, "Edited");
+    EXPECT_EQ(sim().device(0).name, "Zulu") << "the simulated page sent nothing itself";
 }
 
 }  // namespace
