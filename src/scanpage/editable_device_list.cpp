@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTableWidget>
+#include <QTimer>
 
 #include "change_name_dialog.h"
 #include "diagnostics.h"
@@ -66,7 +67,8 @@ EditableDeviceList::~EditableDeviceList() { delete combo_.data(); }
 bool EditableDeviceList::eventFilter(QObject* watched, QEvent* event) {
     if (combo_ && watched == combo_->view() && event->type() == QEvent::KeyPress)
         return keyInPopup(static_cast<QKeyEvent*>(event));
-    if (combo_ && watched == combo_->lineEdit())
+    // Keys reach the field through the combo, which is its focus proxy.
+    if (combo_ && (watched == combo_.data() || watched == combo_->lineEdit()))
         return eventInEditor(event);
     if (watched != list_.viewport())
         return QObject::eventFilter(watched, event);
@@ -165,7 +167,15 @@ bool EditableDeviceList::eventInEditor(QEvent* event) {
     if (!comTyping_)
         return false;
     if (event->type() == QEvent::FocusOut) {
-        finishEdit(comOldText_);
+        // Focus moves between the combo, its field and its list while the
+        // operator types; only a move to another control of the program
+        // ends the edit, keeping the old value. Another window taking the
+        // focus leaves the edit open.
+        QTimer::singleShot(0, this, [this] {
+            QWidget* now = QApplication::focusWidget();
+            if (comTyping_ && combo_ && now && now != combo_.data() && now != combo_->lineEdit())
+                finishEdit(comOldText_);
+        });
         return false;
     }
     if (event->type() != QEvent::KeyPress)
@@ -232,6 +242,7 @@ void EditableDeviceList::createCombo() {
     groupIdValidator_ = new CellNumberValidator(largestValue(kGroupIdColumn), combo_);
     deviceIdValidator_ = new CellNumberValidator(largestValue(kDeviceIdColumn), combo_);
     combo_->view()->installEventFilter(this);
+    combo_->installEventFilter(this);
     combo_->lineEdit()->installEventFilter(this);
     connect(combo_.data(), &QComboBox::activated, this, [this] { comChosen_ = true; });
     fillCombo();

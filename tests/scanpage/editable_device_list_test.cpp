@@ -269,7 +269,8 @@ TEST(EditableDeviceList, TypedNumbersAreWrittenOnlyByEnterAndWithinTheirLimits) 
         // The first digit closes the list and starts the field.
         QTest::keyClicks(combo->view(), c.keys.left(1));
         QTRY_VERIFY(!popupOpen(*combo));
-        QLineEdit* field = combo->lineEdit();
+        // Keys go where the window system delivers them: to the combo.
+        QWidget* field = combo;
         QTest::keyClicks(field, c.keys.mid(1));
         QApplication::processEvents();
         EXPECT_TRUE(combo->isVisible()) << "still typing";
