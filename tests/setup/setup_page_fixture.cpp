@@ -51,6 +51,8 @@ void SetupPageFixture::TearDown() {
 
 void SetupPageFixture::open(setup::SetupPageBase* page) {
     page_.reset(page);
+    if (!page)
+        return;
     page_->setDeviceIndex(0);
     page_->show();
     QApplication::processEvents();
