@@ -107,7 +107,12 @@ std::string uploadOutcomeText(int status) {
     switch (status) {
         case UploadSucceeded: return "upgrade finished successfully";
         case UploadFailed: return "the device reports that the upgrade failed" + code;
-        case UploadWriting: return "the device was still writing the firmware" + code;
+        case UploadWriting: {
+            // The upload stops polling after the commit limit; the outcome is unknown then.
+            const int minutes = (IptvGetUploadCommitLimitMs() + 59999) / 60000;
+            return "the device was still writing the firmware after " + std::to_string(minutes) +
+                   (minutes == 1 ? " minute" : " minutes") + "; whether the upgrade succeeded is unknown" + code;
+        }
         case UploadSending: return "the upload ended before the image was sent" + code;
         case UploadChunkUndeliverable: return "a chunk could not be delivered" + code;
         case UploadStatusUnanswered: return "the device stopped answering status requests" + code;

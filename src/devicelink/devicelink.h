@@ -349,3 +349,12 @@ int IptvRxUploadFirmware(const uint8_t address[4], const uint8_t* image, int siz
                          UploadProgress* progress);
 int IptvTxUploadFirmware(const uint8_t address[4], int firmwareType, const uint8_t* image, int size,
                          int waitForCommit, UploadProgress* progress);
+
+// How long an upload keeps polling a device that answers but has not yet
+// reported the firmware written or failed (it keeps saying "writing"). When
+// the time is up the upload returns and uploadStatus keeps the last status
+// the device reported. 15 minutes unless changed; tests shorten it. Read
+// when the polling starts.
+constexpr int kDefaultUploadCommitLimitMs = 15 * 60 * 1000;
+void IptvSetUploadCommitLimitMs(int ms);
+int IptvGetUploadCommitLimitMs();

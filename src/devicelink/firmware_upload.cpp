@@ -2,6 +2,7 @@
 // each a by-IP exchange with its own retries, then status polls (command 39)
 // until the device reports the firmware written or failed.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -22,6 +23,8 @@ constexpr int kPollTries = 5;
 constexpr int kRxPollTriesAfterAnswer = 10;
 constexpr int kTxPollTriesAfterAnswer = 5;
 constexpr auto kPollPause = std::chrono::milliseconds(200);
+
+std::atomic<int> g_commitLimitMs{kDefaultUploadCommitLimitMs};
 
 void putBe32(uint8_t* at, uint32_t value) {
     for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (24 - 8 * i));
@@ -76,9 +79,12 @@ int sendImage(const Target& target, int firmwareType, const uint8_t* image, int 
 
 // Polls until the device reports 2 (written) or 3 (failed). A device that
 // has answered once gets a family-specific budget of failed polls in a row.
+// A device that keeps answering without an outcome is given up on after the
+// commit limit, so no caller waits forever; the last status stays.
 void awaitCommit(Family family, const uint8_t address[4], UploadProgress* progress) {
     const auto poll = family == Family::Tx ? IptvTxGetUpgradeStatus : IptvRxGetUpgradeStatus;
     const int triesAfterAnswer = family == Family::Tx ? kTxPollTriesAfterAnswer : kRxPollTriesAfterAnswer;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(g_commitLimitMs.load());
     int tries = kPollTries;
     for (;;) {
         int status = 0;
@@ -90,6 +96,7 @@ void awaitCommit(Family family, const uint8_t address[4], UploadProgress* progre
         progress->uploadStatus.store(status);
         tries = triesAfterAnswer;
         if (status == UploadSucceeded || status == UploadFailed) return;
+        if (std::chrono::steady_clock::now() >= deadline) return;
         std::this_thread::sleep_for(kPollPause);
     }
 }
@@ -114,6 +121,9 @@ int upload(Family family, const uint8_t address[4], int firmwareType, const uint
 }
 
 }  // namespace
+
+void IptvSetUploadCommitLimitMs(int ms) { g_commitLimitMs.store(ms < 0 ? 0 : ms); }
+int IptvGetUploadCommitLimitMs() { return g_commitLimitMs.load(); }
 
 int IptvRxUploadFirmware(const uint8_t address[4], const uint8_t* image, int size, int waitForCommit,
                          UploadProgress* progress) {

@@ -13,6 +13,7 @@
 #include "modal.h"
 #include "ok_dialog.h"
 #include "resource_ids.h"
+#include "device_table.h"
 #include "setup_ip_update.h"
 #include "text_helpers.h"
 
@@ -40,7 +41,13 @@ IPTV_SETUP_IP::IPTV_SETUP_IP(QWidget* parent)
       m_Ip_Netmask(ui::requireControl<ui::Ipv4Field>(this, res::IDC_SETUP_IP_NETMASK)),
       m_Ip_Gateway(ui::requireControl<ui::Ipv4Field>(this, res::IDC_SETUP_IP_GATEWAY)),
       m_Chk_Dhcp(ui::requireControl<QCheckBox>(this, res::IDC_SETUP_IP_DHCP)),
-      m_Btn_Update(ui::requireControl<QPushButton>(this, res::IDC_SETUP_IP_UPDATE)) {
+      m_Btn_Update(ui::requireControl<QPushButton>(this, res::IDC_SETUP_IP_UPDATE)),
+      m_work(*this, *m_Cmb_Device, {7, 186, 233, 10}) {
+    // Enter does nothing here, whichever control has the focus.
+    kweave::setup::disarmEnter(*this);
+    kweave::setup::setReadingOrder(*this, {res::IDC_SETUP_IP_DEVICE_LIST, res::IDC_SETUP_IP_ADDRESS,
+                                       res::IDC_SETUP_IP_NETMASK, res::IDC_SETUP_IP_GATEWAY, res::IDC_SETUP_IP_DHCP,
+                                       res::IDC_SETUP_IP_UPDATE});
     // A choice in the list, not every close of it, selects a device.
     connect(m_Cmb_Device, &QComboBox::activated, this, [this] { OnCbnSelendokComboDeviceList(); });
     connect(m_Chk_Dhcp, &QCheckBox::clicked, this, [this] { OnBnClickedCheckDhcp(); });
@@ -70,13 +77,40 @@ void IPTV_SETUP_IP::LoadDevice(int index) {
     m_Btn_Update->setEnabled(true);
     diagPrintf("tDeviceArray count:%d ,index:%d\n", m_deviceList.entryCount, index);
     diagPrintf("PARVO_COMMAND_BROADCAST tDeviceArray count:%d ,index:%d\n", m_deviceList.entryCount, index);
-    const uint8_t* mac = m_deviceList.items[index].mac;
-    // A failed read leaves the last values, and the fields show them.
-    IptvRxGetIpAddress(kBroadcast, m_ipConfig, mac);
+    std::array<uint8_t, 6> mac{};
+    std::copy_n(m_deviceList.items[index].mac, 6, mac.begin());
+    const auto* rawName = reinterpret_cast<const char*>(m_deviceList.items[index].name);
+    const QString name = QString::fromStdU16String(kweave::utf8ToWide(rawName, kDeviceNameSize));
+    m_work.begin(QStringLiteral("Reading %1 ...").arg(name));
+    m_deviceWork.start([this, mac, index, name](const kweave::setup::DeviceWork::KeepGoing& keepGoing) {
+        // Each device starts from nothing: a read that fails must not show
+        // what the device shown before had.
+        LoadResult loaded;
+        if (IptvRxGetIpAddress(kBroadcast, loaded.config.data(), mac.data()) == 0)
+            ++loaded.answered;
+        if (keepGoing() && IptvRxGetDhcpMode(kBroadcast, &loaded.dhcp, mac.data()) == 0)
+            ++loaded.answered;
+        return kweave::setup::DeviceWork::Apply([this, index, name, loaded] { showLoaded(index, name, loaded); });
+    });
+}
+
+void IPTV_SETUP_IP::showLoaded(int index, const QString& name, const LoadResult& loaded) {
+    std::copy(loaded.config.begin(), loaded.config.end(), m_ipConfig);
+    m_dhcpMode = loaded.dhcp;
+    if (loaded.answered == 0) {
+        m_work.end(QStringLiteral("%1 is not answering.").arg(name));
+        // Nothing to compare an Update with: choosing the device again reads
+        // it again.
+        showConfig();
+        m_Chk_Dhcp->setChecked(false);
+        setAddressFieldsEnabled(false);
+        m_Btn_Update->setEnabled(false);
+        m_selIndex = -1;
+        return;
+    }
+    m_work.end();
+    m_selIndex = index;
     showConfig();
-    int dhcp = 0;
-    if (IptvRxGetDhcpMode(kBroadcast, &dhcp, mac) == 0)
-        m_dhcpMode = dhcp;
     m_Chk_Dhcp->setChecked(m_dhcpMode == 1);
     setAddressFieldsEnabled(m_dhcpMode != 1);
 }
@@ -104,7 +138,7 @@ void IPTV_SETUP_IP::readAddressFields(uint8_t config[12]) const {
 void IPTV_SETUP_IP::OnCbnSelendokComboDeviceList() {
     const int index = m_Cmb_Device->currentIndex();
     diagPrintf("OnCbnSelendokComboDeviceList selIndex:%d \n", index);
-    if (index == m_selIndex || index < 0 || index >= m_deviceList.entryCount)
+    if (index == m_selIndex || index < 0 || index >= m_deviceList.entryCount || m_deviceWork.busy())
         return;
     m_selIndex = index;
     LoadDevice(index);
@@ -113,19 +147,54 @@ void IPTV_SETUP_IP::OnCbnSelendokComboDeviceList() {
 void IPTV_SETUP_IP::OnBnClickedCheckDhcp() { setAddressFieldsEnabled(!m_Chk_Dhcp->isChecked()); }
 
 void IPTV_SETUP_IP::OnBnClickedUpdate() {
-    if (m_selIndex < 0 || m_selIndex >= m_deviceList.entryCount)
+    if (m_selIndex < 0 || m_selIndex >= m_deviceList.entryCount || m_deviceWork.busy())
         return;
-    m_Btn_Update->setEnabled(false);
-    uint8_t config[12];
-    readAddressFields(config);
-    kweave::setup::IpUpdateRequest request;
-    request.mac = m_deviceList.items[m_selIndex].mac;
-    request.config = config;
-    request.shownConfig = m_ipConfig;
+    struct Request {
+        std::array<uint8_t, 6> mac;
+        std::array<uint8_t, 12> config;
+        std::array<uint8_t, 12> shownConfig;
+        int dhcp;
+        int shownDhcp;
+    } request{};
+    const DeviceEntry entry = m_deviceList.items[m_selIndex];
+    std::copy_n(entry.mac, 6, request.mac.begin());
+    readAddressFields(request.config.data());
+    std::copy_n(m_ipConfig, 12, request.shownConfig.begin());
     request.dhcp = m_Chk_Dhcp->isChecked() ? 1 : 0;
     request.shownDhcp = m_dhcpMode;
-    const QStringList failures = kweave::setup::sendIpUpdate(request);
+    const int index = m_selIndex;
+    const auto* rawName = reinterpret_cast<const char*>(entry.name);
+    const QString name = QString::fromStdU16String(kweave::utf8ToWide(rawName, kDeviceNameSize));
+    m_work.begin(QStringLiteral("Sending to %1 ...").arg(name));
+    m_deviceWork.start([this, request, entry, index](const kweave::setup::DeviceWork::KeepGoing& keepGoing) {
+        kweave::setup::IpUpdateRequest send;
+        send.mac = request.mac.data();
+        send.config = request.config.data();
+        send.shownConfig = request.shownConfig.data();
+        send.dhcp = request.dhcp;
+        send.shownDhcp = request.shownDhcp;
+        const kweave::setup::IpUpdateResult result = kweave::setup::sendIpUpdate(send, keepGoing);
+        // The device now answers at its new fixed address: the device table
+        // says so too, so the scan page sends nothing stale back.
+        DeviceEntry changed = entry;
+        const bool moved = result.addressTaken && request.dhcp == 0;
+        if (moved) {
+            std::copy_n(request.config.begin(), 4, changed.ipAddress);
+            kweave::setup::storeDeviceEntry(m_deviceKind, index, changed);
+        }
+        return kweave::setup::DeviceWork::Apply([this, index, changed, moved, failures = result.failures] {
+            if (moved && index < m_deviceList.entryCount)
+                m_deviceList.items[index] = changed;
+            showUpdateMessage(failures);
+        });
+    });
+}
 
+void IPTV_SETUP_IP::showUpdateMessage(const QStringList& failures) {
+    m_work.end();
+    // Update comes back once the operator has read the message.
+    kweave::setup::parkFocus(*m_Cmb_Device, {m_Btn_Update});
+    m_Btn_Update->setEnabled(false);
     OK message(this);
     message.SetCaption(QStringLiteral("warning"));
     // A failed command must not read as success.
@@ -133,4 +202,9 @@ void IPTV_SETUP_IP::OnBnClickedUpdate() {
                                           : QStringLiteral("Update failed:\n") + failures.join(QLatin1Char('\n')));
     ui::runModal(message);
     m_Btn_Update->setEnabled(true);
+}
+
+void IPTV_SETUP_IP::reject() {
+    Dialog::reject();
+    m_deviceWork.stop();
 }

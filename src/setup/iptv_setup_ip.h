@@ -3,10 +3,15 @@
 // device by MAC, so a device outside the PC's subnet can still be set.
 #pragma once
 
+#include <QString>
+
+#include <array>
 #include <cstdint>
 
+#include "device_work.h"
 #include "devicelink.h"
 #include "dialog.h"
+#include "work_state.h"
 
 class QCheckBox;
 class QPushButton;
@@ -34,12 +39,25 @@ public:
 
     // Enter (the dialog's OK command) leaves the dialog open.
     void accept() override {}
+    // While a device is read or an Update sends.
+    bool working() const { return m_deviceWork.busy() || m_work.active(); }
+
+    // Closing ends a read or an Update after the exchange in flight.
+    void reject() override;
 
 protected:
     void onInitDialog() override;
 
 private:
+    struct LoadResult {
+        int answered = 0;
+        std::array<uint8_t, 12> config{};
+        int dhcp = 0;
+    };
+
     void LoadDevice(int index);
+    void showLoaded(int index, const QString& name, const LoadResult& loaded);
+    void showUpdateMessage(const QStringList& failures);
     void showConfig();
     void setAddressFieldsEnabled(bool enabled);
     void readAddressFields(uint8_t config[12]) const;
@@ -56,4 +74,7 @@ private:
     kweave::ui::Ipv4Field* m_Ip_Gateway;
     QCheckBox* m_Chk_Dhcp;
     QPushButton* m_Btn_Update;
+
+    kweave::setup::WorkState m_work;
+    kweave::setup::DeviceWork m_deviceWork{*this};
 };

@@ -4,18 +4,27 @@
 
 namespace kweave::setup {
 
-void readRxSettings(const uint8_t address[4], RxSettings& s) {
-    IptvRxGetDhcpModeByIp(address, &s.dhcpMode);
-    IptvRxGetIpAddressByIp(address, s.ipConfig);
-    IptvRxGetGroupIdByIp(address, &s.groupId);
-    IptvRxGetBaudRate(address, &s.uartBaudRate);
-    IptvRxGetScreenMode(address, &s.screenMode);
-    IptvRxGetMacAddress(address, s.macAddress);
-    IptvRxGetDeviceNameByIp(address, s.deviceName);
-    IptvRxGetTxIpAddress(address, s.txDeviceIp);
-    IptvRxGetOsdMode(address, &s.osdMode);
-    IptvRxGetVersion(address, s.rxVersion);
-    IptvRxGetStreamingMode(address, &s.streamingMode);
+int readRxSettings(const uint8_t address[4], RxSettings& s, const std::function<bool()>& keepGoing) {
+    const std::function<int()> reads[] = {
+        [&] { return IptvRxGetDhcpModeByIp(address, &s.dhcpMode); },
+        [&] { return IptvRxGetIpAddressByIp(address, s.ipConfig); },
+        [&] { return IptvRxGetGroupIdByIp(address, &s.groupId); },
+        [&] { return IptvRxGetBaudRate(address, &s.uartBaudRate); },
+        [&] { return IptvRxGetScreenMode(address, &s.screenMode); },
+        [&] { return IptvRxGetMacAddress(address, s.macAddress); },
+        [&] { return IptvRxGetDeviceNameByIp(address, s.deviceName); },
+        [&] { return IptvRxGetTxIpAddress(address, s.txDeviceIp); },
+        [&] { return IptvRxGetOsdMode(address, &s.osdMode); },
+        [&] { return IptvRxGetVersion(address, s.rxVersion); },
+        [&] { return IptvRxGetStreamingMode(address, &s.streamingMode); },
+    };
+    int answered = 0;
+    for (const auto& read : reads) {
+        if (keepGoing && !keepGoing())
+            break;
+        answered += read() == 0 ? 1 : 0;
+    }
+    return answered;
 }
 
 }  // namespace kweave::setup

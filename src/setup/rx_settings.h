@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace kweave::setup {
 
@@ -19,7 +20,9 @@ struct RxSettings {
     uint8_t rxVersion[32] = {};
 };
 
-// Reads every setting by IP; a failed read leaves its field as it was.
-void readRxSettings(const uint8_t address[4], RxSettings& settings);
+// Reads every setting by IP, in a fixed order; a failed read leaves its
+// field as it was. keepGoing is asked before each read; once it says no, the
+// rest is left out. Returns how many reads the device answered.
+int readRxSettings(const uint8_t address[4], RxSettings& settings, const std::function<bool()>& keepGoing = {});
 
 }  // namespace kweave::setup

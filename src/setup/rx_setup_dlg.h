@@ -18,9 +18,9 @@ public:
 protected:
     void onInitDialog() override;
     void initEntryDisplay() override;
-    void readDeviceSettings() override;
+    void clearDeviceFields() override;
     void showDeviceSettings() override;
-    std::function<std::function<void()>()> settingsReader() override;
+    kweave::setup::SettingsReader settingsReader(bool fresh) override;
     std::vector<kweave::setup::UpdateStep> updateSteps() override;
     void openUpgradeDialog(const uint8_t address[4]) override;
 

@@ -9,6 +9,7 @@
 #include "diagnostics.h"
 #include "modal.h"
 #include "ok_dialog.h"
+#include "setup_conversions.h"
 #include "setup_page_base.h"
 
 namespace kweave::setup {
@@ -24,29 +25,54 @@ void showWarning(QWidget* parent, const QString& message) {
 
 }  // namespace
 
+struct SetupPageBase::UpdateOutcome {
+    QString failed;              // the setting that could not be sent
+    std::vector<size_t> sent;    // the steps that were sent, in order
+    SettingsReading reread;      // what was read back after a change
+    bool readBack = false;
+};
+
 void SetupPageBase::OnUpdate() {
-    if (!selectedEntry())
+    if (!selectedEntry() || m_deviceWork.busy())
         return;
     ++m_updateBusyCount;
-    m_update->setEnabled(false);
-    bool changed = false;
-    QString failed;
-    for (const UpdateStep& step : updateSteps()) {
-        const UpdateStep::Result result = step.run();
-        if (result == UpdateStep::Result::Failed) {
-            failed = step.setting;
-            break;
+    // The steps take the controls' values now; only their sending waits.
+    std::vector<UpdateStep> steps = updateSteps();
+    m_work.begin(QStringLiteral("Sending the changes to %1 ...").arg(nameText(selectedEntry()->name)));
+    m_deviceWork.start([this, steps, reader = settingsReader(false)](const DeviceWork::KeepGoing& keepGoing) {
+        UpdateOutcome outcome;
+        bool changed = false;
+        for (size_t i = 0; i < steps.size() && keepGoing(); ++i) {
+            const UpdateStep::Result result = steps[i].run();
+            if (result == UpdateStep::Result::Failed) {
+                outcome.failed = steps[i].setting;
+                break;
+            }
+            if (result == UpdateStep::Result::Sent) {
+                changed = true;
+                outcome.sent.push_back(i);
+            }
         }
-        changed = changed || result == UpdateStep::Result::Sent;
+        if (outcome.failed.isEmpty() && changed && keepGoing()) {
+            outcome.reread = reader(keepGoing);
+            outcome.readBack = true;
+        }
+        return DeviceWork::Apply([this, steps, outcome] { finishUpdate(steps, outcome); });
+    });
+}
+
+void SetupPageBase::finishUpdate(const std::vector<UpdateStep>& steps, const UpdateOutcome& outcome) {
+    // Update is enabled again, the other buttons as the link allows.
+    m_work.end();
+    for (size_t i : outcome.sent) {
+        if (steps[i].onSent)
+            steps[i].onSent();
     }
-    if (failed.isEmpty() && changed) {
-        readDeviceSettings();
-        showDeviceSettings();
-    }
-    m_update->setEnabled(true);
+    if (outcome.readBack && outcome.reread.show)
+        outcome.reread.show();
     --m_updateBusyCount;
-    if (!failed.isEmpty())
-        reportFailedStep(failed);
+    if (!outcome.failed.isEmpty())
+        reportFailedStep(outcome.failed);
 }
 
 void SetupPageBase::reportFailedStep(const QString& setting) {
@@ -105,13 +131,12 @@ void SetupPageBase::OnFactoryReset() {
     StopStatusWorker();
     setButtonsEnabled(false);
     const DeviceEntry target = *entry;
-    startActionWorker([this, target, reader = settingsReader()](uint64_t generation) {
+    startActionWorker([this, target, reader = settingsReader(false)](uint64_t generation) {
         factoryResetWorker(generation, target, reader);
     });
 }
 
-void SetupPageBase::factoryResetWorker(uint64_t generation, DeviceEntry target,
-                                       std::function<std::function<void()>()> reader) {
+void SetupPageBase::factoryResetWorker(uint64_t generation, DeviceEntry target, SettingsReader reader) {
     if (m_ops.factoryReset(target.ipAddress) < 0)
         diagPrintf("factory reset is failed\n");
     auto open = [this] { return !m_closing; };
@@ -144,8 +169,8 @@ void SetupPageBase::factoryResetWorker(uint64_t generation, DeviceEntry target,
         });
         return;
     }
-    std::function<void()> show = reader();
-    postAction(generation, [this, show] {
+    const SettingsReading reading = reader(open);
+    postAction(generation, [this, show = reading.show] {
         if (m_closing)
             return;
         show();
@@ -176,8 +201,10 @@ void SetupPageBase::reject() {
 
 void SetupPageBase::stopWorkers() {
     StopStatusWorker();
-    while (m_updateBusyCount > 0)
-        ui::pauseWithEvents(setupTiming().stopStepMs);
+    // A read or an Update ends after the exchange in flight; what it found is
+    // not shown any more.
+    m_deviceWork.stop();
+    m_updateBusyCount = 0;
     // A reboot or factory-reset worker notices the closing at its next step.
     joinFinished(true);
 }

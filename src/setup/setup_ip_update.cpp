@@ -1,11 +1,12 @@
 #include "setup_ip_update.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "devicelink.h"
 #include "diagnostics.h"
-#include "gui_post.h"
 
 namespace kweave::setup {
 
@@ -15,40 +16,52 @@ constexpr uint8_t kBroadcast[4] = {255, 255, 255, 255};
 constexpr int kRebootWaitSteps = 4;
 std::atomic<int> rebootStepMs{500};
 
+// Sleeps ms in short slices; false when keepGoing said stop.
+bool sleepUnlessStopped(int ms, const std::function<bool()>& keepGoing) {
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    while (Clock::now() < end) {
+        if (keepGoing && !keepGoing())
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
 }  // namespace
 
 void setRebootWaitStepMs(int ms) { rebootStepMs = ms < 0 ? 0 : ms; }
 int rebootWaitStepMs() { return rebootStepMs; }
 
-QStringList sendIpUpdate(const IpUpdateRequest& request) {
-    QStringList failures;
-    bool ipChanged = false;
+IpUpdateResult sendIpUpdate(const IpUpdateRequest& request, const std::function<bool()>& keepGoing) {
+    IpUpdateResult result;
     if (std::memcmp(request.config, request.shownConfig, 12) != 0) {
         diagPrintf("ip change!!!\n");
         if (IptvRxSetIpAddress(kBroadcast, request.config, request.mac) < 0) {
             diagPrintf("IptvRxSetIpAddress error\n");
-            failures << QStringLiteral("IP address not set (IptvRxSetIpAddress)");
+            result.failures << QStringLiteral("The IP address, netmask and gateway were not set.");
         } else {
-            ipChanged = true;
+            result.addressTaken = true;
         }
     }
     if (request.dhcp != request.shownDhcp && IptvRxSetDhcpMode(kBroadcast, request.dhcp, request.mac) < 0) {
         diagPrintf("IptvRxSetDhcpMode error\n");
-        failures << QStringLiteral("DHCP mode not set (IptvRxSetDhcpMode)");
+        result.failures << QStringLiteral("The DHCP setting was not changed.");
     }
-    if (ipChanged) {
+    if (result.addressTaken) {
         diagPrintf("ready to reboot !!!!!!\n");
         if (IptvRxReboot(kBroadcast, request.mac) < 0) {
             diagPrintf("reboot is failed\n");
-            failures << QStringLiteral("Reboot not done (IptvRxReboot)");
+            result.failures << QStringLiteral("The device did not restart, so the new IP address is not in use yet.");
         } else {
-            // Give the device time to go down before the operator acts again;
-            // the window keeps repainting meanwhile.
-            for (int step = 0; step < kRebootWaitSteps; ++step)
-                ui::pauseWithEvents(rebootStepMs);
+            // Give the device time to go down before the operator acts again.
+            for (int step = 0; step < kRebootWaitSteps; ++step) {
+                if (!sleepUnlessStopped(rebootStepMs, keepGoing))
+                    break;
+            }
         }
     }
-    return failures;
+    return result;
 }
 
 }  // namespace kweave::setup

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 
 namespace kweave::setup {
 
@@ -16,11 +17,16 @@ struct IpUpdateRequest {
     int shownDhcp = 0;                     // DHCP mode last read from the device
 };
 
+struct IpUpdateResult {
+    QStringList failures;      // one line per command that failed, naming its setting
+    bool addressTaken = false;  // the device accepted the new address
+};
+
 // Sends what differs from what was read, in order: the address, the DHCP
 // mode, then the reboot when the address was taken. After an accepted
-// reboot it waits for the device to go down, keeping events flowing.
-// Returns one line per command that failed (empty when all succeeded).
-QStringList sendIpUpdate(const IpUpdateRequest& request);
+// reboot it waits for the device to go down. Runs on a worker thread;
+// keepGoing (when set) cuts the wait short.
+IpUpdateResult sendIpUpdate(const IpUpdateRequest& request, const std::function<bool()>& keepGoing = {});
 
 // The wait after a reboot runs in four steps of this many milliseconds
 // (500 unless a test shortens it).

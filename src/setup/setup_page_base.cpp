@@ -10,6 +10,7 @@
 #include "diagnostics.h"
 #include "modal.h"
 #include "ok_dialog.h"
+#include "device_table.h"
 #include "setup_conversions.h"
 
 namespace kweave::setup {
@@ -32,8 +33,15 @@ SetupTiming& setupTiming() {
 
 SetupPageBase::SetupPageBase(int dialogId, DeviceKind kind, const PageControls& controls, const DeviceOps& ops,
                              QWidget* parent)
-    : Dialog(dialogId, parent), m_kind(kind), m_ids(controls), m_ops(ops) {
+    : Dialog(dialogId, parent),
+      m_kind(kind),
+      m_ids(controls),
+      m_ops(ops),
+      m_work(*this, *ui::requireControl<QComboBox>(this, controls.deviceCombo), controls.workLine) {
     m_deviceCombo = bind<QComboBox>(m_ids.deviceCombo);
+    // Enter does nothing on these pages, whichever button has the focus.
+    disarmEnter(*this);
+    setReadingOrder(*this, m_ids.tabOrder);
     m_update = bind<QPushButton>(m_ids.update);
     m_reboot = bind<QPushButton>(m_ids.reboot);
     m_upgrade = bind<QPushButton>(m_ids.upgrade);
@@ -115,14 +123,34 @@ void SetupPageBase::OnSelectDevice() {
     const int selIndex = m_deviceCombo->currentIndex();
     if (m_kind == DeviceKindTx)
         diagPrintf("OnCbnSelendokComboTxDeviceList  selIndex:%d, deviceIndex:%d \n", selIndex, m_deviceIndex);
-    if (selIndex == m_deviceIndex || !selectedEntry())
+    if (selIndex == m_deviceIndex || !selectedEntry() || m_deviceWork.busy())
         return;
     while (m_statusRunCount > 0) {
         StopStatusWorker();
         ui::pauseWithEvents(setupTiming().stopStepMs);
     }
-    readDeviceSettings();
-    showDeviceSettings();
+    const QString name = nameText(selectedEntry()->name);
+    m_work.begin(QStringLiteral("Reading %1 ...").arg(name));
+    m_deviceWork.start([this, reader = settingsReader(true), selIndex, name](const DeviceWork::KeepGoing& keepGoing) {
+        const SettingsReading reading = reader(keepGoing);
+        return DeviceWork::Apply([this, reading, selIndex, name] { finishSelection(selIndex, name, reading); });
+    });
+}
+
+void SetupPageBase::finishSelection(int selIndex, const QString& name, const SettingsReading& reading) {
+    if (reading.answered == 0) {
+        // Nothing of another device may stay on show, and with nothing read
+        // an Update would send every field: the page waits for the operator
+        // to choose the device again.
+        m_work.end(QStringLiteral("%1 is not answering.").arg(name));
+        SetInitEntryDisplay();
+        clearDeviceFields();
+        m_lanValue->setText(QStringLiteral("not answering"));
+        setButtonsEnabled(false);
+        return;
+    }
+    m_work.end();
+    reading.show();
     StartStatusWorker();
     m_deviceIndex = selIndex;
 }
@@ -145,17 +173,36 @@ void SetupPageBase::showEntry(const uint8_t deviceName[32]) {
     bind<QLabel>(m_ids.nameValue)->setText(nameText(entry->name));
 }
 
-void SetupPageBase::storeSentName(const uint8_t name[32]) {
+void SetupPageBase::showSentName(const std::array<uint8_t, 32>& name) {
     DeviceEntry* entry = selectedEntry();
     if (!entry)
         return;
-    const int index = m_deviceCombo->currentIndex();
-    std::memcpy(entry->name, name, sizeof entry->name);
-    IptvUpdateDeviceInfo(m_kind, index, entry);
-    renameComboItem(index, nameText(entry->name));
+    std::memcpy(entry->name, name.data(), sizeof entry->name);
+    renameComboItem(m_deviceCombo->currentIndex(), nameText(entry->name));
+}
+
+void SetupPageBase::keepSentGroup(uint16_t group) {
+    if (DeviceEntry* entry = selectedEntry())
+        entry->groupId = group;
+}
+
+std::shared_ptr<SentEntry> SetupPageBase::sentEntry() {
+    const DeviceEntry* entry = selectedEntry();
+    return entry ? std::make_shared<SentEntry>(m_kind, m_deviceCombo->currentIndex(), *entry) : nullptr;
+}
+
+void SentEntry::store(const std::function<void(DeviceEntry&)>& edit) {
+    edit(entry_);
+    storeDeviceEntry(kind_, index_, entry_);
 }
 
 void SetupPageBase::setButtonsEnabled(bool enabled, bool all) {
+    if (!enabled) {
+        QList<QWidget*> going{m_update, m_reboot};
+        if (all)
+            going << m_upgrade << m_factoryReset;
+        parkFocus(*m_deviceCombo, going);
+    }
     m_update->setEnabled(enabled);
     m_reboot->setEnabled(enabled);
     if (all) {

@@ -8,8 +8,10 @@
 // stopped worker changes nothing afterwards.
 #pragma once
 
+#include <QList>
 #include <QString>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -17,10 +19,12 @@
 #include <thread>
 #include <vector>
 
+#include "device_work.h"
 #include "devicelink.h"
 #include "dialog.h"
 #include "dialog_builder.h"
 #include "gui_post.h"
+#include "work_state.h"
 
 class QComboBox;
 class QLabel;
@@ -52,14 +56,41 @@ struct PageControls {
     int upgrade;
     int factoryReset;
     bool rebootDisablesAll;  // else the reboot worker disables Update and Reboot only
+    res::DlgRect workLine;   // where the line that says what the page is doing sits
+    QList<int> tabOrder;     // the input controls in reading order
 };
 
 // One step of an Update: compares its control's value with the loaded
 // setting and sends it when they differ.
+// run() is called on the Update's worker; onSent, when set, on the GUI
+// thread after the Update, if the step was sent.
 struct UpdateStep {
     enum class Result { Unchanged, Sent, Failed };
     QString setting;  // names the setting in the failure message
     std::function<Result()> run;
+    std::function<void()> onSent;
+};
+
+// What a worker read from a device: how many reads it answered, and the
+// change that shows the settings on the GUI thread.
+struct SettingsReading {
+    int answered = 0;
+    std::function<void()> show;
+};
+using SettingsReader = std::function<SettingsReading(const DeviceWork::KeepGoing&)>;
+
+// The table entry of the device an Update works on, kept in step with what
+// the Update sent, on its worker. Shared by the steps of one Update.
+class SentEntry {
+public:
+    SentEntry(DeviceKind kind, int index, const DeviceEntry& entry) : kind_(kind), index_(index), entry_(entry) {}
+    // Applies edit to the entry and writes it to the device table.
+    void store(const std::function<void(DeviceEntry&)>& edit);
+
+private:
+    DeviceKind kind_;
+    int index_;
+    DeviceEntry entry_;
 };
 
 // Waits used by the workers. Tests shorten them; the product keeps these.
@@ -85,6 +116,9 @@ public:
     void reject() override;
     void accept() override {}  // Enter keeps the page open
 
+    // While a device's settings are read or an Update sends them.
+    bool working() const { return m_deviceWork.busy() || m_work.active(); }
+
 protected:
     SetupPageBase(int dialogId, DeviceKind kind, const PageControls& controls, const DeviceOps& ops,
                   QWidget* parent);
@@ -99,6 +133,7 @@ protected:
     void OnReboot();
     void OnFactoryReset();
     void OnFirmwareUpgrade();
+    void finishSelection(int selIndex, const QString& name, const SettingsReading& reading);
     void StartStatusWorker();
     void StopStatusWorker();
 
@@ -109,18 +144,27 @@ protected:
     // Shows the shared part of a loaded entry: its address and its name,
     // taking the device's name into the entry when they differ.
     void showEntry(const uint8_t deviceName[32]);
-    // After a successful name step: the entry, the device table and the combo
-    // take the new name.
-    void storeSentName(const uint8_t name[32]);
+    // After a sent name: the page's entry and the combo take the new name
+    // (the Update's worker has written it into the device table).
+    void showSentName(const std::array<uint8_t, 32>& name);
+    // After a sent group ID: the page's entry takes it.
+    void keepSentGroup(uint16_t group);
+    // For the steps of one Update: the selected entry, written to the device
+    // table as the steps send its values.
+    std::shared_ptr<SentEntry> sentEntry();
     void setButtonsEnabled(bool enabled, bool all = true);
+
 
     // Page-specific parts.
     virtual void initEntryDisplay() = 0;
-    virtual void readDeviceSettings() = 0;
+    // Empties what the entry display keeps (name, streaming mode, versions),
+    // for a device that did not answer.
+    virtual void clearDeviceFields() = 0;
     virtual void showDeviceSettings() = 0;
     // Called on the GUI thread; returns work for a worker thread that reads
-    // the settings and returns the change that shows them on the GUI thread.
-    virtual std::function<std::function<void()>()> settingsReader() = 0;
+    // the selected device's settings, starting from the loaded ones or, when
+    // fresh, from none, so another device's values never show.
+    virtual SettingsReader settingsReader(bool fresh) = 0;
     virtual std::vector<UpdateStep> updateSteps() = 0;
     virtual void afterRebootCountdown() {}
     virtual void openUpgradeDialog(const uint8_t address[4]) = 0;
@@ -144,8 +188,9 @@ private:
     void runStatusWorker(uint64_t generation, DeviceEntry target);
     void startActionWorker(std::function<void(uint64_t)> body);
     void rebootWorker(uint64_t generation, DeviceEntry target);
-    void factoryResetWorker(uint64_t generation, DeviceEntry target,
-                            std::function<std::function<void()>()> reader);
+    void factoryResetWorker(uint64_t generation, DeviceEntry target, SettingsReader reader);
+    struct UpdateOutcome;
+    void finishUpdate(const std::vector<UpdateStep>& steps, const UpdateOutcome& outcome);
     // Posts change for the action worker of generation.
     void postAction(uint64_t generation, std::function<void()> change);
     // Sleeps about ms on a worker; returns early (false) once keepGoing fails.
@@ -162,6 +207,8 @@ private:
     QLabel* m_lockValue = nullptr;
     QLabel* m_hdcpValue = nullptr;
     QLabel* m_txIpValue = nullptr;
+    WorkState m_work;
+    DeviceWork m_deviceWork{*this};
 
     ui::WorkerToken m_statusToken;
     ui::WorkerToken m_actionToken;

@@ -104,6 +104,10 @@ void SetupPageBase::runStatusWorker(uint64_t generation, DeviceEntry target) {
             std::memcpy(shown.txAddress, now.txAddress, 4);
         }
         post([this, link = now.link] {
+            // While the page's own work runs its buttons stay disabled; the
+            // next poll after it brings them back.
+            if (m_work.active())
+                return;
             if (m_update->isEnabled() && link == 0)
                 setButtonsEnabled(false);
             else if (!m_update->isEnabled() && link == 1)

@@ -55,6 +55,15 @@ UpdateStep macStep(const QString& text, const uint8_t stored[6], std::function<i
     return bytesStep("MAC address", {mac.begin(), mac.end()}, stored, std::move(send));
 }
 
+UpdateStep groupStep(int value, int stored, std::function<int(int)> send, std::function<void()> onSent) {
+    return thenOnGui(sendIfChanged("group ID", value, stored, std::move(send)), std::move(onSent));
+}
+
+UpdateStep thenOnGui(UpdateStep step, std::function<void()> onSent) {
+    step.onSent = std::move(onSent);
+    return step;
+}
+
 UpdateStep nameStep(const QString& text, const uint8_t stored[32], std::function<int(const uint8_t*)> send) {
     const std::array<uint8_t, 32> name = nameFieldFromText(text);
     return bytesStep("device name", {name.begin(), name.end()}, stored, std::move(send));

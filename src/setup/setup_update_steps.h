@@ -25,6 +25,10 @@ void showIpConfig(QWidget& page, const IpFieldIds& ids, const uint8_t config[12]
 UpdateStep ipConfigStep(QWidget& page, const IpFieldIds& ids, const uint8_t stored[12],
                         std::function<int(const uint8_t*)> send);
 UpdateStep macStep(const QString& text, const uint8_t stored[6], std::function<int(const uint8_t*)> send);
+// The group ID step; onSent runs on the GUI thread once the group was sent.
+UpdateStep groupStep(int value, int stored, std::function<int(int)> send, std::function<void()> onSent);
+// step, with onSent run on the GUI thread once it was sent.
+UpdateStep thenOnGui(UpdateStep step, std::function<void()> onSent);
 UpdateStep nameStep(const QString& text, const uint8_t stored[32], std::function<int(const uint8_t*)> send);
 
 }  // namespace kweave::setup

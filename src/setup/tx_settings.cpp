@@ -6,28 +6,45 @@
 
 namespace kweave::setup {
 
-void readTxSettings(const uint8_t address[4], TxSettings& s) {
-    IptvTxGetDeviceNameByIp(address, s.deviceName);
-    IptvTxGetDhcpModeByIp(address, &s.dhcpMode);
-    IptvTxGetIpAddressByIp(address, s.ipConfig);
-    IptvTxGetGroupIdByIp(address, &s.groupId);
-    IptvTxGetBaudRate(address, &s.uartBaudRate);
-    IptvTxGetBitrate(address, TxStreamFullHd, &s.bitrateFullHd);
-    IptvTxGetBitrate(address, TxStreamHd, &s.bitrateHd);
-    IptvTxGetBitrate(address, TxStreamSd, &s.bitrateSd);
-    IptvTxGetOutputPath(address, &s.outputPath);
-    int downscale[2] = {s.downscaleFullHd, s.downscaleHd};
-    if (IptvTxGetDownscale(address, downscale) == 0) {
-        s.downscaleFullHd = downscale[0];
-        s.downscaleHd = downscale[1];
+int readTxSettings(const uint8_t address[4], TxSettings& s, const std::function<bool()>& keepGoing) {
+    const std::function<int()> reads[] = {
+        [&] { return IptvTxGetDeviceNameByIp(address, s.deviceName); },
+        [&] { return IptvTxGetDhcpModeByIp(address, &s.dhcpMode); },
+        [&] { return IptvTxGetIpAddressByIp(address, s.ipConfig); },
+        [&] { return IptvTxGetGroupIdByIp(address, &s.groupId); },
+        [&] { return IptvTxGetBaudRate(address, &s.uartBaudRate); },
+        [&] { return IptvTxGetBitrate(address, TxStreamFullHd, &s.bitrateFullHd); },
+        [&] { return IptvTxGetBitrate(address, TxStreamHd, &s.bitrateHd); },
+        [&] { return IptvTxGetBitrate(address, TxStreamSd, &s.bitrateSd); },
+        [&] { return IptvTxGetOutputPath(address, &s.outputPath); },
+        [&] {
+            int downscale[2] = {s.downscaleFullHd, s.downscaleHd};
+            const int result = IptvTxGetDownscale(address, downscale);
+            if (result == 0) {
+                s.downscaleFullHd = downscale[0];
+                s.downscaleHd = downscale[1];
+            }
+            return result;
+        },
+        [&] { return IptvTxGetMacAddress(address, s.macAddress); },
+        [&] {
+            uint8_t versions[64];
+            const int result = IptvTxGetVersions(address, versions);
+            if (result == 0) {
+                std::memcpy(s.txVersion, versions, 32);
+                std::memcpy(s.encoderVersion, versions + 32, 32);
+            }
+            return result;
+        },
+        [&] { return IptvTxGetStreamingMode(address, &s.streamingMode); },
+    };
+    int answered = 0;
+    for (const auto& read : reads) {
+        if (keepGoing && !keepGoing())
+            break;
+        answered += read() == 0 ? 1 : 0;
     }
-    IptvTxGetMacAddress(address, s.macAddress);
-    uint8_t versions[64];
-    if (IptvTxGetVersions(address, versions) == 0) {
-        std::memcpy(s.txVersion, versions, 32);
-        std::memcpy(s.encoderVersion, versions + 32, 32);
-    }
-    IptvTxGetStreamingMode(address, &s.streamingMode);
+    return answered;
 }
 
 }  // namespace kweave::setup

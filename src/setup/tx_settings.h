@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace kweave::setup {
 
@@ -23,7 +24,9 @@ struct TxSettings {
     uint8_t encoderVersion[32] = {};
 };
 
-// Reads every setting by IP; a failed read leaves its field as it was.
-void readTxSettings(const uint8_t address[4], TxSettings& settings);
+// Reads every setting by IP, in a fixed order; a failed read leaves its
+// field as it was. keepGoing is asked before each read; once it says no, the
+// rest is left out. Returns how many reads the device answered.
+int readTxSettings(const uint8_t address[4], TxSettings& settings, const std::function<bool()>& keepGoing = {});
 
 }  // namespace kweave::setup

@@ -21,9 +21,17 @@ using kweave::ui::Ipv4Field;
 
 namespace {
 
-const PageControls kTxControls{IDC_TX_DEVICE_LIST, IDC_TX_NAME_VALUE,  IDC_TX_IP_VALUE, IDC_TX_LAN_VALUE,
-                               IDC_TX_VIDEO_LOCK_VALUE, IDC_TX_HDCP_VALUE, 0, IDC_TX_UPDATE,
-                               IDC_TX_REBOOT,      IDC_TX_FIRMWARE_UPGRADE, IDC_TX_FACTORY_RESET, false};
+// Reading order: the left column top to bottom (each row left to right),
+// then the right column, then the buttons along the bottom.
+const PageControls kTxControls{
+    IDC_TX_DEVICE_LIST, IDC_TX_NAME_VALUE,  IDC_TX_IP_VALUE, IDC_TX_LAN_VALUE,
+    IDC_TX_VIDEO_LOCK_VALUE, IDC_TX_HDCP_VALUE, 0, IDC_TX_UPDATE,
+    IDC_TX_REBOOT,      IDC_TX_FIRMWARE_UPGRADE, IDC_TX_FACTORY_RESET, false,
+    {7, 304, 172, 10},
+    {IDC_TX_DEVICE_LIST, IDC_TX_DEVICE_NAME, IDC_TX_GROUP_ID, IDC_TX_BAUD_RATE, IDC_TX_MAC, IDC_TX_STREAMING_MODE,
+     IDC_TX_IP_ADDRESS, IDC_TX_NETMASK, IDC_TX_GATEWAY, IDC_TX_DHCP, IDC_TX_BITRATE_FHD, IDC_TX_BITRATE_HD,
+     IDC_TX_BITRATE_SD, IDC_TX_DOWNSCALE_FHD, IDC_TX_DOWNSCALE_HD, IDC_TX_OUTPUT_PATH, IDC_TX_UPDATE, IDC_TX_REBOOT,
+     IDC_TX_FIRMWARE_UPGRADE, IDC_TX_FACTORY_RESET}};
 
 const DeviceOps kTxOps{IptvTxGetLinkStatus, IptvTxGetVideoLock, IptvTxGetHdcpStatus, nullptr,
                        IptvTxRebootByIp,    IptvTxFactoryReset};
@@ -55,19 +63,20 @@ void IPTV_Tx_SetupDlg::initEntryDisplay() {
     bind<QCheckBox>(IDC_TX_DHCP)->setChecked(false);
 }
 
-void IPTV_Tx_SetupDlg::readDeviceSettings() {
-    if (const DeviceEntry* entry = selectedEntry())
-        readTxSettings(entry->ipAddress, m_settings);
+void IPTV_Tx_SetupDlg::clearDeviceFields() {
+    bind<QLineEdit>(IDC_TX_DEVICE_NAME)->clear();
+    bind<QComboBox>(IDC_TX_STREAMING_MODE)->setCurrentIndex(-1);
 }
 
-std::function<std::function<void()>()> IPTV_Tx_SetupDlg::settingsReader() {
+SettingsReader IPTV_Tx_SetupDlg::settingsReader(bool fresh) {
     const DeviceEntry* entry = selectedEntry();
     std::array<uint8_t, 4> address{};
     if (entry)
         std::copy(entry->ipAddress, entry->ipAddress + 4, address.begin());
-    return [this, address, settings = m_settings]() mutable -> std::function<void()> {
-        readTxSettings(address.data(), settings);
-        return [this, settings] { applySettings(settings); };
+    return [this, address, start = fresh ? TxSettings{} : m_settings](const DeviceWork::KeepGoing& keepGoing) {
+        TxSettings settings = start;
+        const int answered = readTxSettings(address.data(), settings, keepGoing);
+        return SettingsReading{answered, [this, settings] { applySettings(settings); }};
     };
 }
 
@@ -102,18 +111,25 @@ std::vector<UpdateStep> IPTV_Tx_SetupDlg::updateSteps() {
     std::array<uint8_t, 4> a{};
     std::copy(entry->ipAddress, entry->ipAddress + 4, a.begin());
     const TxSettings& s = m_settings;
+    const std::shared_ptr<SentEntry> sent = sentEntry();
     auto pos = [this](int id) { return bind<QComboBox>(id)->currentIndex(); };
     auto number = [this](int id) { return leadingNumberLow16(bind<QLineEdit>(id)->text()); };
     const int path = pos(IDC_TX_OUTPUT_PATH);
-    return {
+    const uint16_t group = number(IDC_TX_GROUP_ID);
+    const QString name = bind<QLineEdit>(IDC_TX_DEVICE_NAME)->text();
+    std::vector<UpdateStep> steps{
         sendIfChanged("DHCP mode", bind<QCheckBox>(IDC_TX_DHCP)->isChecked() ? 1 : 0, s.dhcpMode,
                       [a](int v) { return IptvTxSetDhcpModeByIp(a.data(), v); }),
         sendIfChanged("stream output path", path >= 1 && path <= 3 ? path : 0, s.outputPath,
                       [a](int v) { return IptvTxSetOutputPath(a.data(), v); }),
         sendIfChanged("UART baud rate", baudRateAt(pos(IDC_TX_BAUD_RATE)), s.uartBaudRate,
                       [a](int v) { return IptvTxSetBaudRate(a.data(), v); }),
-        sendIfChanged("group ID", int{number(IDC_TX_GROUP_ID)}, int{s.groupId},
-                      [a](int v) { return IptvTxSetGroupIdByIp(a.data(), v); }),
+        groupStep(group, int{s.groupId}, [a, sent](int v) {
+            const int result = IptvTxSetGroupIdByIp(a.data(), v);
+            if (result == 0)
+                sent->store([v](DeviceEntry& e) { e.groupId = static_cast<uint16_t>(v); });
+            return result;
+        }, [this, group] { keepSentGroup(group); }),
         sendIfChanged("Full HD downscaling", pos(IDC_TX_DOWNSCALE_FHD), s.downscaleFullHd,
                       [a](int v) { return IptvTxSetDownscale(a.data(), 0, v); }),
         sendIfChanged("HD downscaling", pos(IDC_TX_DOWNSCALE_HD) + 1, s.downscaleHd,
@@ -128,16 +144,16 @@ std::vector<UpdateStep> IPTV_Tx_SetupDlg::updateSteps() {
                      [a](const uint8_t* v) { return IptvTxSetIpAddressByIp(a.data(), v); }),
         macStep(bind<QLineEdit>(IDC_TX_MAC)->text(), s.macAddress,
                 [a](const uint8_t* v) { return IptvTxSetMacAddress(a.data(), v); }),
-        nameStep(bind<QLineEdit>(IDC_TX_DEVICE_NAME)->text(), s.deviceName,
-                 [this, a](const uint8_t* v) {
-                     const int result = IptvTxSetDeviceNameByIp(a.data(), v);
-                     if (result == 0)
-                         storeSentName(v);
-                     return result;
-                 }),
+        thenOnGui(nameStep(name, s.deviceName, [a, sent](const uint8_t* v) {
+            const int result = IptvTxSetDeviceNameByIp(a.data(), v);
+            if (result == 0)
+                sent->store([v](DeviceEntry& e) { std::memcpy(e.name, v, sizeof e.name); });
+            return result;
+        }), [this, field = nameFieldFromText(name)] { showSentName(field); }),
         sendIfChanged("streaming mode", pos(IDC_TX_STREAMING_MODE), s.streamingMode,
                       [a](int v) { return IptvTxSetStreamingMode(a.data(), v); }),
     };
+    return steps;
 }
 
 void IPTV_Tx_SetupDlg::afterRebootCountdown() {

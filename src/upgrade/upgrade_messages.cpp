@@ -39,6 +39,14 @@ UpgradeOutcome stalledOutcome(int32_t uploadStatus) {
             QMessageBox::Critical};
 }
 
+UpgradeOutcome unfinishedOutcome(int32_t uploadStatus) {
+    if (uploadStatus != UploadWriting)
+        return stalledOutcome(uploadStatus);
+    return {QStringLiteral("The device was still writing the firmware when the wait for it ended.\n"
+                           "Whether the firmware was written is unknown."),
+            QMessageBox::Critical};
+}
+
 void showOutcome(const UpgradeOutcome& outcome) {
     ui::messageBox(nullptr, QString::fromLatin1(kResultTitle), outcome.text, outcome.icon);
 }

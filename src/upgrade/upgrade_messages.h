@@ -26,8 +26,11 @@ std::optional<UpgradeOutcome> upgradeOutcome(int32_t uploadStatus);
 QString uploadingText(int32_t offset);
 // The label while the device writes the firmware.
 QString upgradingText(int dotCount);
-// The final message when a status without a message stood unchanged too long.
+// The final message when a status stood unchanged too long.
 UpgradeOutcome stalledOutcome(int32_t uploadStatus);
+// The final message when the upload returned without a result: it gave up
+// on a device that kept writing, or ended on a status without a message.
+UpgradeOutcome unfinishedOutcome(int32_t uploadStatus);
 
 // Shows the result box: title "Upgrade Result", one OK button, no owner.
 void showOutcome(const UpgradeOutcome& outcome);

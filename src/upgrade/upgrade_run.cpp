@@ -136,6 +136,9 @@ void UpgradeRun::watchProgress(uint64_t generation, UploadJob& job, const Upgrad
     int32_t seenStatus = -1;
     auto lastChange = Clock::now();
     for (;;) {
+        // Read before the status: once the upload has returned, the status
+        // read next is its last one.
+        const bool uploadReturned = job.ended.load();
         const int32_t offset = job.progress.offset.load();
         const int32_t status = job.progress.uploadStatus.load();
         if (offset != seenOffset || status != seenStatus) {
@@ -150,15 +153,22 @@ void UpgradeRun::watchProgress(uint64_t generation, UploadJob& job, const Upgrad
             });
             return;
         }
+        if (uploadReturned) {
+            // No result will come: the upload gave up waiting for one.
+            post(generation, [this, outcome = unfinishedOutcome(status)] { showFinal(outcome); });
+            return;
+        }
+        // The watchdog covers every status, sending and writing included.
+        if (Clock::now() - lastChange >= std::chrono::milliseconds(timing.stallLimitMs)) {
+            post(generation, [this, outcome = stalledOutcome(status)] { showFinal(outcome); });
+            return;
+        }
         QString text;
         if (status == UploadSending) {
             text = uploadingText(offset);
         } else if (status == UploadWriting) {
             text = upgradingText(dotCount);
             dotCount = dotCount >= maxDots_ ? 0 : dotCount + 1;
-        } else if (Clock::now() - lastChange >= std::chrono::milliseconds(timing.stallLimitMs)) {
-            post(generation, [this, outcome = stalledOutcome(status)] { showFinal(outcome); });
-            return;
         }
         post(generation, [this, offset, text] {
             bar_.setValue(offset);

@@ -4,8 +4,8 @@
 //
 // The upload worker shares only the job (path, image, progress) with the
 // rest, so it may outlive the dialog: a device that keeps answering status
-// polls with a status the dialog has no message for keeps the upload polling
-// after the dialog has given up on it. Everything that touches the dialog
+// polls without a result keeps the upload polling, up to the device link's
+// commit limit, after the dialog has given up on it. Everything that touches the dialog
 // runs on the progress worker, which the run always stops and joins.
 #pragma once
 

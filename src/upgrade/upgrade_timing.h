@@ -7,9 +7,11 @@ namespace kweave::upgrade {
 struct UpgradeTiming {
     // How often the progress worker looks at the upload's progress.
     int progressPollMs = 500;
-    // How long a status the dialog has no message for may stand unchanged
-    // before the dialog stops waiting and says so.
-    int stallLimitMs = 10 * 60 * 1000;
+    // How long any status (sending, writing, or one the dialog has no
+    // message for) may stand unchanged before the dialog stops waiting and
+    // says so. Longer than the device link's commit limit, which normally
+    // ends a long write first.
+    int stallLimitMs = 20 * 60 * 1000;
 };
 
 // Read when an upgrade starts; a change applies to the next upgrade.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli_harness.h"
+#include "devicelink.h"
 #include "progress_bar.h"
 
 namespace kweave::clitest {
@@ -151,6 +152,18 @@ TEST_F(UpgradeTest, FailuresExitOneWithTheReasonInWords) {
         EXPECT_THAT(run.err, HasSubstr(c.message));
         EXPECT_EQ(lan_.sim().requestCount(kChunk), c.chunksSent);
     }
+}
+
+TEST_F(UpgradeTest, ADeviceThatKeepsWritingEndsTheWaitAtTheCommitLimit) {
+    const int savedLimit = IptvGetUploadCommitLimitMs();
+    IptvSetUploadCommitLimitMs(400);
+    sim::Simulator::FirmwareBehaviour behaviour;
+    behaviour.writingPolls = 1000000;
+    lan_.sim().setFirmwareBehaviour(0, behaviour);
+    const CliRun run = runKweave({"upgrade", "127.0.0.2", file_.path(), "--type", "tx"});
+    IptvSetUploadCommitLimitMs(savedLimit);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_THAT(run.err, HasSubstr("still writing the firmware after 1 minute; whether the upgrade succeeded is unknown (1)"));
 }
 
 TEST_F(UpgradeTest, UnreadableOrEmptyFilesAreRefusedBeforeAnythingIsSent) {

@@ -233,4 +233,25 @@ TEST(Unanswered, StatusGivenUpAfterFivePolls) {
     EXPECT_EQ(lan.sim().requestCount(kStatusCode), 5);
 }
 
+// A device that keeps saying "writing" is given up on after the commit
+// limit: the upload returns with the last status it reported.
+TEST(CommitLimit, EndsTheWaitOnADeviceThatKeepsWriting) {
+    struct Case {
+        Upload upload;
+        int device;
+    };
+    const int savedLimit = IptvGetUploadCommitLimitMs();
+    IptvSetUploadCommitLimitMs(600);
+    for (const Case c : {Case{{kTx, FirmwareTx}, kTx}, Case{{kRx, FirmwareRx}, kRx}}) {
+        SCOPED_TRACE(c.device);
+        Lan lan;
+        lan.sim().setFirmwareBehaviour(c.device, {1000000, true, ""});
+        UploadProgress progress;
+        EXPECT_EQ(runUpload(lan, c.upload, image(100), 1, &progress), 0);
+        EXPECT_EQ(progress.uploadStatus.load(), UploadWriting);
+        EXPECT_GE(lan.sim().requestCount(kStatusCode), 2);
+    }
+    IptvSetUploadCommitLimitMs(savedLimit);
+}
+
 }  // namespace

@@ -143,7 +143,7 @@ TEST_F(RxSetupTest, UpdateSendsTheConvertedValueOfTheOneChangedSetting) {
         if (c.edit)
             c.edit(page());
         sim().clearRequests();
-        ctl<QPushButton>(IDC_RX_UPDATE).click();
+        press(IDC_RX_UPDATE);
         EXPECT_EQ(payloadsOf(sim(), c.code), std::vector<Bytes>{c.payload});
         const std::vector<int> codes = nonStatusCodes(sim(), true);
         ASSERT_FALSE(codes.empty());
@@ -167,7 +167,7 @@ TEST_F(RxSetupTest, UpdateStopsWhenTheIpConfigurationFailsAndKeepsTheEarlierStep
         return int{IDOK};
     });
     sim().clearRequests();
-    ctl<QPushButton>(IDC_RX_UPDATE).click();
+    press(IDC_RX_UPDATE);
 
     EXPECT_EQ(nonStatusCodes(sim(), true), (std::vector<int>{257, 5, 3}));
     EXPECT_FALSE(sim().device(rx_).screenOn);

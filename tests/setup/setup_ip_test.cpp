@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "dialog_builder.h"
+#include "event_wait.h"
 #include "drop_down_combo.h"
 #include "ipv4_field.h"
 #include "iptv_setup_ip.h"
@@ -71,6 +72,7 @@ protected:
         dialog_->setDeviceKind(kind);
         dialog_->show();
         QApplication::processEvents();
+        waitForWork();
         return *dialog_;
     }
 
@@ -84,6 +86,7 @@ protected:
             return res::IDOK;
         });
         button().click();
+        waitForWork();
         EXPECT_EQ(script.unanswered(), 0);
         EXPECT_TRUE(button().isEnabled()) << "Update is enabled again after the message";
         return message;
@@ -92,7 +95,10 @@ protected:
     void choose(int index) {
         combo().setCurrentIndex(index);
         emit combo().activated(index);
+        waitForWork();
     }
+
+    void waitForWork() { EXPECT_TRUE(kweave::test::waitUntil([this] { return !dialog_->working(); })); }
 
     ui::DropDownCombo& combo() { return *ui::control<ui::DropDownCombo>(dialog_.get(), res::IDC_SETUP_IP_DEVICE_LIST); }
     QPushButton& button() { return *ui::control<QPushButton>(dialog_.get(), res::IDC_SETUP_IP_UPDATE); }
@@ -251,10 +257,10 @@ TEST_F(SetupIpTest, AFailedCommandIsNamedInsteadOfSuccess) {
         const char* named;
     };
     const std::vector<Case> cases = {
-        {kSetIp, true, false, {kSetIp}, "IptvRxSetIpAddress"},  // no reboot after a failed address change
-        {kSetDhcp, false, true, {kSetDhcp}, "IptvRxSetDhcpMode"},
-        {kReboot, true, false, {kSetIp, kReboot}, "IptvRxReboot"},
-        {kSetIp, true, true, {kSetIp, kSetDhcp}, "IptvRxSetIpAddress"},  // the DHCP change still goes
+        {kSetIp, true, false, {kSetIp}, "IP address"},  // no reboot after a failed address change
+        {kSetDhcp, false, true, {kSetDhcp}, "DHCP"},
+        {kReboot, true, false, {kSetIp, kReboot}, "restart"},
+        {kSetIp, true, true, {kSetIp, kSetDhcp}, "IP address"},  // the DHCP change still goes
     };
     for (const Case& c : cases) {
         start({testDevice(DeviceKindRx, "Rx", 2)});

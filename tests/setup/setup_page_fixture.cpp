@@ -51,6 +51,8 @@ void SetupPageFixture::TearDown() {
 
 void SetupPageFixture::open(setup::SetupPageBase* page) {
     page_.reset(page);
+    if (!page)
+        return;
     page_->setDeviceIndex(0);
     page_->show();
     QApplication::processEvents();
@@ -68,6 +70,16 @@ void SetupPageFixture::select(int comboId, int index) {
     auto& combo = ctl<QComboBox>(comboId);
     combo.setCurrentIndex(index);
     emit combo.activated(index);
+    waitForWork();
+}
+
+void SetupPageFixture::press(int buttonId) {
+    ctl<QPushButton>(buttonId).click();
+    waitForWork();
+}
+
+void SetupPageFixture::waitForWork() {
+    EXPECT_TRUE(waitUntil([this] { return !page_->working(); }));
 }
 
 void SetupPageFixture::changeDevice(int simIndex, const std::function<void(sim::SimDevice&)>& change) {

@@ -63,6 +63,9 @@ protected:
     QString text(int id) { return ctl<QLabel>(id).text(); }
     // Chooses entry index in the device combo the way the operator does.
     void select(int comboId, int index);
+    // Presses a button that starts device work and waits until it ended.
+    void press(int buttonId);
+    void waitForWork();
     void changeDevice(int simIndex, const std::function<void(sim::SimDevice&)>& change);
     void closePage();
 

@@ -166,7 +166,7 @@ TEST_F(TxSetupTest, UpdateSendsTheConvertedValueOfTheOneChangedSetting) {
         if (c.edit)
             c.edit(page());
         sim().clearRequests();
-        ctl<QPushButton>(IDC_TX_UPDATE).click();
+        press(IDC_TX_UPDATE);
         EXPECT_EQ(payloadsOf(sim(), c.code), std::vector<Bytes>{c.payload});
         const std::vector<int> codes = nonStatusCodes(sim(), false);
         ASSERT_FALSE(codes.empty());
@@ -178,7 +178,7 @@ TEST_F(TxSetupTest, UpdateSendsTheConvertedValueOfTheOneChangedSetting) {
 TEST_F(TxSetupTest, ASentNameRenamesTheListedTransmitterAndTheDeviceTable) {
     loadTxOne();
     typeInto(page(), IDC_TX_DEVICE_NAME, "Stage Left");
-    ctl<QPushButton>(IDC_TX_UPDATE).click();
+    press(IDC_TX_UPDATE);
     EXPECT_EQ(ctl<QComboBox>(IDC_TX_DEVICE_LIST).currentText(), "Stage Left");
     EXPECT_EQ(text(IDC_TX_NAME_VALUE), "Stage Left");
     bool inTable = false;
@@ -192,7 +192,7 @@ TEST_F(TxSetupTest, ANameIsCutAtACharacterBoundary) {
     // 31 ASCII bytes and a two-byte character: the character does not fit.
     typeInto(page(), IDC_TX_DEVICE_NAME, QString(31, QLatin1Char('a')) + QChar(0xE9));
     sim().clearRequests();
-    ctl<QPushButton>(IDC_TX_UPDATE).click();
+    press(IDC_TX_UPDATE);
     Bytes expected(31, 'a');
     expected.push_back(0);
     EXPECT_EQ(payloadsOf(sim(), 29), std::vector<Bytes>{expected});
@@ -202,7 +202,7 @@ TEST_F(TxSetupTest, UpdateWithNothingChangedSendsAndReadsNothing) {
     loadTxOne();
     ui::ModalScript script;
     sim().clearRequests();
-    ctl<QPushButton>(IDC_TX_UPDATE).click();
+    press(IDC_TX_UPDATE);
     EXPECT_TRUE(nonStatusCodes(sim(), false).empty());
     EXPECT_EQ(script.unanswered(), 0);
     EXPECT_TRUE(ctl<QPushButton>(IDC_TX_UPDATE).isEnabled());
@@ -223,7 +223,7 @@ TEST_F(TxSetupTest, UpdateStopsAtTheFirstFailedStepAndSaysWhich) {
         return int{IDOK};
     });
     sim().clearRequests();
-    ctl<QPushButton>(IDC_TX_UPDATE).click();
+    press(IDC_TX_UPDATE);
 
     EXPECT_EQ(nonStatusCodes(sim(), false), (std::vector<int>{1, 261, 7}));
     EXPECT_TRUE(sim().device(txOne_).dhcp);

@@ -355,6 +355,47 @@ TEST_F(UpgradeDialogTest, AStatusWithoutMessageIsReportedOnceItStandsTooLong) {
     }
 }
 
+// The device link stops waiting for a device that keeps writing; the dialog
+// says so at once instead of watching a status that will never change.
+TEST_F(UpgradeDialogTest, ADeviceThatKeepsWritingEndsAtTheCommitLimit) {
+    const int savedLimit = IptvGetUploadCommitLimitMs();
+    IptvSetUploadCommitLimitMs(400);
+    sim().setFirmwareBehaviour(kTx, {1000000, true, ""});
+    auto dialog = openDialog<CTxUpgradeDialog>(kTx);
+    choose(*dialog, IDC_TX_UPGRADE_TX_BROWSE, writeFile("tx_fw.pkg", firmwareImage(100, 12)));
+    std::vector<ShownBox> boxes;
+    ui::ModalScript script;
+    script.then(recordBox(boxes));
+    runUpgrade(*dialog, IDC_TX_UPGRADE_TX_START);
+    IptvSetUploadCommitLimitMs(savedLimit);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Upgrade Result");
+    EXPECT_TRUE(boxes[0].text.contains("still writing")) << boxes[0].text.toStdString();
+    EXPECT_EQ(upgrade::liveUploadWorkers(), 0);
+}
+
+// The watchdog also covers a device that stays at "writing" while the
+// device link still waits for it.
+TEST_F(UpgradeDialogTest, TheWatchdogCoversAWriteThatNeverEnds) {
+    upgrade::upgradeTiming().stallLimitMs = 300;
+    const int savedLimit = IptvGetUploadCommitLimitMs();
+    IptvSetUploadCommitLimitMs(3000);
+    sim().setFirmwareBehaviour(kTx, {1000000, true, ""});
+    auto dialog = openDialog<CTxUpgradeDialog>(kTx);
+    choose(*dialog, IDC_TX_UPGRADE_TX_BROWSE, writeFile("tx_fw.pkg", firmwareImage(100, 13)));
+    std::vector<ShownBox> boxes;
+    ui::ModalScript script;
+    script.then(recordBox(boxes));
+    ctl<QPushButton>(*dialog, IDC_TX_UPGRADE_TX_START).click();
+    ASSERT_TRUE(waitUntil([&] { return !dialog->upgradeRunning(); }));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.contains("(status 1)")) << boxes[0].text.toStdString();
+    dialog->reject();
+    dialog.reset();
+    EXPECT_TRUE(waitUntil([] { return upgrade::liveUploadWorkers() == 0; }));
+    IptvSetUploadCommitLimitMs(savedLimit);
+}
+
 TEST_F(UpgradeDialogTest, ClosingAfterAStallLeavesTheUploadToFinishOnItsOwn) {
     upgrade::upgradeTiming().stallLimitMs = 300;
     sim().setReplyPayload(kTx, 39, {7});

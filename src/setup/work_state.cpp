@@ -1,0 +1,103 @@
+#include "work_state.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "dialog_builder.h"
+#include "ipv4_field.h"
+
+namespace kweave::setup {
+
+namespace {
+
+// The controls an operator can act on: direct children of the page that take
+// input (labels and group boxes only show).
+QList<QWidget*> inputControls(QWidget& page) {
+    QList<QWidget*> controls;
+    for (QWidget* child : page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (qobject_cast<QAbstractButton*>(child) || qobject_cast<QComboBox*>(child) ||
+            qobject_cast<QLineEdit*>(child) || qobject_cast<ui::Ipv4Field*>(child))
+            controls << child;
+    }
+    return controls;
+}
+
+}  // namespace
+
+void disarmEnter(QWidget& page) {
+    for (QPushButton* button : page.findChildren<QPushButton*>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+}
+
+void parkFocus(QWidget& harbour, const QList<QWidget*>& goingDisabled) {
+    QWidget* focused = harbour.window()->focusWidget();
+    for (QWidget* widget : goingDisabled) {
+        if (focused && (focused == widget || widget->isAncestorOf(focused))) {
+            harbour.setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
+void setReadingOrder(QWidget& page, const QList<int>& controlIds) {
+    QWidget* previous = nullptr;
+    for (int id : controlIds) {
+        QWidget* widget = ui::control<QWidget>(&page, id);
+        if (!widget)
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
+}
+
+WorkState::WorkState(QWidget& page, QWidget& harbour, const res::DlgRect& line)
+    : page_(page), harbour_(harbour), line_(new QLabel(&page)) {
+    line_->setObjectName(QLatin1String(kWorkLineName));
+    line_->setTextFormat(Qt::PlainText);
+    line_->setGeometry(ui::mapDialogRect(ui::dialogUnits(page.font()), line));
+}
+
+void WorkState::begin(const QString& text) {
+    line_->setText(text);
+    if (active_)
+        return;
+    active_ = true;
+    const QList<QWidget*> controls = inputControls(page_);
+    saved_.clear();
+    for (QWidget* control : controls)
+        saved_.append({control, control->isEnabled()});
+    // The harbour is disabled last: by then no control is left that Qt
+    // could hand the focus to.
+    QList<QWidget*> others = controls;
+    others.removeAll(&harbour_);
+    parkFocus(harbour_, others);
+    for (QWidget* control : others)
+        control->setEnabled(false);
+    harbour_.setEnabled(false);
+}
+
+void WorkState::end(const QString& text) {
+    line_->setText(text);
+    if (!active_)
+        return;
+    active_ = false;
+    for (const auto& [control, enabled] : saved_) {
+        if (control)
+            control->setEnabled(enabled);
+    }
+    saved_.clear();
+    QWidget* focused = page_.focusWidget();
+    if (!focused || !focused->isEnabled())
+        harbour_.setFocus(Qt::OtherFocusReason);
+}
+
+void WorkState::setLine(const QString& text) { line_->setText(text); }
+
+}  // namespace kweave::setup
