@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "kweave_version.h"
 #include "network_settings.h"
 #include "simulator.h"
 
@@ -28,10 +29,12 @@ struct Arguments {
     bool list = false;
     bool burst = false;
     bool help = false;
+    bool version = false;
 };
 
 const char* const kUsage =
     "usage: kweave-sim --tx N --rx M [--seed S] [--first-ip A.B.C.D] [--writing-polls K] [--burst] [--list]\n"
+    "       kweave-sim --version\n"
     "Simulates N transmitters and M receivers until SIGINT or SIGTERM. Device addresses\n"
     "count up from --first-ip (default 127.0.0.2); this host must have each of them.\n"
     "After a firmware upload a device answers K status polls with \"writing\" (default 5)\n"
@@ -93,6 +96,8 @@ bool parseArguments(int argc, char** argv, Arguments& args, std::string& error) 
             args.burst = true;
         } else if (arg == "--help" || arg == "-h") {
             args.help = true;
+        } else if (arg == "--version") {
+            args.version = true;
         } else if (const auto eq = arg.find('='); eq != std::string::npos && arg.rfind("--", 0) == 0) {
             if (!parseOption(arg.substr(0, eq), argv[i] + eq + 1, args, error)) return false;
         } else {
@@ -101,7 +106,7 @@ bool parseArguments(int argc, char** argv, Arguments& args, std::string& error) 
             ++i;
         }
     }
-    if (!args.help && args.tx + args.rx == 0) {
+    if (!args.help && !args.version && args.tx + args.rx == 0) {
         error = "nothing to simulate: give --tx and/or --rx a count above 0";
         return false;
     }
@@ -159,6 +164,10 @@ int main(int argc, char** argv) {
     }
     if (args.help) {
         std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (args.version) {
+        std::printf("kweave-sim %s\n", kweave::kVersion);
         return 0;
     }
     kweave::NetworkSettings settings;

@@ -4,14 +4,23 @@
 #include <QIcon>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "kweave_version.h"
 #include "network_settings.h"
 #include "transport_config.h"
 #include "veltrix.h"
 
 int main(int argc, char** argv) {
+    // Answered before Qt starts, so it works without a display (packaging
+    // checks and scripts run it on machines that have none).
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("kweave-control %s\n", kweave::kVersion);
+        return 0;
+    }
     QApplication application(argc, argv);
+    QApplication::setApplicationVersion(QString::fromLatin1(kweave::kVersion));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/kweave-control.png")));
 
     kweave::NetworkSettings settings;

@@ -8,6 +8,7 @@
 #include "fleet_upgrade_command.h"
 #include "get_set_command.h"
 #include "inventory_command.h"
+#include "kweave_version.h"
 #include "ip_command.h"
 #include "mode_command.h"
 #include "reboot_command.h"
@@ -22,6 +23,7 @@ namespace {
 
 int printHelp(const cli::HelpOptions& help, std::FILE* out, std::FILE* err) {
     if (help.man) cli::printManPage(out);
+    else if (help.bashCompletion) cli::printBashCompletion(out);
     else if (const cli::CommandHelp* page = cli::findCommandHelp(help.topic); page != nullptr && !help.topic.empty())
         cli::printCommandHelp(*page, out);
     else cli::printUsage(out);
@@ -58,6 +60,7 @@ int runCli(int argc, char** argv, std::FILE* out, std::FILE* err) {
         case cli::Command::Versions: return cli::runVersions(options.fleet, out, err);
         case cli::Command::Watch: return cli::runWatch(options.watch, out, err);
         case cli::Command::Mode: return cli::runMode(options.mode, out, err);
+        case cli::Command::Version: std::fprintf(out, "kweave %s\n", kVersion); return 0;
     }
     return 2;
 }

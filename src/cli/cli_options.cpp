@@ -122,7 +122,7 @@ bool parseDeviceCommand(const CommandEntry& entry, int argc, char** argv, CliOpt
     return entry.parse(args, options, error);
 }
 
-// kweave help [COMMAND [SUBCOMMAND] | --man]
+// kweave help [COMMAND [SUBCOMMAND] | --man | --bash-completion]
 bool parseHelpTopic(int argc, char** argv, CliOptions& options, std::string& error) {
     options.command = Command::Help;
     std::string topic;
@@ -130,6 +130,10 @@ bool parseHelpTopic(int argc, char** argv, CliOptions& options, std::string& err
         const std::string_view word = argv[i];
         if (word == "--man" && argc == 3) {
             options.help.man = true;
+            return true;
+        }
+        if (word == "--bash-completion" && argc == 3) {
+            options.help.bashCompletion = true;
             return true;
         }
         topic += (topic.empty() ? "" : " ") + std::string(word);
@@ -155,6 +159,12 @@ bool parseCliOptions(int argc, char** argv, CliOptions& options, std::string& er
     if (isHelp(command)) {
         options.command = Command::Help;
         return true;
+    }
+    if (command == "--version") {
+        options.command = Command::Version;
+        if (argc == 2) return true;
+        error = "--version takes nothing after it";
+        return false;
     }
     if (command == "scan") {
         options.command = Command::Scan;

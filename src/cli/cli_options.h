@@ -30,6 +30,7 @@ enum class Command {
     Versions,
     Watch,
     Mode,
+    Version,
 };
 
 struct ScanOptions {

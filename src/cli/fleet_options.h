@@ -37,6 +37,7 @@ struct FleetUpgradeOptions {
 struct HelpOptions {
     std::string topic;  // empty: the overview
     bool man = false;
+    bool bashCompletion = false;
 };
 
 }  // namespace kweave::cli

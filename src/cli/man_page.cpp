@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "kweave_version.h"
 #include "setting_value.h"
 #include "settings_table.h"
 #include "usage.h"
@@ -87,7 +88,7 @@ void printSettings(std::FILE* stream) {
 }  // namespace
 
 void printManPage(std::FILE* stream) {
-    std::fputs(".TH KWEAVE 1 \"\" \"kweave\" \"K\\-Weave Control Center\"\n.SH NAME\n", stream);
+    std::fprintf(stream, ".TH KWEAVE 1 \"\" \"kweave %s\" \"K\\-Weave Control Center\"\n.SH NAME\n", kVersion);
     std::fprintf(stream, "kweave \\- %s\n.SH SYNOPSIS\n.nf\n", roffLine(toolSummary()).c_str());
     for (const CommandHelp& help : commandHelp()) printText(stream, help.synopsis);
     std::fputs(".fi\n.SH COMMANDS\n", stream);

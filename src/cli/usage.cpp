@@ -138,6 +138,8 @@ constexpr ExampleHelp kWatchExamples[] = {
 
 constexpr OptionHelp kHelpOptions[] = {
     {"--man", "print the whole help as a man page (roff), e.g. kweave help --man | man -l -"},
+    {"--bash-completion",
+     "print a bash completion script for kweave, e.g.\nsource <(kweave help --bash-completion)"},
 };
 constexpr ExampleHelp kHelpExamples[] = {
     {"kweave help check", "what check looks for and how it ends"},
@@ -344,10 +346,10 @@ constexpr CommandHelp kCommands[] = {
      "--replace), is refused with the reason, and the mode file is not\n"
      "touched.",
      kModeMoveOptions, kModeMoveExamples},
-    {Command::Help, "help", "kweave help [COMMAND | --man]",
+    {Command::Help, "help", "kweave help [COMMAND | --man | --bash-completion]\nkweave --version",
      "this overview; with a command, its page with examples",
      "Without a command, lists every command and setting. With one, explains\n"
-     "it with examples.",
+     "it with examples. kweave --version prints the version.",
      kHelpOptions, kHelpExamples},
 };
 

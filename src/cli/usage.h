@@ -53,5 +53,8 @@ void printCommandUsage(Command command, std::FILE* stream);
 void printCommandHelp(const CommandHelp& help, std::FILE* stream);
 // The whole help as a roff man page for section 1.
 void printManPage(std::FILE* stream);
+// A bash completion script for kweave: its commands, subcommands, options,
+// option values and settings, read from the same table as the help.
+void printBashCompletion(std::FILE* stream);
 
 }  // namespace kweave::cli
