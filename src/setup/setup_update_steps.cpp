@@ -15,7 +15,8 @@ UpdateStep sendIfChanged(const char* setting, int value, int stored, std::functi
                 if (value == stored)
                     return Result::Unchanged;
                 return send(value) < 0 ? Result::Failed : Result::Sent;
-            }};
+            },
+            {}};
 }
 
 UpdateStep bytesStep(const char* setting, std::vector<uint8_t> value, const uint8_t* stored,
@@ -25,7 +26,8 @@ UpdateStep bytesStep(const char* setting, std::vector<uint8_t> value, const uint
                 if (same)
                     return Result::Unchanged;
                 return send(value.data()) < 0 ? Result::Failed : Result::Sent;
-            }};
+            },
+            {}};
 }
 
 std::array<uint8_t, 12> ipConfigOf(QWidget& page, const IpFieldIds& ids) {

@@ -51,6 +51,7 @@ struct Recorder {
                 out[0] = 127, out[1] = 0, out[2] = 0, out[3] = 1;
             },
             [this] { calls.push_back("netDeinit"); },
+            [] { return std::vector<std::string>{}; },
         };
     }
 };

@@ -40,6 +40,7 @@
 #include "dialog_builder.h"
 #include "drop_down_choice.h"
 #include "event_wait.h"
+#include "iptv_setup_ip.h"
 #include "ipv4_field.h"
 #include "lan_host.h"
 #include "loopback.h"
@@ -314,11 +315,16 @@ TEST_F(WindowOnTheLan, RoutingChangeSavedModeAndNewSubnetThroughTheRealWindow) {
         // by MAC, so the move works although the PC is not in that subnet.
         QString closingMessage;
         script.then([&](QDialog& dialog) {
+            // The dialog reads its first device on a worker as it opens,
+            // and the chosen one after it.
+            auto& setupIp = dynamic_cast<IPTV_SETUP_IP&>(dialog);
+            EXPECT_TRUE(waitUntil([&] { return !setupIp.working(); }, 60000));
             auto* choice = ui::control<ui::DropDownCombo>(&dialog, res::IDC_SETUP_IP_DEVICE_LIST);
             const int index = choice->findText("Office Rx");
             EXPECT_GE(index, 0);
             choice->setCurrentIndex(index);
             emit choice->activated(index);
+            EXPECT_TRUE(waitUntil([&] { return !setupIp.working(); }, 60000));
             EXPECT_EQ(ui::control<ui::Ipv4Field>(&dialog, res::IDC_SETUP_IP_ADDRESS)->address(),
                       devices.device(OfficeRx).ip);
             ui::control<ui::Ipv4Field>(&dialog, res::IDC_SETUP_IP_ADDRESS)->setAddress(kMovedIp);
@@ -328,6 +334,7 @@ TEST_F(WindowOnTheLan, RoutingChangeSavedModeAndNewSubnetThroughTheRealWindow) {
                 return res::IDOK;
             });
             ui::control<QPushButton>(&dialog, res::IDC_SETUP_IP_UPDATE)->click();
+            EXPECT_TRUE(waitUntil([&] { return !closingMessage.isEmpty(); }, 60000));
             return res::IDCANCEL;
         });
         devices.clearRequests();

@@ -352,8 +352,9 @@ TEST_F(UpdateTest, ClosingWithUnsentEditsAsksFirst) {
         QApplication::processEvents();
         EXPECT_EQ(closed, c.closesAfterSending);
         EXPECT_EQ(script.unanswered(), 0);
-        if (!c.answer.isEmpty())
+        if (!c.answer.isEmpty()) {
             EXPECT_TRUE(question.contains(QStringLiteral("Send the changes first?"))) << question.toStdString();
+        }
         EXPECT_EQ(sim().requestCount(kSetName), c.namesSent);
         EXPECT_EQ(page().hasUnsentEdits(), c.edited && c.answer != QStringLiteral("Send"));
     }
