@@ -45,15 +45,38 @@ void parkFocus(QWidget& harbour, const QList<QWidget*>& goingDisabled) {
     }
 }
 
+namespace {
+
+// The parts of a control that take the focus, in their own order: the
+// control itself, or for a composite one (an address field's four octets)
+// its focusable children.
+QList<QWidget*> focusParts(QWidget& control) {
+    if (control.focusPolicy() != Qt::NoFocus)
+        return {&control};
+    QList<QWidget*> parts;
+    for (QWidget* child : control.findChildren<QWidget*>()) {
+        if (child->focusPolicy() != Qt::NoFocus)
+            parts.append(child);
+    }
+    return parts;
+}
+
+}  // namespace
+
 void setReadingOrder(QWidget& page, const QList<int>& controlIds) {
     QWidget* previous = nullptr;
     for (int id : controlIds) {
-        QWidget* widget = ui::control<QWidget>(&page, id);
-        if (!widget)
+        QWidget* control = ui::control<QWidget>(&page, id);
+        if (!control)
             continue;
-        if (previous)
-            QWidget::setTabOrder(previous, widget);
-        previous = widget;
+        // A composite control is chained through its parts: Qt skips a
+        // widget that takes no focus itself, which would send its parts to
+        // the end of the chain.
+        for (QWidget* part : focusParts(*control)) {
+            if (previous)
+                QWidget::setTabOrder(previous, part);
+            previous = part;
+        }
     }
 }
 

@@ -22,6 +22,7 @@
 #include "iptv_setup_ip.h"
 #include "loopback.h"
 #include "modal.h"
+#include "reading_order.h"
 #include "resource_ids.h"
 #include "setup_ip_update.h"
 
@@ -281,6 +282,17 @@ TEST_F(SetupIpTest, AFailedCommandIsNamedInsteadOfSuccess) {
         dialog_.reset();
         lan_.reset();
     }
+}
+
+TEST_F(SetupIpTest, TabVisitsTheControlsFromTopToBottom) {
+    start({testDevice(DeviceKindRx, "Rx", 2)});
+    open(DeviceKindRx);
+    const QStringList chain = kweave::test::tabChain(*dialog_, combo());
+    const QStringList expected{ui::controlName(res::IDC_SETUP_IP_DEVICE_LIST), ui::controlName(res::IDC_SETUP_IP_ADDRESS),
+                               ui::controlName(res::IDC_SETUP_IP_NETMASK), ui::controlName(res::IDC_SETUP_IP_GATEWAY),
+                               ui::controlName(res::IDC_SETUP_IP_DHCP), ui::controlName(res::IDC_SETUP_IP_UPDATE)};
+    EXPECT_EQ(chain.join(u' ').toStdString(), expected.join(u' ').toStdString());
+    EXPECT_EQ(chain.join(u' ').toStdString(), kweave::test::readingOrder(*dialog_, chain).join(u' ').toStdString());
 }
 
 TEST_F(SetupIpTest, EnterKeepsTheDialogOpen) {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "reading_order.h"
 #include "resource_ids.h"
 #include "rx_setup_dlg.h"
 #include "setup_page_fixture.h"
@@ -99,6 +100,19 @@ TEST_F(SetupPageFaultsTest, EnterAfterUpdatePressesNoRebootResetOrUpgrade) {
             EXPECT_FALSE(button->autoDefault()) << button->text().toStdString();
             EXPECT_FALSE(button->isDefault()) << button->text().toStdString();
         }
+        closePage();
+    }
+}
+
+TEST_F(SetupPageFaultsTest, TabVisitsTheControlsInReadingOrder) {
+    for (const PageCase& c : kPages) {
+        SCOPED_TRACE(c.name);
+        open(c.make());
+        load(c, c.loaded);
+        const QStringList chain = tabChain(page(), ctl<QComboBox>(c.combo));
+        EXPECT_GE(chain.size(), 12) << chain.join(u' ').toStdString();
+        EXPECT_TRUE(chain.contains(ui::controlName(c.update))) << chain.join(u' ').toStdString();
+        EXPECT_EQ(chain, readingOrder(page(), chain));
         closePage();
     }
 }
