@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -19,6 +21,7 @@
 #include "modal.h"
 #include "resource_ids.h"
 #include "scan_page_harness.h"
+#include "setup_page_base.h"
 #include "setup_page_menu.h"
 
 namespace kweave::test {
@@ -197,6 +200,35 @@ TEST_F(SetupPageMenu, WhatASetupPageChangedShowsInTheRowsSoUpdateDoesNotUndoIt) 
     ASSERT_EQ(sim().requests().size(), 1u);
     EXPECT_EQ(sim().device(1).name, "Edited");
     EXPECT_EQ(sim().device(0).name, "Zulu") << "the simulated page sent nothing itself";
+}
+
+TEST_F(SetupPageMenu, AGroupAndNameSentFromTheRealRxPageAreNotSentBackByUpdate) {
+    scan();
+    scanpage::setSetupPageOpener({});
+    ui::ModalScript script;
+    script.then([&](QDialog& shown) {
+        auto& page = dynamic_cast<setup::SetupPageBase&>(shown);
+        // The page reads the device on its worker as it opens.
+        EXPECT_TRUE(waitUntil([&] { return page.deviceArray().entryCount > 0 && !page.working() &&
+                                           ui::control<QPushButton>(&shown, IDC_RX_UPDATE)->isEnabled(); }));
+        ui::control<QLineEdit>(&shown, IDC_RX_GROUP_ID)->setText(QStringLiteral("9"));
+        ui::control<QLineEdit>(&shown, IDC_RX_DEVICE_NAME)->setText(QStringLiteral("Yankee 2"));
+        ui::control<QPushButton>(&shown, IDC_RX_UPDATE)->click();
+        EXPECT_TRUE(waitUntil([&] { return !page.working(); }));
+        return IDCANCEL;
+    });
+    rightClick(rxList(), 0, true);
+    ASSERT_EQ(script.unanswered(), 0);
+    ASSERT_EQ(sim().device(2).groupId, 9) << "the page sent the group";
+    ASSERT_EQ(sim().device(2).name, "Yankee 2") << "the page sent the name";
+
+    EXPECT_EQ(columnTexts(rxList(), 1), QStringList({"Yankee 2", "Bravo"}));
+    EXPECT_EQ(columnTexts(rxList(), 2), QStringList({"9", "8"}));
+    sim().clearRequests();
+    button(IDC_SCAN_UPDATE).click();
+    ASSERT_TRUE(waitUntil([&] { return !page().updateRunning(); }));
+    EXPECT_TRUE(sim().requests().empty());
+    EXPECT_EQ(sim().device(2).groupId, 9);
 }
 
 }  // namespace
