@@ -1,14 +1,16 @@
-// How long the window stops answering while the setup pages and Setup Ip
-// talk to a device that does not answer. Runs offscreen against simulated
+// How long the window stops answering while the scan page's Update, the
+// setup pages and Setup Ip talk to devices that do not answer. Runs offscreen against simulated
 // devices on loopback and prints the longest event-loop gap of each case
 // (the goal is under 100 ms). Not a test: the figures are for reading.
 //
-//   build/bench/setup_freeze_probe
+//   build/bench/window_freeze_probe
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,15 +23,18 @@
 #include "devicelink.h"
 #include "diagnostics.h"
 #include "dialog_builder.h"
+#include "editable_device_list.h"
 #include "event_loop_gap.h"
 #include "iptv_setup_ip.h"
 #include "modal.h"
+#include "report_list.h"
 #include "resource_ids.h"
 #include "rx_setup_dlg.h"
 #include "setup_ip_update.h"
 #include "simulator.h"
 #include "transport_config.h"
 #include "tx_setup_dlg.h"
+#include "veltrixdlg.h"
 
 namespace {
 
@@ -160,6 +165,31 @@ void setupIpCases() {
     dialog.reject();
 }
 
+// The scan page's Update with four changed values, two for each silent
+// device: every value waits out its reply window.
+void scanPageCase() {
+    QTemporaryDir modes;
+    CVeltrixDlg page(modes.filePath(QStringLiteral("XMLTEST.XML")).toStdString());
+    page.show();
+    page.initCListCtrl();
+    for (int id : {res::IDC_SCAN_TX_LIST, res::IDC_SCAN_RX_LIST}) {
+        auto& list = ctl<QTableWidget>(page, id);
+        for (int row = 0; row < list.rowCount(); ++row) {
+            if (!ui::reportText(list, row, scanpage::kNameColumn).endsWith(QStringLiteral("Silent")))
+                continue;
+            ui::setReportText(list, row, scanpage::kNameColumn, QStringLiteral("Renamed"));
+            ui::setReportText(list, row, scanpage::kGroupIdColumn, QStringLiteral("42"));
+        }
+    }
+    ui::ModalScript script;
+    script.thenAccept();  // "Not sent: ..."
+    const double gap = longestEventLoopGapMs([&] {
+        ctl<QPushButton>(page, res::IDC_SCAN_UPDATE).click();
+        waitWithEvents([&] { return !page.updateRunning() && script.remaining() == 0; }, kWaitLimitMs);
+    });
+    std::printf("Scan page, Update of four values to silent devices: longest gap %.1f ms\n", gap);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -169,10 +199,11 @@ int main(int argc, char** argv) {
     SilentLan lan;
     std::string error;
     if (!lan.start(error)) {
-        std::fprintf(stderr, "setup_freeze_probe: %s\n", error.c_str());
+        std::fprintf(stderr, "window_freeze_probe: %s\n", error.c_str());
         return 1;
     }
     std::printf("Longest GUI event-loop gap (goal: under 100 ms)\n");
+    scanPageCase();
     setupPageCases<IPTV_Tx_SetupDlg>(lan, "Tx", 0, res::IDC_TX_DEVICE_LIST, res::IDC_TX_UPDATE, res::IDC_TX_GROUP_ID);
     setupPageCases<IPTV_Rx_SetupDlg>(lan, "Rx", 2, res::IDC_RX_DEVICE_LIST, res::IDC_RX_UPDATE, res::IDC_RX_GROUP_ID);
     setupIpCases();
