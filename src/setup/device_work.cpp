@@ -45,4 +45,14 @@ void DeviceWork::joinThread() {
         thread_.join();
 }
 
+int runReads(std::span<const std::function<int()>> reads, const std::function<bool()>& keepGoing) {
+    int answered = 0;
+    for (const auto& read : reads) {
+        if (keepGoing && !keepGoing())
+            break;
+        answered += read() == 0 ? 1 : 0;
+    }
+    return answered;
+}
+
 }  // namespace kweave::setup

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <functional>
+#include <span>
 #include <thread>
 
 #include "gui_post.h"
@@ -50,5 +51,8 @@ private:
     bool busy_ = false;
     std::thread thread_;
 };
+
+// Runs reads in order until keepGoing fails; returns how many answered (0).
+int runReads(std::span<const std::function<int()>> reads, const std::function<bool()>& keepGoing);
 
 }  // namespace kweave::setup

@@ -1,5 +1,6 @@
 #include "rx_settings.h"
 
+#include "device_work.h"
 #include "devicelink.h"
 
 namespace kweave::setup {
@@ -18,13 +19,7 @@ int readRxSettings(const uint8_t address[4], RxSettings& s, const std::function<
         [&] { return IptvRxGetVersion(address, s.rxVersion); },
         [&] { return IptvRxGetStreamingMode(address, &s.streamingMode); },
     };
-    int answered = 0;
-    for (const auto& read : reads) {
-        if (keepGoing && !keepGoing())
-            break;
-        answered += read() == 0 ? 1 : 0;
-    }
-    return answered;
+    return runReads(reads, keepGoing);
 }
 
 }  // namespace kweave::setup

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "device_work.h"
 #include "devicelink.h"
 
 namespace kweave::setup {
@@ -38,13 +39,7 @@ int readTxSettings(const uint8_t address[4], TxSettings& s, const std::function<
         },
         [&] { return IptvTxGetStreamingMode(address, &s.streamingMode); },
     };
-    int answered = 0;
-    for (const auto& read : reads) {
-        if (keepGoing && !keepGoing())
-            break;
-        answered += read() == 0 ? 1 : 0;
-    }
-    return answered;
+    return runReads(reads, keepGoing);
 }
 
 }  // namespace kweave::setup

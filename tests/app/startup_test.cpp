@@ -139,6 +139,19 @@ TEST(StartUpEnd, AnOkResultLeavesTheDeviceLinkRunning) {
     EXPECT_EQ(script.unanswered(), 0);
 }
 
+int closeTheSheet(QDialog& sheet) {
+    sheet.close();
+    return -1;
+}
+
+// The real device link, announcing the loopback address.
+void runOnLoopback() {
+    CVeltrixApp::Environment environment;
+    environment.overrideIp = Ip{127, 0, 0, 1};
+    CVeltrixApp app(environment);
+    EXPECT_FALSE(app.InitInstance());
+}
+
 TEST(StartUpWithPortsTaken, SaysWhichPortAndThatAnotherCopyMayRun) {
     // Another copy holds the UDP reply port on every address.
     const kweave::NetworkSettings settings = kweave::test::loopbackSettings();
@@ -159,14 +172,8 @@ TEST(StartUpWithPortsTaken, SaysWhichPortAndThatAnotherCopyMayRun) {
                 message = label->text();
             return ui::IDOK;
         })
-        .then([](QDialog& sheet) {
-            sheet.close();
-            return -1;
-        });
-    CVeltrixApp::Environment environment;
-    environment.overrideIp = Ip{127, 0, 0, 1};
-    CVeltrixApp app(environment);
-    EXPECT_FALSE(app.InitInstance());
+        .then(closeTheSheet);
+    runOnLoopback();
     close(holder);
 
     EXPECT_EQ(script.unanswered(), 0);
@@ -181,14 +188,8 @@ TEST(StartUpWithPortsTaken, PortsThatOpenBringNoMessage) {
     kweave::setTransportSettings(kweave::test::loopbackSettings());
     kweave::test::DiagnosticCapture diagnostics;
     ui::ModalScript script;
-    script.then([](QDialog& sheet) {
-        sheet.close();
-        return -1;
-    });
-    CVeltrixApp::Environment environment;
-    environment.overrideIp = Ip{127, 0, 0, 1};
-    CVeltrixApp app(environment);
-    EXPECT_FALSE(app.InitInstance());
+    script.then(closeTheSheet);
+    runOnLoopback();
     EXPECT_EQ(script.titles(), QStringList({"Savrex K-Weave Control center"}));
 }
 
