@@ -242,9 +242,11 @@ bool CVeltrixDlg::mayClose(std::function<void()> close) {
     ui::runModal(ask);
     if (ask.clickedButton() == discard)
         return true;
-    if (ask.clickedButton() == send && m_Btn_Update->isEnabled()) {
+    if (ask.clickedButton() == send) {
         m_CloseAfterUpdate = std::move(close);
-        OnBnClickedUpdate();
+        // During a scan the Update waits for its end (scanFinished).
+        if (m_Btn_Update->isEnabled())
+            OnBnClickedUpdate();
     }
     return false;
 }
@@ -288,4 +290,7 @@ void CVeltrixDlg::scanFinished() {
                    ? QStringLiteral("No device answered: check the network cable and the adapter, and that "
                                     "only one copy of this tool runs.")
                    : QString());
+    // The operator asked to send the edits and close while the scan ran.
+    if (m_CloseAfterUpdate)
+        OnBnClickedUpdate();
 }

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -358,6 +359,24 @@ TEST_F(UpdateTest, ClosingWithUnsentEditsAsksFirst) {
         EXPECT_EQ(sim().requestCount(kSetName), c.namesSent);
         EXPECT_EQ(page().hasUnsentEdits(), c.edited && c.answer != QStringLiteral("Send"));
     }
+}
+
+TEST_F(UpdateTest, SendChosenDuringAScanSendsOnceTheScanEndsAndThenCloses) {
+    ui::control<QLineEdit>(&page(), IDC_SCAN_TIME)->setText(QStringLiteral("2"));
+    button(IDC_SCAN_START).click();
+    ASSERT_TRUE(waitUntil([&] { return txList().rowCount() == 2; }));
+    ASSERT_FALSE(button(IDC_SCAN_START).isEnabled()) << "still scanning";
+    sim().clearRequests();
+    edit(0, Name, QStringLiteral("Lobby"));
+    QString question;
+    ui::ModalScript script;
+    script.then(answer(QStringLiteral("Send"), &question));
+    bool closed = false;
+    EXPECT_FALSE(page().mayClose([&] { closed = true; }));
+    EXPECT_EQ(sim().requestCount(kSetName), 0) << "nothing goes out while discovery runs";
+    ASSERT_TRUE(waitUntil([&] { return closed; }));
+    EXPECT_EQ(sim().requestCount(kSetName), 1);
+    EXPECT_EQ(sim().device(0).name, "Lobby");
 }
 
 TEST_F(UpdateTest, AFailedSendBeforeClosingKeepsTheWindowOpen) {
