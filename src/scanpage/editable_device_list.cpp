@@ -62,7 +62,17 @@ EditableDeviceList::EditableDeviceList(QWidget& page, QTableWidget& list, const 
     list_.viewport()->installEventFilter(this);
 }
 
-EditableDeviceList::~EditableDeviceList() { delete combo_.data(); }
+EditableDeviceList::~EditableDeviceList() {
+    ui::DropDownCombo* combo = combo_.data();
+    if (!combo)
+        return;
+    // The combo's parts send events while they are torn down; none may reach
+    // this object, which is going too.
+    for (QObject* watched : {static_cast<QObject*>(combo), static_cast<QObject*>(combo->lineEdit()),
+                             static_cast<QObject*>(combo->view())})
+        watched->removeEventFilter(this);
+    delete combo;
+}
 
 bool EditableDeviceList::eventFilter(QObject* watched, QEvent* event) {
     if (combo_ && watched == combo_->view() && event->type() == QEvent::KeyPress)
