@@ -43,16 +43,29 @@ NetworkSettings loopbackSettings() {
     return settings;
 }
 
-LoopbackLan::LoopbackLan(std::vector<sim::SimDevice> devices) : settings_(loopbackSettings()) {
-    sim::SimOptions options;
-    options.udpListenAddress = settings_.broadcast;
-    options.deviceTcpPort = settings_.deviceTcpPort;
-    options.deviceUdpPort = settings_.deviceUdpPort;
-    sim_ = std::make_unique<sim::Simulator>(options, std::move(devices));
+LoopbackLan::LoopbackLan(std::vector<sim::SimDevice> devices) {
+    // A free port is free only until somebody else takes it: suites run side
+    // by side, and every outgoing connection takes a port from the same
+    // range. A port taken in between costs a fresh pair, not the test.
+    constexpr int kAttempts = 5;
     std::string error;
-    if (!sim_->start(&error)) throw std::runtime_error("simulator: " + error);
-    setTransportSettings(settings_);
-    if (IptvNetInit() != 0) throw std::runtime_error("transport did not start");
+    for (int attempt = 1;; ++attempt) {
+        settings_ = loopbackSettings();
+        sim::SimOptions options;
+        options.udpListenAddress = settings_.broadcast;
+        options.deviceTcpPort = settings_.deviceTcpPort;
+        options.deviceUdpPort = settings_.deviceUdpPort;
+        sim_ = std::make_unique<sim::Simulator>(options, devices);
+        if (!sim_->start(&error)) {
+            if (attempt == kAttempts) throw std::runtime_error("simulator: " + error);
+            continue;
+        }
+        setTransportSettings(settings_);
+        if (IptvNetInit() == 0) break;
+        IptvNetDeinit();
+        sim_->stop();
+        if (attempt == kAttempts) throw std::runtime_error("transport did not start");
+    }
     IptvInitReplyParsers(2000);
     IptvInitDeviceInfoDb();
     IptvClearDeviceArray(DeviceKindTx);
