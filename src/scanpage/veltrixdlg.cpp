@@ -13,7 +13,6 @@
 #include <string>
 
 #include "decimal_text.h"
-#include "device_table_changes.h"
 #include "dialog_builder.h"
 #include "diagnostics.h"
 #include "drop_down_combo.h"
@@ -184,6 +183,7 @@ void CVeltrixDlg::OnBnClickedUpdate() {
     if (m_Update.running() || !m_Btn_Update->isEnabled())
         return;
     setUpdateRunning(true);
+    m_BeforeUpdate = kweave::scanpage::takeDeviceTableSnapshot();
     m_Update.start(kweave::scanpage::readListRows(*m_List_Tx, *m_List_Rx),
                    [this](const kweave::scanpage::ListSendResult& result) { updateDone(result); });
 }
@@ -198,6 +198,9 @@ void CVeltrixDlg::setUpdateRunning(bool running) {
 
 void CVeltrixDlg::updateDone(const kweave::scanpage::ListSendResult& result) {
     setUpdateRunning(false);
+    // Rows rebuilt meanwhile (a tab switch) show the table as it was before
+    // the values went out; they must show what the devices hold now.
+    kweave::scanpage::showDeviceTableChanges(m_BeforeUpdate, *m_List_Tx, *m_List_Rx);
     kweave::scanpage::showSentNames(*m_List_Tx, *m_List_Rx, result.cutNames);
     std::function<void()> close = std::move(m_CloseAfterUpdate);
     m_CloseAfterUpdate = nullptr;

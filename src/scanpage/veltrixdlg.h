@@ -10,6 +10,7 @@
 #include <string>
 
 #include "device_row.h"
+#include "device_table_changes.h"
 #include "editable_device_list.h"
 #include "list_update_worker.h"
 #include "property_page.h"
@@ -111,6 +112,9 @@ private:
     QPushButton* m_Btn_TxSetup;
     QPushButton* m_Btn_RxSetup;
     QLabel* m_Status;
+    // The device table when Update started: a page activation may rebuild
+    // the rows from it while the values are still on their way.
+    kweave::scanpage::DeviceTableSnapshot m_BeforeUpdate;
     // Set while an Update sends before the window closes.
     std::function<void()> m_CloseAfterUpdate;
     kweave::scanpage::ListUpdateWorker m_Update;

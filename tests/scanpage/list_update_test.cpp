@@ -302,6 +302,29 @@ TEST_F(UpdateTest, ValuesGoOutOnAWorkerWhileTheWindowShowsItIsSending) {
     EXPECT_EQ(sim().requestCount(kSetName), 1);
 }
 
+TEST_F(UpdateTest, RowsRebuiltByATabSwitchWhileValuesGoOutShowWhatWasSent) {
+    // The silent transmitter holds the worker while the page is activated
+    // again; the receiver's group goes out after that.
+    sim().setCommandFault(0, kSetName, sim::Fault{sim::FaultKind::Silent});
+    edit(0, Name, QStringLiteral("Lobby"));
+    edit(2, Group, QStringLiteral("3"));
+    ui::ModalScript script;
+    script.thenAccept();  // the silent name's warning
+    button(IDC_SCAN_UPDATE).click();
+    ASSERT_TRUE(waitUntil([&] { return sim().requestCount(kSetName) == 1; }));
+    page().hide();
+    page().show();
+    EXPECT_EQ(cell(2, Group), "1") << "the rebuilt row shows the table before the send";
+    ASSERT_TRUE(waitUntil([&] { return !page().updateRunning() && script.titles().size() == 1; }));
+
+    EXPECT_EQ(sim().device(2).groupId, 3);
+    EXPECT_EQ(cell(2, Group), "3");
+    sim().clearFaults();
+    sim().clearRequests();
+    update();
+    EXPECT_TRUE(sim().requests().empty()) << "nothing is sent back";
+}
+
 TEST_F(UpdateTest, ClosingThePageWhileValuesGoOutLeavesNoWorkerBehind) {
     auto closing = std::make_unique<CVeltrixDlg>(modeFile());
     closing->show();
