@@ -163,6 +163,16 @@ void EditableDeviceList::cancelEdit() {
 }
 
 bool EditableDeviceList::keyInPopup(QKeyEvent* key) {
+    // Keys typed fast can still reach the list after the first digit closed
+    // it: they go on with the number (within its limit), and Enter or Escape
+    // end it as they do in the field.
+    if (comTyping_) {
+        if (isDigitKey(key))
+            combo_->lineEdit()->insert(key->text());
+        else
+            eventInEditor(key);
+        return true;
+    }
     if (!isDigitKey(key))
         return false;
     comTyping_ = true;
