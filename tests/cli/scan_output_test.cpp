@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -93,8 +94,17 @@ TEST_F(ScanOutputTest, JsonParsesBackToTheSameDevices) {
 
 TEST(ScanEmptyLanTest, NoAnswerIsSuccessWithNothingListed) {
     const uint16_t pcPort = freePortPair();
-    uint16_t devicePort = freePortPair();
-    while (devicePort == pcPort) devicePort = freePortPair();
+    // Holding the device ports keeps a simulator of a test running alongside
+    // from taking them and answering this scan.
+    uint16_t devicePort = 0;
+    std::unique_ptr<PortHolder> deviceUdp;
+    std::unique_ptr<PortHolder> deviceTcp;
+    while (!deviceUdp || !deviceUdp->held() || !deviceTcp->held()) {
+        devicePort = freePortPair();
+        if (devicePort == pcPort) continue;
+        deviceUdp = std::make_unique<PortHolder>(PortHolder::Udp, devicePort);
+        deviceTcp = std::make_unique<PortHolder>(PortHolder::Tcp, devicePort);
+    }
     const LoopbackEnvironment environment(pcPort, devicePort);
 
     const CliRun lines = runKweave({"scan", "--time", "1"});
