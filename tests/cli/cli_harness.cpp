@@ -80,15 +80,24 @@ void LoopbackEnvironment::restore() {
     setenv("KWEAVE_BROADCAST", "127.0.0.1", 1);
 }
 
-SimulatedLan::SimulatedLan(std::vector<sim::SimDevice> devices)
-    : pcPort_(freePortPair()), devicePort_(portOtherThan(pcPort_)), environment_(pcPort_, devicePort_) {
-    sim::SimOptions options;
-    options.udpListenAddress = {127, 0, 0, 1};
-    options.deviceTcpPort = devicePort_;
-    options.deviceUdpPort = devicePort_;
-    sim_ = std::make_unique<sim::Simulator>(options, std::move(devices));
+SimulatedLan::SimulatedLan(std::vector<sim::SimDevice> devices) {
+    // A test running alongside may take a port between choosing and binding
+    // it; a fresh pair then starts the simulator.
     std::string error;
-    if (!sim_->start(&error)) throw std::runtime_error("simulator did not start: " + error);
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        pcPort_ = freePortPair();
+        const uint16_t devicePort = portOtherThan(pcPort_);
+        sim::SimOptions options;
+        options.udpListenAddress = {127, 0, 0, 1};
+        options.deviceTcpPort = devicePort;
+        options.deviceUdpPort = devicePort;
+        sim_ = std::make_unique<sim::Simulator>(options, devices);
+        if (sim_->start(&error)) {
+            environment_ = std::make_unique<LoopbackEnvironment>(pcPort_, devicePort);
+            return;
+        }
+    }
+    throw std::runtime_error("simulator did not start: " + error);
 }
 
 sim::SimDevice loopbackDevice(uint8_t kind, std::string name, uint8_t lastOctet) {

@@ -51,14 +51,13 @@ class SimulatedLan {
 public:
     explicit SimulatedLan(std::vector<sim::SimDevice> devices);
     sim::Simulator& sim() { return *sim_; }
-    LoopbackEnvironment& environment() { return environment_; }
+    LoopbackEnvironment& environment() { return *environment_; }
     uint16_t pcPort() const { return pcPort_; }
 
 private:
-    uint16_t pcPort_;
-    uint16_t devicePort_;
-    LoopbackEnvironment environment_;
+    uint16_t pcPort_ = 0;
     std::unique_ptr<sim::Simulator> sim_;
+    std::unique_ptr<LoopbackEnvironment> environment_;
 };
 
 sim::SimDevice loopbackDevice(uint8_t kind, std::string name, uint8_t lastOctet);
