@@ -7,15 +7,6 @@ sim=$1
 kweave=$2
 free_ports=$3
 
-# The override comes first: nothing below may run with the production
-# settings, which would broadcast onto the machine's LAN.
-read -r pc_port device_port < <("$free_ports" 2)
-[[ $pc_port =~ ^[0-9]+$ && $device_port =~ ^[0-9]+$ ]] || { echo "no free ports" >&2; exit 1; }
-export KWEAVE_LOCAL_IP=127.0.0.1
-export KWEAVE_PC_PORTS=$pc_port,$pc_port
-export KWEAVE_DEVICE_PORTS=$device_port,$device_port
-export KWEAVE_BROADCAST=127.0.0.1
-
 sim_pid=
 cleanup() {
   if [ -n "$sim_pid" ]; then
@@ -25,10 +16,26 @@ cleanup() {
 }
 trap cleanup EXIT
 
-coproc SIM { exec "$sim" --tx 2 --rx 3; }
-sim_pid=$SIM_PID
+# The override comes first: nothing below may run with the production
+# settings, which would broadcast onto the machine's LAN. A test running
+# alongside may take the chosen ports before the simulator binds them; a fresh
+# pair is tried then.
 ready=
-read -r -t 10 -u "${SIM[0]}" ready || true
+for attempt in 1 2 3 4 5; do
+  read -r pc_port device_port < <("$free_ports" 2)
+  [[ $pc_port =~ ^[0-9]+$ && $device_port =~ ^[0-9]+$ ]] || { echo "no free ports" >&2; exit 1; }
+  export KWEAVE_LOCAL_IP=127.0.0.1
+  export KWEAVE_PC_PORTS=$pc_port,$pc_port
+  export KWEAVE_DEVICE_PORTS=$device_port,$device_port
+  export KWEAVE_BROADCAST=127.0.0.1
+
+  coproc SIM { exec "$sim" --tx 2 --rx 3; }
+  sim_pid=$SIM_PID
+  read -r -t 10 -u "${SIM[0]}" ready || true
+  [ "$ready" = "kweave-sim: ready" ] && break
+  cleanup
+  sim_pid=
+done
 if [ "$ready" != "kweave-sim: ready" ]; then
   echo "kweave-sim did not report ready (got: '$ready')" >&2
   exit 1
