@@ -40,11 +40,16 @@ protected:
     void startWith(std::vector<SimDevice> devices) {
         fleet = devices;
         options.udpListenAddress = kPcIp;
-        options.deviceTcpPort = freeTcpPort();
-        options.deviceUdpPort = freeUdpPort();
-        sim = std::make_unique<Simulator>(options, std::move(devices));
+        // A test running alongside may bind a chosen port first; then a
+        // fresh pair is tried.
         std::string error;
-        ASSERT_TRUE(sim->start(&error)) << error;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            options.deviceTcpPort = freeTcpPort();
+            options.deviceUdpPort = freeUdpPort();
+            sim = std::make_unique<Simulator>(options, devices);
+            if (sim->start(&error)) return;
+        }
+        FAIL() << error;
     }
 
     void broadcast(int code, const Bytes& payload) { pc.sendUdp(kPcIp, options.deviceUdpPort, code, payload); }
