@@ -7,6 +7,7 @@
 #include "cli.h"
 #include "free_port.h"
 #include "loopback.h"
+#include "start_on_free_ports.h"
 #include "value_text.h"
 
 namespace kweave::clitest {
@@ -81,23 +82,17 @@ void LoopbackEnvironment::restore() {
 }
 
 SimulatedLan::SimulatedLan(std::vector<sim::SimDevice> devices) {
-    // A test running alongside may take a port between choosing and binding
-    // it; a fresh pair then starts the simulator.
+    uint16_t devicePort = 0;
     std::string error;
-    for (int attempt = 0; attempt < 20; ++attempt) {
+    sim_ = sim::startOnFreePorts(devices, [&](sim::SimOptions& options) {
         pcPort_ = freePortPair();
-        const uint16_t devicePort = portOtherThan(pcPort_);
-        sim::SimOptions options;
+        devicePort = portOtherThan(pcPort_);
         options.udpListenAddress = {127, 0, 0, 1};
         options.deviceTcpPort = devicePort;
         options.deviceUdpPort = devicePort;
-        sim_ = std::make_unique<sim::Simulator>(options, devices);
-        if (sim_->start(&error)) {
-            environment_ = std::make_unique<LoopbackEnvironment>(pcPort_, devicePort);
-            return;
-        }
-    }
-    throw std::runtime_error("simulator did not start: " + error);
+    }, error);
+    if (!sim_) throw std::runtime_error("simulator did not start: " + error);
+    environment_ = std::make_unique<LoopbackEnvironment>(pcPort_, devicePort);
 }
 
 sim::SimDevice loopbackDevice(uint8_t kind, std::string name, uint8_t lastOctet) {

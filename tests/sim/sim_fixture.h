@@ -11,6 +11,7 @@
 
 #include "raw_pc.h"
 #include "simulator.h"
+#include "start_on_free_ports.h"
 
 namespace kweave::sim::test {
 
@@ -39,17 +40,14 @@ class SimulatorFixture : public ::testing::Test {
 protected:
     void startWith(std::vector<SimDevice> devices) {
         fleet = devices;
-        options.udpListenAddress = kPcIp;
-        // A test running alongside may bind a chosen port first; then a
-        // fresh pair is tried.
         std::string error;
-        for (int attempt = 0; attempt < 20; ++attempt) {
+        sim = startOnFreePorts(devices, [this](SimOptions& chosen) {
+            options.udpListenAddress = kPcIp;
             options.deviceTcpPort = freeTcpPort();
             options.deviceUdpPort = freeUdpPort();
-            sim = std::make_unique<Simulator>(options, devices);
-            if (sim->start(&error)) return;
-        }
-        FAIL() << error;
+            chosen = options;
+        }, error);
+        ASSERT_TRUE(sim) << error;
     }
 
     void broadcast(int code, const Bytes& payload) { pc.sendUdp(kPcIp, options.deviceUdpPort, code, payload); }

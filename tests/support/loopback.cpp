@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "diagnostics.h"
+#include "start_on_free_ports.h"
 #include "transport_config.h"
 
 namespace kweave::test {
@@ -44,22 +45,17 @@ NetworkSettings loopbackSettings() {
 }
 
 LoopbackLan::LoopbackLan(std::vector<sim::SimDevice> devices) {
-    // A free port is free only until somebody else takes it: suites run side
-    // by side, and every outgoing connection takes a port from the same
-    // range. A port taken in between costs a fresh pair, not the test.
+    // The PC's ports, too, may be taken before the transport binds them.
     constexpr int kAttempts = 5;
     std::string error;
     for (int attempt = 1;; ++attempt) {
-        settings_ = loopbackSettings();
-        sim::SimOptions options;
-        options.udpListenAddress = settings_.broadcast;
-        options.deviceTcpPort = settings_.deviceTcpPort;
-        options.deviceUdpPort = settings_.deviceUdpPort;
-        sim_ = std::make_unique<sim::Simulator>(options, devices);
-        if (!sim_->start(&error)) {
-            if (attempt == kAttempts) throw std::runtime_error("simulator: " + error);
-            continue;
-        }
+        sim_ = sim::startOnFreePorts(devices, [this](sim::SimOptions& options) {
+            settings_ = loopbackSettings();
+            options.udpListenAddress = settings_.broadcast;
+            options.deviceTcpPort = settings_.deviceTcpPort;
+            options.deviceUdpPort = settings_.deviceUdpPort;
+        }, error, kAttempts);
+        if (!sim_) throw std::runtime_error("simulator: " + error);
         setTransportSettings(settings_);
         if (IptvNetInit() == 0) break;
         IptvNetDeinit();
