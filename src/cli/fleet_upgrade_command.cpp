@@ -7,6 +7,7 @@
 #include "common_args.h"
 #include "device_name.h"
 #include "device_session.h"
+#include "firmware_outcome.h"
 #include "fleet_args.h"
 #include "fleet_scan.h"
 #include "fleet_upgrade_output.h"
@@ -94,7 +95,7 @@ DeviceUpgrade upgradeOne(const DeviceEntry& device, const FleetUpgradeOptions& o
     upgrade.status = uploadWithProgress(single, image, err);
     upgrade.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     upgrade.result = upgrade.status == UploadSucceeded ? UpgradeResult::Upgraded : UpgradeResult::Failed;
-    upgrade.message = uploadOutcomeText(upgrade.status);
+    upgrade.message = core::uploadOutcomeSentence(upgrade.status);
     return upgrade;
 }
 

@@ -5,6 +5,7 @@
 #include "device_session.h"
 #include "json_text.h"
 #include "network_settings.h"
+#include "reply_failure.h"
 #include "setting_value.h"
 
 namespace kweave::cli {
@@ -50,9 +51,10 @@ std::string jsonRecord(const GetSetOptions& options, const SettingValue& value) 
     return out;
 }
 
+// Called right after the failed command, on its thread.
 int deviceFailure(const GetSetOptions& options, const char* verb, std::FILE* err) {
-    std::fprintf(err, "kweave: %s gave no valid answer when %s %s\n", formatIpv4(options.address.data()).c_str(),
-                 verb, std::string(options.setting->name).c_str());
+    std::fprintf(err, "kweave: %s %s when %s %s\n", formatIpv4(options.address.data()).c_str(),
+                 core::replyFailureText().c_str(), verb, std::string(options.setting->name).c_str());
     return 1;
 }
 

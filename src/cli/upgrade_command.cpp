@@ -2,17 +2,15 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
-#include <climits>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "cli_output.h"
 #include "common_args.h"
 #include "device_session.h"
 #include "devicelink.h"
+#include "firmware_job.h"
+#include "firmware_outcome.h"
 #include "progress_bar.h"
 
 namespace kweave::cli {
@@ -47,83 +45,36 @@ bool parseType(const ArgList& args, int& out, std::string& error) {
 
 }  // namespace
 
-// The whole file; the upload needs the image in memory and its size up front.
+// The whole file, or the reason in kweave's words.
 bool readImage(const std::string& path, std::vector<uint8_t>& image, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "cannot open \"" + path + "\"";
-        return false;
+    const core::ImageCheck check = core::readFirmwareImage(path, image);
+    const std::string quoted = "\"" + path + "\"";
+    switch (check.problem) {
+        case core::ImageProblem::None: return true;
+        case core::ImageProblem::CannotOpen: error = "cannot open " + quoted; break;
+        case core::ImageProblem::NotAFile:
+        case core::ImageProblem::TooLarge: error = quoted + " is not a readable file of at most 2 GiB"; break;
+        case core::ImageProblem::Empty: error = quoted + " is empty"; break;
+        case core::ImageProblem::NoMemory: error = "not enough memory to read " + quoted; break;
+        case core::ImageProblem::CannotRead: error = "cannot read " + quoted; break;
     }
-    file.seekg(0, std::ios::end);
-    const std::streamoff size = file.tellg();
-    if (size < 0 || size > INT_MAX) {
-        error = "\"" + path + "\" is not a readable file of at most 2 GiB";
-        return false;
-    }
-    if (size == 0) {
-        error = "\"" + path + "\" is empty";
-        return false;
-    }
-    file.seekg(0, std::ios::beg);
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (!file.read(reinterpret_cast<char*>(bytes.data()), size)) {
-        error = "cannot read \"" + path + "\"";
-        return false;
-    }
-    image = std::move(bytes);
-    return true;
+    return false;
 }
 
-static int upload(const UpgradeOptions& options, const std::vector<uint8_t>& image, UploadProgress& progress) {
-    const int size = static_cast<int>(image.size());
-    if (options.firmwareType == FirmwareRx)
-        return IptvRxUploadFirmware(options.address.data(), image.data(), size, 1, &progress);
-    return IptvTxUploadFirmware(options.address.data(), options.firmwareType, image.data(), size, 1, &progress);
-}
-
-// The upload runs on a worker; this thread only watches the shared progress.
+// The upload runs on the job's worker; this thread only watches its progress.
 int uploadWithProgress(const UpgradeOptions& options, const std::vector<uint8_t>& image, std::FILE* err) {
-    UploadProgress progress;
     ProgressBar bar(err, isatty(fileno(err)) == 1, static_cast<int64_t>(image.size()));
-    // Drawn before the worker starts, so a log always begins at 0% however
+    // Drawn before the upload starts, so a log always begins at 0% however
     // fast the first chunk is accepted.
     bar.update(0, false);
-    std::atomic<bool> finished{false};
-    std::thread worker([&] {
-        upload(options, image, progress);
-        finished.store(true);
-    });
-    while (!finished.load()) {
-        bar.update(progress.offset.load(), progress.uploadStatus.load() == UploadWriting);
+    core::FirmwareJob job({options.address, options.firmwareType}, image);
+    while (!job.ended()) {
+        bar.update(job.offset(), job.uploadStatus() == UploadWriting);
         std::this_thread::sleep_for(kRedrawInterval);
     }
-    worker.join();
+    job.wait();
     bar.finish();
-    return progress.uploadStatus.load();
-}
-
-std::string uploadOutcomeText(int status) {
-    const std::string code = " (" + std::to_string(status) + ")";
-    switch (status) {
-        case UploadSucceeded: return "upgrade finished successfully";
-        case UploadFailed: return "the device reports that the upgrade failed" + code;
-        case UploadWriting: {
-            // The upload stops polling after the commit limit; the outcome is unknown then.
-            const int minutes = (IptvGetUploadCommitLimitMs() + 59999) / 60000;
-            return "the device was still writing the firmware after " + std::to_string(minutes) +
-                   (minutes == 1 ? " minute" : " minutes") + "; whether the upgrade succeeded is unknown" + code;
-        }
-        case UploadSending: return "the upload ended before the image was sent" + code;
-        case UploadChunkUndeliverable: return "a chunk could not be delivered" + code;
-        case UploadStatusUnanswered: return "the device stopped answering status requests" + code;
-        case UploadBadFirmwareType: return "device rejected the image: invalid firmware type" + code;
-        case UploadBadFirmwareSize: return "device rejected the image: invalid firmware size" + code;
-        case UploadWrongPosition: return "device rejected the image: wrong upload position" + code;
-        case UploadBadWriteSize: return "device rejected the image: invalid write size" + code;
-        case UploadNoDeviceMemory:
-            return "device rejected the image: the device could not allocate memory for the image" + code;
-        default: return "device rejected the image with status" + code;
-    }
+    return job.uploadStatus();
 }
 
 bool parseUpgradeArgs(const ArgList& args, UpgradeOptions& options, std::string& error) {
@@ -148,10 +99,10 @@ int runUpgrade(const UpgradeOptions& options, std::FILE* out, std::FILE* err) {
     if (const int failure = session.open(options.verbose, err); failure != 0) return failure;
     const int status = uploadWithProgress(options, image, err);
     if (status != UploadSucceeded) {
-        std::fprintf(err, "kweave: %s\n", uploadOutcomeText(status).c_str());
+        std::fprintf(err, "kweave: %s\n", core::uploadOutcomeSentence(status).c_str());
         return 1;
     }
-    return writeResult(uploadOutcomeText(status) + "\n", out, err);
+    return writeResult(core::uploadOutcomeSentence(status) + "\n", out, err);
 }
 
 }  // namespace kweave::cli

@@ -19,20 +19,9 @@ std::string orNoValue(const std::optional<std::string>& text) { return text ? *t
 }  // namespace
 
 WatchState pollDevice(const DeviceEntry& device) {
-    const bool tx = isTransmitter(device);
-    const uint8_t* address = device.ipAddress;
     WatchState state;
-    state.link = readStateFlag(tx ? IptvTxGetLinkStatus : IptvRxGetLinkStatus, address);
-    if (!state.link) {
-        state.reach = Reach::NoAnswer;
-        return state;
-    }
-    state.videoLock = readStateFlag(tx ? IptvTxGetVideoLock : IptvRxGetVideoLock, address);
-    state.hdcp = readStateFlag(tx ? IptvTxGetHdcpStatus : IptvRxGetHdcpStatus, address);
-    if (!tx) {
-        Ipv4Bytes shown{};
-        if (IptvRxGetTxIpAddress(address, shown.data()) == 0) state.txShown = shown;
-    }
+    static_cast<core::DeviceStatus&>(state) = core::readDeviceStatus(isTransmitter(device), device.ipAddress);
+    if (!state.link) state.reach = Reach::NoAnswer;
     return state;
 }
 

@@ -177,9 +177,9 @@ void IPTV_SETUP_IP::OnBnClickedUpdate() {
         // The device now answers at its new fixed address: the device table
         // says so too, so the scan page sends nothing stale back.
         DeviceEntry changed = entry;
-        const bool moved = result.addressTaken && request.dhcp == 0;
+        const bool moved = result.newAddress.has_value();
         if (moved) {
-            std::copy_n(request.config.begin(), 4, changed.ipAddress);
+            std::copy(result.newAddress->begin(), result.newAddress->end(), changed.ipAddress);
             kweave::setup::storeDeviceEntry(m_deviceKind, index, changed);
         }
         return kweave::setup::DeviceWork::Apply([this, index, changed, moved, failures = result.failures] {

@@ -199,7 +199,7 @@ TEST_F(GetSetTest, RefusedOrUnansweredRequestsExitOneAndPrintNoValue) {
     const CliRun refused = runKweave({"get", kTx, "ip"});
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_EQ(refused.out, "");
-    EXPECT_EQ(refused.err, "kweave: 127.0.0.2 gave no valid answer when reading ip\n");
+    EXPECT_EQ(refused.err, "kweave: 127.0.0.2 refused: status 1 when reading ip\n");
 
     sim::Fault silent;
     silent.kind = sim::FaultKind::Silent;
