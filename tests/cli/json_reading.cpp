@@ -1,0 +1,15 @@
+#include "json_reading.h"
+
+#include <string>
+
+namespace kweave::clitest {
+
+std::optional<Json> parseJson(std::string_view text) {
+    constexpr int kDeepEnoughForAnyOutput = 16;
+    Json value;
+    std::string error;
+    if (!cli::readStrictJson(text, kDeepEnoughForAnyOutput, value, error)) return std::nullopt;
+    return value;
+}
+
+}  // namespace kweave::clitest
