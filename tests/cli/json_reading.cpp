@@ -12,4 +12,13 @@ std::optional<Json> parseJson(std::string_view text) {
     return value;
 }
 
+bool isValidUtf8(std::string_view bytes) {
+    try {
+        (void)Json(std::string(bytes)).dump();
+        return true;
+    } catch (const Json::type_error&) {
+        return false;
+    }
+}
+
 }  // namespace kweave::clitest

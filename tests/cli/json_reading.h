@@ -14,4 +14,8 @@ using cli::Json;
 // Nothing when text is not one JSON document.
 std::optional<Json> parseJson(std::string_view text);
 
+// Well-formed UTF-8: nlohmann's writer refuses anything else (stray
+// continuation bytes, overlong forms, surrogates, beyond U+10FFFF).
+bool isValidUtf8(std::string_view bytes);
+
 }  // namespace kweave::clitest
