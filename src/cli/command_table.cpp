@@ -5,9 +5,20 @@ namespace {
 
 // The scan comes first: it is what most people run first.
 constexpr const CommandSpec* kCommands[] = {
-    &kScanCommand,      &kGetCommand,       &kSetCommand,   &kSetByMacCommand,  &kIpCommand,
-    &kRebootCommand,    &kFactoryResetCommand, &kUpgradeCommand, &kInventoryCommand, &kCheckCommand,
-    &kVersionsCommand,  &kWatchCommand,     &kModeCommand,  &kHelpCommand,
+    &kScanCommand,
+    &kGetCommand,
+    &kSetCommand,
+    &kSetByMacCommand,
+    &kIpCommand,
+    &kRebootCommand,
+    &kFactoryResetCommand,
+    &kUpgradeCommand,
+    &kInventoryCommand,
+    &kCheckCommand,
+    &kVersionsCommand,
+    &kWatchCommand,
+    &kModeCommand,
+    &kHelpCommand,
 };
 
 constexpr NoteHelp kNotes[] = {
