@@ -130,7 +130,6 @@ const char* resultWord(UpgradeResult result) {
     return "";
 }
 
-
 int runFleetUpgrade(const FleetUpgradeOptions& options, std::FILE* out, std::FILE* err) {
     std::vector<uint8_t> image;
     std::string error;
