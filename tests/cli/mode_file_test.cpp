@@ -211,7 +211,7 @@ TEST_F(ModeTransferTest, AMalformedImportIsRefusedAndTheModeFileIsUntouched) {
         {"{\n\"name\":\"\u00DCn\u00EFcode\" x}", "line 2, column 18: syntax error"},  // columns count characters
         {"{\"name\":\"X\",\"tx\":[]}", "\"rx\" is missing"},
         {"{\"name\":\"X\",\"tx\":[],\"rx\":[],\"site\":\"B\"}", "unknown key \"site\""},
-        {"{\"name\":\"X\",\"name\":\"Y\",\"tx\":[],\"rx\":[]}", "the key \"name\" occurs twice"},
+        {"{\"name\":\"X\",\"name\":\"Y\",\"tx\":[],\"rx\":[]}", "line 1, column 19: the key \"name\" occurs twice"},
         {"{\"name\":\"X\",\"tx\":{},\"rx\":[]}", "\"tx\" must be a list"},
         {"{\"name\":\"X\",\"tx\":[],\"rx\":[{\"deviceId\":\"1\",\"name\":\"A\",\"groupId\":\"3\"}]}",
          "rx row 1: \"mac\" is missing"},

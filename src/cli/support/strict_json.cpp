@@ -1,5 +1,7 @@
 #include "strict_json.h"
 
+#include <cstddef>
+#include <iterator>
 #include <set>
 #include <vector>
 
@@ -8,13 +10,45 @@ namespace {
 
 struct Refusal {
     std::string reason;
+    size_t byte;  // how far the parser had read
+};
+
+// Hands the text to nlohmann's lexer and remembers how far it has read, so a
+// refusal from the check below can name its place as a syntax error does.
+class CountingIterator {
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    CountingIterator() = default;
+    CountingIterator(const char* at, const char* start, size_t* read) : at_(at), start_(start), read_(read) {}
+    reference operator*() const { return *at_; }
+    CountingIterator& operator++() {
+        ++at_;
+        *read_ = static_cast<size_t>(at_ - start_);
+        return *this;
+    }
+    CountingIterator operator++(int) {
+        CountingIterator before = *this;
+        ++*this;
+        return before;
+    }
+    bool operator==(const CountingIterator& other) const { return at_ == other.at_; }
+
+private:
+    const char* at_ = nullptr;
+    const char* start_ = nullptr;
+    size_t* read_ = nullptr;
 };
 
 // Checks every key and value as the parser meets them; throws Refusal at the
 // first thing the reader does not accept.
 class StrictnessCheck {
 public:
-    explicit StrictnessCheck(int maxDepth) : maxDepth_(maxDepth) {}
+    StrictnessCheck(int maxDepth, const size_t& read) : maxDepth_(maxDepth), read_(&read) {}
 
     bool operator()(int depth, Json::parse_event_t event, Json& parsed) {
         switch (event) {
@@ -27,7 +61,7 @@ public:
             case Json::parse_event_t::key: {
                 const auto& key = parsed.get_ref<const std::string&>();
                 checkText(key);
-                if (!keys_.back().insert(key).second) throw Refusal{"the key \"" + key + "\" occurs twice"};
+                if (!keys_.back().insert(key).second) refuse("the key \"" + key + "\" occurs twice");
                 break;
             }
             case Json::parse_event_t::value:
@@ -39,14 +73,16 @@ public:
     }
 
 private:
+    [[noreturn]] void refuse(std::string reason) const { throw Refusal{std::move(reason), *read_}; }
     void checkDepth(int depth) const {
-        if (depth > maxDepth_) throw Refusal{"nested too deeply (more than " + std::to_string(maxDepth_) + " levels)"};
+        if (depth > maxDepth_) refuse("nested too deeply (more than " + std::to_string(maxDepth_) + " levels)");
     }
-    static void checkText(const std::string& text) {
-        if (text.find('\0') != std::string::npos) throw Refusal{"text cannot hold U+0000"};
+    void checkText(const std::string& text) const {
+        if (text.find('\0') != std::string::npos) refuse("text cannot hold U+0000");
     }
 
     int maxDepth_;
+    const size_t* read_;
     std::vector<std::set<std::string>> keys_;
 };
 
@@ -75,11 +111,14 @@ std::string description(const Json::parse_error& failure) {
 }  // namespace
 
 bool readStrictJson(std::string_view text, int maxDepth, Json& out, std::string& error) {
+    size_t read = 0;
+    const CountingIterator begin(text.data(), text.data(), &read);
+    const CountingIterator end(text.data() + text.size(), text.data(), &read);
     try {
-        out = Json::parse(text.begin(), text.end(), StrictnessCheck(maxDepth));
+        out = Json::parse(begin, end, StrictnessCheck(maxDepth, read));
         return true;
     } catch (const Refusal& refusal) {
-        error = refusal.reason;
+        error = place(text, refusal.byte) + ": " + refusal.reason;
     } catch (const Json::parse_error& failure) {
         // byte is the 1-based index of the last character read: the one that failed.
         error = place(text, failure.byte == 0 ? 0 : failure.byte - 1) + ": " + description(failure);
