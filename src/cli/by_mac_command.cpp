@@ -3,15 +3,15 @@
 #include <cstring>
 
 #include "cli_output.h"
+#include "command_table.h"
 #include "common_args.h"
 #include "device_session.h"
 #include "devicelink.h"
 #include "device_name.h"
 #include "json_text.h"
+#include "shared_help.h"
 
 namespace kweave::cli {
-
-const std::vector<OptionRule> kByMacOptionRules = {{"--kind", true}, {"--json", false}, {"--verbose", false}};
 
 namespace {
 
@@ -106,5 +106,30 @@ int runSetByMac(const ByMacOptions& options, std::FILE* out, std::FILE* err) {
                                                 formatMac(options.mac.data()) + " set to " + valueText(options) + "\n";
     return writeResult(text, out, err);
 }
+
+namespace {
+
+constexpr OptionHelp kByMacOptions[] = {
+    {"--kind tx|rx", "which family's command runs (default rx); both kinds understand the same one"},
+    {"--json", kJsonText},
+    {"--verbose", kVerboseText},
+};
+constexpr ExampleHelp kByMacExamples[] = {
+    {"kweave set-by-mac 001A2B3C4D5E group 3", "route a receiver to the transmitter in group 3"},
+    {"kweave set-by-mac 00:1A:2B:3C:4D:5E name \"Hall left\"", "rename a device"},
+};
+
+}  // namespace
+
+extern const CommandSpec kSetByMacCommand = {
+    .help = {"set-by-mac", "kweave set-by-mac <mac> name|group|id <value> [--kind tx|rx] [--json] [--verbose]",
+             "change the name, group ID or device ID (0 to 255) of the device with\n"
+             "that MAC, by broadcast; works across subnets",
+             "Sends the change as a broadcast addressed to the device's MAC, the way\n"
+             "the window's Update does, so it reaches devices outside the PC's subnet.\n"
+             "A receiver shows the transmitter whose group ID equals its own.",
+             kByMacOptions, kByMacExamples},
+    .run = [](const CommandCall& call) { return parseThenRun(call, parseByMacArgs, runSetByMac); },
+};
 
 }  // namespace kweave::cli

@@ -18,13 +18,7 @@
 
 namespace kweave::cli {
 
-const std::vector<OptionRule> kUpgradeAnyOptionRules = {
-    {"--type", true},   {"--verbose", false}, {"--all-tx", false}, {"--all-rx", false},
-    {"--dry-run", false}, {"--time", true},   {"--json", false}};
-
 namespace {
-
-constexpr const char* kFleetOnlyOptions[] = {"--dry-run", "--time", "--json"};
 
 bool fleetType(const ArgList& args, bool transmitters, int& out, std::string& error) {
     const std::string* text = args.value("--type");
@@ -45,7 +39,9 @@ bool fleetType(const ArgList& args, bool transmitters, int& out, std::string& er
     return true;
 }
 
-bool parseFleetUpgrade(const ArgList& args, FleetUpgradeOptions& options, std::string& error) {
+}  // namespace
+
+bool parseFleetUpgradeArgs(const ArgList& args, FleetUpgradeOptions& options, std::string& error) {
     FleetUpgradeOptions parsed;
     if (args.has("--all-tx") && args.has("--all-rx")) {
         error = "upgrade takes --all-tx or --all-rx, not both";
@@ -61,6 +57,8 @@ bool parseFleetUpgrade(const ArgList& args, FleetUpgradeOptions& options, std::s
     options = parsed;
     return true;
 }
+
+namespace {
 
 std::string deviceLabel(const DeviceEntry& device) {
     return std::string(isTransmitter(device) ? "Tx " : "Rx ") + std::to_string(device.deviceId) + " \"" +
@@ -131,22 +129,6 @@ const char* resultWord(UpgradeResult result) {
         case UpgradeResult::NotStarted: return "not-started";
     }
     return "";
-}
-
-bool parseUpgradeAnyArgs(const ArgList& args, CliOptions& options, std::string& error) {
-    if (args.has("--all-tx") || args.has("--all-rx")) {
-        // Until it parses, a usage error shows the synopsis of upgrade.
-        if (!parseFleetUpgrade(args, options.fleetUpgrade, error)) return false;
-        options.command = Command::FleetUpgrade;
-        return true;
-    }
-    for (const char* option : kFleetOnlyOptions) {
-        if (args.has(option)) {
-            error = std::string(option) + " works with --all-tx or --all-rx only";
-            return false;
-        }
-    }
-    return parseUpgradeArgs(args, options.upgrade, error);
 }
 
 int runFleetUpgrade(const FleetUpgradeOptions& options, std::FILE* out, std::FILE* err) {

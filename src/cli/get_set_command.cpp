@@ -1,17 +1,16 @@
 #include "get_set_command.h"
 
 #include "cli_output.h"
+#include "command_table.h"
 #include "common_args.h"
 #include "device_session.h"
 #include "json_text.h"
 #include "network_settings.h"
 #include "reply_failure.h"
 #include "setting_value.h"
+#include "shared_help.h"
 
 namespace kweave::cli {
-
-const std::vector<OptionRule> kGetSetOptionRules = {
-    {"--kind", true}, {"--json", false}, {"--verbose", false}};
 
 namespace {
 
@@ -120,5 +119,48 @@ int runSet(const GetSetOptions& options, std::FILE* out, std::FILE* err) {
                                                 formatSettingText(*options.setting, options.value) + "\n";
     return writeResult(text, out, err);
 }
+
+namespace {
+
+constexpr OptionHelp kGetSetOptions[] = {
+    {"--kind tx|rx", kKindText},
+    {"--json", kJsonText},
+    {"--verbose", kVerboseText},
+};
+constexpr ExampleHelp kGetExamples[] = {
+    {"kweave get 192.168.1.20 version --kind tx", "the transmitter firmware version of one Tx"},
+    {"kweave get 192.168.1.31 tx-ip", "which transmitter a receiver shows"},
+};
+constexpr ExampleHelp kSetExamples[] = {
+    {"kweave set 192.168.1.20 bitrate-hd 4000", "the HD stream of a Tx at 4000 kbps"},
+    {"kweave set 192.168.1.31 ip 192.168.1.40 255.255.255.0 192.168.1.1", "new fixed addresses, by IP"},
+};
+
+bool parseGetArgs(const ArgList& args, GetSetOptions& options, std::string& error) {
+    return parseGetSetArgs(false, args, options, error);
+}
+bool parseSetArgs(const ArgList& args, GetSetOptions& options, std::string& error) {
+    return parseGetSetArgs(true, args, options, error);
+}
+
+}  // namespace
+
+extern const CommandSpec kGetCommand = {
+    .help = {"get", "kweave get <ip> <setting> [--kind tx|rx] [--json] [--verbose]",
+             "read one setting of the device at <ip> (settings below)",
+             "Reads one setting of the device with that IPv4 address and prints it.\n"
+             "kweave help lists the settings and their values.",
+             kGetSetOptions, kGetExamples},
+    .run = [](const CommandCall& call) { return parseThenRun(call, parseGetArgs, runGet); },
+};
+
+extern const CommandSpec kSetCommand = {
+    .help = {"set", "kweave set <ip> <setting> <value> [--kind tx|rx] [--json] [--verbose]",
+             "change one setting of the device at <ip>",
+             "Changes one setting of the device with that IPv4 address. The device's\n"
+             "answer confirms the command; the value is not read back.",
+             kGetSetOptions, kSetExamples},
+    .run = [](const CommandCall& call) { return parseThenRun(call, parseSetArgs, runSet); },
+};
 
 }  // namespace kweave::cli

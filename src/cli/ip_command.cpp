@@ -4,15 +4,14 @@
 
 #include "by_mac_send.h"
 #include "cli_output.h"
+#include "command_table.h"
 #include "common_args.h"
 #include "device_session.h"
 #include "devicelink.h"
 #include "ip_change.h"
+#include "shared_help.h"
 
 namespace kweave::cli {
-
-const std::vector<OptionRule> kIpOptionRules = {{"--address", true}, {"--netmask", true}, {"--gateway", true},
-                                                {"--dhcp", true},    {"--reboot", false}, {"--verbose", false}};
 
 namespace {
 
@@ -119,5 +118,34 @@ int runIp(const IpOptions& options, std::FILE* out, std::FILE* err) {
     }
     return writeResult(report, out, err);
 }
+
+namespace {
+
+constexpr OptionHelp kIpOptions[] = {
+    {"--address A", "the new IPv4 address (with --netmask and --gateway)"},
+    {"--netmask M", "the new netmask"},
+    {"--gateway G", "the new gateway"},
+    {"--dhcp on|off", "switch DHCP on or off"},
+    {"--reboot", "restart the device once every change is confirmed, so they take effect"},
+    {"--verbose", kVerboseText},
+};
+constexpr ExampleHelp kIpExamples[] = {
+    {"kweave ip 001A2B3C4D5E --address 192.168.1.30 --netmask 255.255.255.0 --gateway 192.168.1.1 --reboot",
+     "fixed addresses for a device, then a restart"},
+    {"kweave ip 001A2B3C4D5E --dhcp on", "let the device take its address from DHCP"},
+};
+
+}  // namespace
+
+extern const CommandSpec kIpCommand = {
+    .help = {"ip", "kweave ip <mac> (--address A --netmask M --gateway G | --dhcp on|off) [--reboot] [--verbose]",
+             "set fixed addresses or DHCP of the device with that MAC, by broadcast;\n"
+             "--reboot restarts it afterwards so new addresses take effect",
+             "Sets the addresses first, then the DHCP mode, and restarts the device\n"
+             "only when every change was confirmed, so it is never restarted half\n"
+             "configured.",
+             kIpOptions, kIpExamples},
+    .run = [](const CommandCall& call) { return parseThenRun(call, parseIpArgs, runIp); },
+};
 
 }  // namespace kweave::cli

@@ -24,10 +24,6 @@ struct ModeOptions {
     bool verbose = false;
 };
 
-// Every option any mode action takes; parseModeArgs checks which action
-// takes which.
-extern const std::vector<OptionRule> kModeOptionRules;
-
 // The positionals start with the action word.
 bool parseModeArgs(const ArgList& args, ModeOptions& options, std::string& error);
 

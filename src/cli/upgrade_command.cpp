@@ -6,16 +6,17 @@
 #include <thread>
 
 #include "cli_output.h"
+#include "command_table.h"
 #include "common_args.h"
 #include "device_session.h"
 #include "devicelink.h"
 #include "firmware_job.h"
 #include "firmware_outcome.h"
+#include "fleet_upgrade_command.h"
 #include "progress_bar.h"
+#include "shared_help.h"
 
 namespace kweave::cli {
-
-const std::vector<OptionRule> kUpgradeOptionRules = {{"--type", true}, {"--verbose", false}};
 
 namespace {
 
@@ -104,5 +105,57 @@ int runUpgrade(const UpgradeOptions& options, std::FILE* out, std::FILE* err) {
     }
     return writeResult(core::uploadOutcomeSentence(status) + "\n", out, err);
 }
+
+namespace {
+
+constexpr const char* kFleetOnlyOptions[] = {"--dry-run", "--time", "--json"};
+
+// --all-tx or --all-rx make it a fleet upgrade, otherwise it is the
+// single-device one; a usage error of either shows the synopsis of upgrade.
+int runUpgradeCommand(const CommandCall& call) {
+    if (call.args.has("--all-tx") || call.args.has("--all-rx"))
+        return parseThenRun(call, parseFleetUpgradeArgs, runFleetUpgrade);
+    for (const char* option : kFleetOnlyOptions) {
+        if (call.args.has(option)) return call.usageError(std::string(option) + " works with --all-tx or --all-rx only");
+    }
+    return parseThenRun(call, parseUpgradeArgs, runUpgrade);
+}
+
+constexpr OptionHelp kUpgradeOptions[] = {
+    {"--type tx|encoder|rx",
+     "the kind of image in the file: tx = transmitter firmware, encoder = the\n"
+     "transmitter's encoder firmware, rx = receiver firmware (with --all-tx\n"
+     "the default is tx; with --all-rx only rx fits)"},
+    {"--all-tx, --all-rx", "upgrade every transmitter, or every receiver, that answers the scan"},
+    {"--dry-run", "with --all-tx or --all-rx: list the devices that would be upgraded, send nothing"},
+    {"--time N", kScanTimeText},
+    {"--json", "with --all-tx or --all-rx: print the targets or the summary as JSON"},
+    {"--verbose", kVerboseText},
+};
+constexpr ExampleHelp kUpgradeExamples[] = {
+    {"kweave upgrade 192.168.1.20 tx_fw.pkg --type tx", "one transmitter's firmware"},
+    {"kweave upgrade --all-rx rx_fw.pkg --dry-run", "which receivers a fleet upgrade would reach"},
+    {"kweave upgrade --all-tx enc_fw.bin --type encoder", "the encoder firmware of every transmitter"},
+};
+
+}  // namespace
+
+extern const CommandSpec kUpgradeCommand = {
+    .help = {"upgrade",
+             "kweave upgrade <ip> <file> --type tx|encoder|rx [--verbose]\n"
+             "kweave upgrade --all-tx|--all-rx <file> [--type tx|encoder] [--dry-run] [--time N] [--json] [--verbose]",
+             "upload a firmware image to one device, or to every transmitter or\n"
+             "receiver one after another",
+             "Uploads the image in chunks and waits until the device has written it;\n"
+             "progress goes to standard error. With --all-tx or --all-rx it scans\n"
+             "first, then upgrades the devices of that kind one after another, shows\n"
+             "which device of how many is under way, and ends with a summary table.\n"
+             "A device that does not answer at its address, or where another device\n"
+             "answers, is skipped; so are devices outside the PC's subnet. Ctrl-C\n"
+             "stops after the device under way. The exit code is 1 when any device\n"
+             "was not upgraded.",
+             kUpgradeOptions, kUpgradeExamples},
+    .run = runUpgradeCommand,
+};
 
 }  // namespace kweave::cli

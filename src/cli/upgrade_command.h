@@ -11,8 +11,6 @@
 
 namespace kweave::cli {
 
-extern const std::vector<OptionRule> kUpgradeOptionRules;
-
 bool parseUpgradeArgs(const ArgList& args, UpgradeOptions& options, std::string& error);
 int runUpgrade(const UpgradeOptions& options, std::FILE* out, std::FILE* err);
 

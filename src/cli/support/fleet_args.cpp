@@ -5,8 +5,6 @@
 
 namespace kweave::cli {
 
-const std::vector<OptionRule> kFleetOptionRules = {{"--time", true}, {"--json", false}, {"--verbose", false}};
-
 bool wholeOption(const ArgList& args, std::string_view name, long min, long max, int& out, std::string& error) {
     const std::string* text = args.value(name);
     if (text == nullptr) return true;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "command_table.h"
 #include "settings_table.h"
 #include "usage.h"
 
@@ -126,18 +127,19 @@ void addSynopsisLine(Grammar& grammar, std::string_view line) {
 
 Grammar readGrammar() {
     Grammar grammar;
-    for (const CommandHelp& help : commandHelp()) {
-        const std::string command(firstWord(help.name));
+    const std::vector<const CommandHelp*> pages = helpPages();
+    for (const CommandHelp* page : pages) {
+        const std::string command(firstWord(page->name));
         grammar.commands.add(command);
-        for (const OptionHelp& option : help.options) addOptionRow(grammar, command, option.flag);
+        for (const OptionHelp& option : page->options) addOptionRow(grammar, command, option.flag);
     }
     // Options first: a synopsis skips the value of an option it names.
-    for (const CommandHelp& help : commandHelp()) {
-        for (std::string_view line : split(help.synopsis, '\n')) addSynopsisLine(grammar, line);
+    for (const CommandHelp* page : pages) {
+        for (std::string_view line : split(page->synopsis, '\n')) addSynopsisLine(grammar, line);
     }
     // kweave help COMMAND
     Place& topics = grammar.places[{"help", 2}];
-    for (const CommandHelp& help : commandHelp()) topics.words.add(firstWord(help.name));
+    for (const CommandHelp* page : pages) topics.words.add(firstWord(page->name));
     return grammar;
 }
 

@@ -11,9 +11,6 @@
 
 namespace kweave::cli {
 
-// --time, --json and --verbose, for commands that take nothing else.
-extern const std::vector<OptionRule> kFleetOptionRules;
-
 // Reads --time, --json and --verbose; refuses positional arguments unless
 // positionalsAllowed (the command checks those itself).
 bool parseFleetCommon(const ArgList& args, std::string_view command, bool positionalsAllowed, FleetOptions& out,

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "command_table.h"
 #include "kweave_version.h"
 #include "setting_value.h"
 #include "settings_table.h"
@@ -90,9 +91,9 @@ void printSettings(std::FILE* stream) {
 void printManPage(std::FILE* stream) {
     std::fprintf(stream, ".TH KWEAVE 1 \"\" \"kweave %s\" \"K\\-Weave Control Center\"\n.SH NAME\n", kVersion);
     std::fprintf(stream, "kweave \\- %s\n.SH SYNOPSIS\n.nf\n", roffLine(toolSummary()).c_str());
-    for (const CommandHelp& help : commandHelp()) printText(stream, help.synopsis);
+    for (const CommandSpec* command : allCommands()) printText(stream, command->help.synopsis);
     std::fputs(".fi\n.SH COMMANDS\n", stream);
-    for (const CommandHelp& help : commandHelp()) printCommand(stream, help);
+    for (const CommandHelp* page : helpPages()) printCommand(stream, *page);
     printSettings(stream);
     for (const NoteHelp& note : generalNotes()) {
         std::fprintf(stream, ".SH %s\n", roffLine(upper(note.title)).c_str());

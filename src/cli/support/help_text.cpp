@@ -1,7 +1,8 @@
-// kweave's help as plain text, from the command table in usage.cpp.
+// kweave's help as plain text, from the command table.
 #include <string>
 #include <string_view>
 
+#include "command_table.h"
 #include "setting_value.h"
 #include "settings_table.h"
 #include "usage.h"
@@ -105,14 +106,14 @@ void printOptions(std::FILE* stream, std::span<const OptionHelp> options) {
 
 void printUsage(std::FILE* stream) {
     bool first = true;
-    for (const CommandHelp& help : commandHelp()) {
-        printSynopsis(stream, help.synopsis, first);
+    for (const CommandSpec* command : allCommands()) {
+        printSynopsis(stream, command->help.synopsis, first);
         first = false;
     }
     std::fputs("\nCommands:\n", stream);
     const std::string indent(2 + kNameColumn + 1, ' ');
-    for (const CommandHelp& help : commandHelp()) {
-        if (help.name.find(' ') != std::string_view::npos) continue;  // a subcommand's own page
+    for (const CommandSpec* command : allCommands()) {
+        const CommandHelp& help = command->help;
         printLines(stream, wrapped(help.summary, kLineWidth - indent.size()), "  " + padded(help.name, kNameColumn) + " ",
                    indent);
     }
@@ -126,15 +127,14 @@ void printUsage(std::FILE* stream) {
     printSettings(stream);
 }
 
-void printCommandUsage(Command command, std::FILE* stream) {
-    for (const CommandHelp& help : commandHelp()) {
-        if (help.command != command || command == Command::Help) continue;
-        printSynopsis(stream, help.synopsis, true);
-        std::fprintf(stream, "(kweave help %.*s explains it with examples)\n", static_cast<int>(help.name.size()),
-                     help.name.data());
+void printCommandUsage(const CommandHelp* page, std::FILE* stream) {
+    if (page == nullptr) {
+        printUsage(stream);
         return;
     }
-    printUsage(stream);
+    printSynopsis(stream, page->synopsis, true);
+    std::fprintf(stream, "(kweave help %.*s explains it with examples)\n", static_cast<int>(page->name.size()),
+                 page->name.data());
 }
 
 void printCommandHelp(const CommandHelp& help, std::FILE* stream) {
@@ -152,6 +152,12 @@ void printCommandHelp(const CommandHelp& help, std::FILE* stream) {
             printLines(stream, wrapped(example.text, kLineWidth - 6), "      ", "      ");
         }
     }
+}
+
+int finishHelp(std::FILE* out, std::FILE* err) {
+    if (std::fflush(out) == 0 && !std::ferror(out)) return 0;
+    std::fprintf(err, "kweave: cannot write the help\n");
+    return 1;
 }
 
 }  // namespace kweave::cli
