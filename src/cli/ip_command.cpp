@@ -2,11 +2,12 @@
 
 #include <cstring>
 
-#include "by_mac_send.h"
 #include "cli_output.h"
 #include "common_args.h"
 #include "device_session.h"
 #include "devicelink.h"
+#include "mac_text.h"
+#include "network_settings.h"
 
 namespace kweave::cli {
 
@@ -52,7 +53,7 @@ bool parseDhcp(const ArgList& args, IpOptions& options, std::string& error) {
 }
 
 int failed(const IpOptions& options, const char* what, std::FILE* err) {
-    std::fprintf(err, "kweave: no device with MAC %s confirmed %s\n", formatMac(options.mac.data()).c_str(), what);
+    std::fprintf(err, "kweave: no device with MAC %s confirmed %s\n", core::macText(options.mac.data()).c_str(), what);
     return 1;
 }
 
@@ -90,18 +91,18 @@ int runIp(const IpOptions& options, std::FILE* out, std::FILE* err) {
         return failed(options, what, err);
     };
     if (options.config) {
-        if (IptvRxSetIpAddress(kBroadcastDestination, options.config->data(), mac) != 0)
+        if (IptvRxSetIpAddress(kLimitedBroadcast.data(), options.config->data(), mac) != 0)
             return fail("the new addresses");
-        report += "addresses of " + formatMac(mac) + " set\n";
+        report += "addresses of " + core::macText(mac) + " set\n";
     }
     if (options.dhcp) {
-        if (IptvRxSetDhcpMode(kBroadcastDestination, *options.dhcp ? 1 : 0, mac) != 0)
+        if (IptvRxSetDhcpMode(kLimitedBroadcast.data(), *options.dhcp ? 1 : 0, mac) != 0)
             return fail("the DHCP mode");
-        report += "DHCP of " + formatMac(mac) + (*options.dhcp ? " on\n" : " off\n");
+        report += "DHCP of " + core::macText(mac) + (*options.dhcp ? " on\n" : " off\n");
     }
     if (options.reboot) {
-        if (IptvRxReboot(kBroadcastDestination, mac) != 0) return fail("the reboot");
-        report += formatMac(mac) + " is rebooting\n";
+        if (IptvRxReboot(kLimitedBroadcast.data(), mac) != 0) return fail("the reboot");
+        report += core::macText(mac) + " is rebooting\n";
     }
     return writeResult(report, out, err);
 }

@@ -20,6 +20,7 @@ namespace kweave::cli {
 
 const std::vector<OptionRule> kModeOptionRules = {
     {"--file", true}, {"--time", true}, {"--name", true}, {"--json", false}, {"--verbose", false}, {"--replace", false},
+    {"--all", false},
 };
 
 namespace {
@@ -37,7 +38,7 @@ const ActionShape kActions[] = {
     {ModeAction::Capture, "capture", "NAME", {"--file", "--json", "--verbose", "--time", "--replace"}},
     {ModeAction::Diff, "diff", "NAME", {"--file", "--json", "--verbose", "--time"}},
     {ModeAction::Apply, "apply", "NAME", {"--file", "--json", "--verbose", "--time"}},
-    {ModeAction::Delete, "delete", "NAME", {"--file", "--json", "--verbose"}},
+    {ModeAction::Delete, "delete", "NAME", {"--file", "--json", "--verbose", "--all"}},
     {ModeAction::Export, "export", "NAME", {"--file", "--json", "--verbose"}},
     {ModeAction::Import, "import", "FILE", {"--file", "--json", "--verbose", "--name", "--replace"}},
 };
@@ -126,14 +127,19 @@ int runDelete(const ModeOptions& options, std::FILE* out, std::FILE* err, std::F
     ModeFile file(modeFileOf(options));
     Mode mode;
     if (const int failure = loadMode(options, file, mode, err); failure != 0) return failure;
-    const int removed = file.remove(options.name);
+    const int removed = file.remove(options.name, options.all ? ModeCopies::Every : ModeCopies::First);
     std::string error;
     if (!file.save(error, diagnostics)) return fail(err, error);
+    // Select Mode loads the first of several modes of one name; without
+    // --all the next of them takes its place.
+    const std::string kept = file.contains(options.name) ? "; another mode of that name remains (--all deletes every one)"
+                                                         : std::string();
     const std::string text =
         options.json
             ? "{\"deleted\":" + modeNameJson(options.name) + ",\"copies\":" + std::to_string(removed) + "}\n"
             : "deleted mode " + quoted(options.name) + " from " + file.path() +
-                  (removed > 1 ? " (" + std::to_string(removed) + " modes had that name)" : std::string()) + "\n";
+                  (removed > 1 ? " (" + std::to_string(removed) + " modes had that name)" : std::string()) + kept +
+                  "\n";
     return writeResult(text, out, err);
 }
 
@@ -179,7 +185,7 @@ int runDiffOrApply(const ModeOptions& options, std::FILE* out, std::FILE* err) {
         return writeResult(options.json ? modeDiffJson(mode.name, update) : modeDiffText(mode.name, update, aligned),
                            out, err);
     }
-    const ModeUpdate update = runModeUpdate(mode, live.tx, live.rx, sendModeValue, true);
+    const ModeUpdate update = runModeUpdate(mode, live.tx, live.rx, core::sendValueByMac, true);
     const ApplyReport report = verifyModeUpdate(mode, update, live.tx, live.rx);
     const bool aligned = isTerminal(out);
     if (const int failure = writeResult(options.json ? modeApplyJson(report) : modeApplyText(report, aligned), out, err);
@@ -262,6 +268,7 @@ bool parseModeArgs(const ArgList& args, ModeOptions& options, std::string& error
         parsed.seconds = static_cast<int>(*seconds);
     }
     parsed.replace = args.has("--replace");
+    parsed.all = args.has("--all");
     parsed.json = args.has("--json");
     parsed.verbose = args.has("--verbose");
     options = parsed;

@@ -151,6 +151,7 @@ constexpr OptionHelp kModeOptions[] = {
     {"--time N", kScanTimeText},
     {"--replace", "capture, import: replace a mode of the same name"},
     {"--name NAME", "import: store the one mode of the file under this name"},
+    {"--all", "delete: every mode of that name, not only the first"},
     {"--json", kJsonText},
     {"--verbose", kVerboseText},
 };
@@ -292,7 +293,8 @@ constexpr CommandHelp kCommands[] = {
      kWatchOptions, kWatchExamples},
     {Command::Mode, "mode",
      "kweave mode list [--file PATH] [--json]\n"
-     "kweave mode show|delete|export NAME [--file PATH] [--json]\n"
+     "kweave mode show|export NAME [--file PATH] [--json]\n"
+     "kweave mode delete NAME [--all] [--file PATH] [--json]\n"
      "kweave mode capture NAME [--replace] [--time N] [--file PATH] [--json] [--verbose]\n"
      "kweave mode diff|apply NAME [--time N] [--file PATH] [--json] [--verbose]\n"
      "kweave mode import FILE [--name NAME] [--replace] [--file PATH] [--json]",
@@ -300,7 +302,8 @@ constexpr CommandHelp kCommands[] = {
      "the live devices, diff and apply with read-back, delete, export, import",
      "Works on the same mode file as the window's \"Pre edit mode\" page, in the\n"
      "same format and with the same crash-safe save. list names the modes,\n"
-     "show prints one, delete removes it. capture, diff and apply scan first:\n"
+     "show prints one, delete removes the first of that name (with --all every\n"
+     "one), as the window does. capture, diff and apply scan first:\n"
      "capture stores the devices found as a mode; diff prints what applying\n"
      "would send and sends nothing; apply sends like the window's Update and\n"
      "reads every value back by MAC. export and import move modes between\n"

@@ -7,12 +7,13 @@
 
 #include "devicelink.h"
 #include "diagnostics.h"
+#include "network_settings.h"
 
 namespace kweave::setup {
 
 namespace {
 
-constexpr uint8_t kBroadcast[4] = {255, 255, 255, 255};
+constexpr const uint8_t* kBroadcast = kweave::kLimitedBroadcast.data();
 constexpr int kRebootWaitSteps = 4;
 std::atomic<int> rebootStepMs{500};
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "device_row.h"
+#include "mac_text.h"
 #include "list_update.h"
 #include "loopback.h"
 #include "mode_list_adapter.h"
@@ -37,7 +38,7 @@ std::vector<sim::SimDevice> devices() {
     return {tx0, tx1, rx0, rx1, rx2, rx3};
 }
 
-std::string macOf(const sim::SimDevice& device) { return scanpage::macText(device.mac.data()).toStdString(); }
+std::string macOf(const sim::SimDevice& device) { return core::macText(device.mac.data()); }
 
 void saveMode(const std::string& modeFile) {
     const std::vector<sim::SimDevice> d = devices();
