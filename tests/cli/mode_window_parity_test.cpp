@@ -3,6 +3,8 @@
 // payloads in the same order, on a mode full of the cases where the rules
 // matter (names too long for the field, numbers written oddly or too large,
 // a device listed twice, a device that is not there, text outside ASCII).
+// Both front ends run the one by-MAC list update of the core; this pins that
+// each feeds it the rows the other would and sends what it plans.
 #include <gtest/gtest.h>
 
 #include <QTableWidget>
