@@ -13,8 +13,8 @@
 #include <functional>
 #include <vector>
 
-#include "device_row.h"
 #include "by_mac_update.h"
+#include "device_row.h"
 
 class QTableWidget;
 
