@@ -5,13 +5,16 @@
 #include "cli_output.h"
 #include "command_table.h"
 #include "common_args.h"
+#include "device_name.h"
 #include "device_session.h"
 #include "devicelink.h"
-#include "device_name.h"
 #include "json_text.h"
+#include "mac_text.h"
 #include "shared_help.h"
 
 namespace kweave::cli {
+
+using core::MacField;
 
 namespace {
 
@@ -62,7 +65,7 @@ bool parseFieldValue(const std::string& text, ByMacOptions& options, std::string
 int sendField(const ByMacOptions& options) {
     uint8_t name[kDeviceNameSize] = {};
     std::memcpy(name, options.name.data(), options.name.size());
-    return sendByMac(options.kind == Kind::Tx, options.field, name, options.number, options.mac.data());
+    return core::sendByMac(options.kind == Kind::Tx, options.field, name, options.number, options.mac.data());
 }
 
 std::string valueText(const ByMacOptions& options) {
@@ -70,7 +73,7 @@ std::string valueText(const ByMacOptions& options) {
 }
 
 std::string jsonRecord(const ByMacOptions& options) {
-    std::string out = "{\"mac\":\"" + formatMac(options.mac.data()) + "\",\"setting\":\"";
+    std::string out = "{\"mac\":\"" + core::macText(options.mac.data()) + "\",\"setting\":\"";
     out += fieldName(options.field);
     out += "\",\"value\":";
     if (options.field == MacField::Name) appendJsonString(out, options.name);
@@ -97,13 +100,13 @@ int runSetByMac(const ByMacOptions& options, std::FILE* out, std::FILE* err) {
     DeviceSession session;
     if (const int failure = session.open(options.verbose, err); failure != 0) return failure;
     if (sendField(options) != 0) {
-        std::fprintf(err, "kweave: no device with MAC %s confirmed the new %s\n", formatMac(options.mac.data()).c_str(),
+        std::fprintf(err, "kweave: no device with MAC %s confirmed the new %s\n", core::macText(options.mac.data()).c_str(),
                      fieldName(options.field));
         return 1;
     }
     const std::string text = options.json ? jsonRecord(options)
                                           : std::string(fieldName(options.field)) + " of " +
-                                                formatMac(options.mac.data()) + " set to " + valueText(options) + "\n";
+                                                core::macText(options.mac.data()) + " set to " + valueText(options) + "\n";
     return writeResult(text, out, err);
 }
 

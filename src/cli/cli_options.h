@@ -33,7 +33,7 @@ struct GetSetOptions {
 // kweave set-by-mac <mac> name|group|id <value>
 struct ByMacOptions {
     MacBytes mac{};
-    MacField field = MacField::Name;
+    core::MacField field = core::MacField::Name;
     std::string name;
     int number = 0;
     Kind kind = Kind::Rx;

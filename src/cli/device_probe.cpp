@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fleet_scan.h"
+#include "mac_text.h"
 #include "network_settings.h"
 
 namespace kweave::cli {
@@ -35,7 +36,7 @@ std::string reachSentence(const DeviceEntry& device, const ProbeResult& probe) {
         case Reach::Answered: return "answers at " + address;
         case Reach::NoAnswer: return "does not answer at " + address;
         case Reach::OtherDevice:
-            return "another device (MAC " + formatMac(probe.answeredMac.data()) + ") answers at " + address;
+            return "another device (MAC " + core::macText(probe.answeredMac.data()) + ") answers at " + address;
         case Reach::OutsideSubnet: return address + " is outside the PC's subnet; only commands by MAC reach it";
     }
     return {};

@@ -12,6 +12,8 @@
 #include "fleet_scan.h"
 #include "fleet_upgrade_output.h"
 #include "interrupt_guard.h"
+#include "mac_text.h"
+#include "name_field.h"
 #include "network_settings.h"
 #include "text_table.h"
 #include "upgrade_command.h"
@@ -62,8 +64,8 @@ namespace {
 
 std::string deviceLabel(const DeviceEntry& device) {
     return std::string(isTransmitter(device) ? "Tx " : "Rx ") + std::to_string(device.deviceId) + " \"" +
-           singleLine(deviceNameText(device.name)) + "\" " + formatIpv4(device.ipAddress) + " (" +
-           formatMac(device.mac) + ")";
+           singleLine(core::nameFieldText(device.name)) + "\" " + formatIpv4(device.ipAddress) + " (" +
+           core::macText(device.mac) + ")";
 }
 
 std::vector<DeviceEntry> targetsOf(const std::vector<DeviceEntry>& devices, bool transmitters) {

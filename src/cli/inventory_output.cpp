@@ -4,6 +4,7 @@
 
 #include "fleet_json.h"
 #include "fleet_scan.h"
+#include "mac_text.h"
 #include "network_settings.h"
 #include "state_words.h"
 #include "text_table.h"
@@ -70,7 +71,7 @@ std::string configJson(const InventoryRecord& r) {
 std::string recordJson(const InventoryRecord& r) {
     std::string out = "{" + deviceJsonMembers(r.device);
     out += ",\"status\":" + jsonString(r.status());
-    if (r.probe.reach == Reach::OtherDevice) out += ",\"answeredBy\":\"" + formatMac(r.probe.answeredMac.data()) + "\"";
+    if (r.probe.reach == Reach::OtherDevice) out += ",\"answeredBy\":\"" + core::macText(r.probe.answeredMac.data()) + "\"";
     out += ",\"firmware\":" + firmwareJson(r);
     out += ",\"link\":" + jsonStringOrNull(stateWord(r.link, linkWord));
     out += ",\"videoLock\":" + jsonStringOrNull(stateWord(r.videoLock, videoLockWord));

@@ -2,10 +2,11 @@
 
 #include <cstring>
 
-#include "by_mac_send.h"
 #include "device_name.h"
 #include "device_probe.h"
 #include "fleet_scan.h"
+#include "name_field.h"
+#include "network_settings.h"
 
 namespace kweave::cli {
 namespace {
@@ -27,9 +28,9 @@ void readByIp(InventoryRecord& record) {
 void readByMac(InventoryRecord& record) {
     const uint8_t* mac = record.device.mac;
     std::array<uint8_t, 12> config{};
-    if (IptvRxGetIpAddress(kBroadcastDestination, config.data(), mac) == 0) record.ipConfig = config;
+    if (IptvRxGetIpAddress(kLimitedBroadcast.data(), config.data(), mac) == 0) record.ipConfig = config;
     int dhcp = 0;
-    if (IptvRxGetDhcpMode(kBroadcastDestination, &dhcp, mac) == 0) record.dhcp = dhcp == 1 ? 1 : 0;
+    if (IptvRxGetDhcpMode(kLimitedBroadcast.data(), &dhcp, mac) == 0) record.dhcp = dhcp == 1 ? 1 : 0;
 }
 
 }  // namespace
@@ -84,7 +85,7 @@ void readFirmwareTexts(const DeviceEntry& device, std::optional<std::string>& tx
 std::string versionText(const uint8_t* field) {
     uint8_t copy[kDeviceNameSize];
     std::memcpy(copy, field, kDeviceNameSize);
-    return singleLine(deviceNameText(copy));
+    return singleLine(core::nameFieldText(copy));
 }
 
 }  // namespace kweave::cli

@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include "by_mac_send.h"
 #include "cli_output.h"
 #include "command_table.h"
 #include "common_args.h"
 #include "device_session.h"
 #include "devicelink.h"
 #include "ip_change.h"
+#include "mac_text.h"
 #include "shared_help.h"
 
 namespace kweave::cli {
@@ -70,7 +70,7 @@ const char* unconfirmedWhat(core::IpStep step) {
 }
 
 int failed(const IpOptions& options, const char* what, std::FILE* err) {
-    std::fprintf(err, "kweave: no device with MAC %s confirmed %s\n", formatMac(options.mac.data()).c_str(), what);
+    std::fprintf(err, "kweave: no device with MAC %s confirmed %s\n", core::macText(options.mac.data()).c_str(), what);
     return 1;
 }
 
@@ -102,7 +102,7 @@ int runIp(const IpOptions& options, std::FILE* out, std::FILE* err) {
     DeviceSession session;
     if (const int failure = session.open(options.verbose, err); failure != 0) return failure;
     const core::IpChangeResult result = core::applyIpChange(ipChangeOf(options), core::AfterFailure::Stop);
-    const std::string mac = formatMac(options.mac.data());
+    const std::string mac = core::macText(options.mac.data());
     // What was confirmed before a failure is still worth knowing.
     std::string report;
     for (const core::IpStep step : result.confirmed) {

@@ -35,7 +35,7 @@ const ActionShape kActions[] = {
     {ModeAction::Capture, "capture", "NAME", {"--file", "--json", "--verbose", "--time", "--replace"}},
     {ModeAction::Diff, "diff", "NAME", {"--file", "--json", "--verbose", "--time"}},
     {ModeAction::Apply, "apply", "NAME", {"--file", "--json", "--verbose", "--time"}},
-    {ModeAction::Delete, "delete", "NAME", {"--file", "--json", "--verbose"}},
+    {ModeAction::Delete, "delete", "NAME", {"--file", "--json", "--verbose", "--all"}},
     {ModeAction::Export, "export", "NAME", {"--file", "--json", "--verbose"}},
     {ModeAction::Import, "import", "FILE", {"--file", "--json", "--verbose", "--name", "--replace"}},
 };
@@ -124,14 +124,19 @@ int runDelete(const ModeOptions& options, std::FILE* out, std::FILE* err, std::F
     ModeFile file(modeFileOf(options));
     Mode mode;
     if (const int failure = loadMode(options, file, mode, err); failure != 0) return failure;
-    const int removed = file.remove(options.name);
+    const int removed = file.remove(options.name, options.all ? ModeCopies::Every : ModeCopies::First);
     std::string error;
     if (!file.save(error, diagnostics)) return fail(err, error);
+    // Select Mode loads the first of several modes of one name; without
+    // --all the next of them takes its place.
+    const std::string kept = file.contains(options.name) ? "; another mode of that name remains (--all deletes every one)"
+                                                         : std::string();
     const std::string text =
         options.json
             ? "{\"deleted\":" + modeNameJson(options.name) + ",\"copies\":" + std::to_string(removed) + "}\n"
             : "deleted mode " + quoted(options.name) + " from " + file.path() +
-                  (removed > 1 ? " (" + std::to_string(removed) + " modes had that name)" : std::string()) + "\n";
+                  (removed > 1 ? " (" + std::to_string(removed) + " modes had that name)" : std::string()) + kept +
+                  "\n";
     return writeResult(text, out, err);
 }
 
@@ -177,7 +182,7 @@ int runDiffOrApply(const ModeOptions& options, std::FILE* out, std::FILE* err) {
         return writeResult(options.json ? modeDiffJson(mode.name, update) : modeDiffText(mode.name, update, aligned),
                            out, err);
     }
-    const ModeUpdate update = runModeUpdate(mode, live.tx, live.rx, sendModeValue, true);
+    const ModeUpdate update = runModeUpdate(mode, live.tx, live.rx, core::sendValueByMac, true);
     const ApplyReport report = verifyModeUpdate(mode, update, live.tx, live.rx);
     const bool aligned = isTerminal(out);
     if (const int failure = writeResult(options.json ? modeApplyJson(report) : modeApplyText(report, aligned), out, err);
@@ -260,6 +265,7 @@ bool parseModeArgs(const ArgList& args, ModeOptions& options, std::string& error
         parsed.seconds = static_cast<int>(*seconds);
     }
     parsed.replace = args.has("--replace");
+    parsed.all = args.has("--all");
     parsed.json = args.has("--json");
     parsed.verbose = args.has("--verbose");
     options = parsed;
@@ -291,6 +297,7 @@ constexpr OptionHelp kModeOptions[] = {
     {"--time N", kScanTimeText},
     {"--replace", "capture, import: replace a mode of the same name"},
     {"--name NAME", "import: store the one mode of the file under this name"},
+    {"--all", "delete: every mode of that name, not only the first"},
     {"--json", kJsonText},
     {"--verbose", kVerboseText},
 };
@@ -386,7 +393,8 @@ constexpr CommandHelp kModeSubpages[] = {
 extern const CommandSpec kModeCommand = {
     .help = {"mode",
              "kweave mode list [--file PATH] [--json]\n"
-             "kweave mode show|delete|export NAME [--file PATH] [--json]\n"
+             "kweave mode show|export NAME [--file PATH] [--json]\n"
+             "kweave mode delete NAME [--all] [--file PATH] [--json]\n"
              "kweave mode capture NAME [--replace] [--time N] [--file PATH] [--json] [--verbose]\n"
              "kweave mode diff|apply NAME [--time N] [--file PATH] [--json] [--verbose]\n"
              "kweave mode import FILE [--name NAME] [--replace] [--file PATH] [--json]",
@@ -394,7 +402,8 @@ extern const CommandSpec kModeCommand = {
              "the live devices, diff and apply with read-back, delete, export, import",
              "Works on the same mode file as the window's \"Pre edit mode\" page, in the\n"
              "same format and with the same crash-safe save. list names the modes,\n"
-             "show prints one, delete removes it. capture, diff and apply scan first:\n"
+             "show prints one, delete removes the first of that name (with --all every\n"
+             "one), as the window does. capture, diff and apply scan first:\n"
              "capture stores the devices found as a mode; diff prints what applying\n"
              "would send and sends nothing; apply sends like the window's Update and\n"
              "reads every value back by MAC. export and import move modes between\n"

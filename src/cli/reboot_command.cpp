@@ -1,11 +1,11 @@
 #include "reboot_command.h"
 
-#include "by_mac_send.h"
 #include "cli_output.h"
 #include "command_table.h"
 #include "common_args.h"
 #include "device_session.h"
 #include "devicelink.h"
+#include "mac_text.h"
 #include "network_settings.h"
 #include "shared_help.h"
 
@@ -16,7 +16,7 @@ namespace {
 // Reboot by IP and factory reset are the same request in both families;
 // --kind only picks the entry point. Reboot by MAC exists in one family.
 int sendReboot(const RebootOptions& options) {
-    if (options.mac) return IptvRxReboot(kBroadcastDestination, options.mac->data());
+    if (options.mac) return IptvRxReboot(kLimitedBroadcast.data(), options.mac->data());
     return options.kind == Kind::Tx ? IptvTxRebootByIp(options.address->data())
                                     : IptvRxRebootByIp(options.address->data());
 }
@@ -27,7 +27,7 @@ int sendFactoryReset(const RebootOptions& options) {
 }
 
 std::string target(const RebootOptions& options) {
-    return options.mac ? "MAC " + formatMac(options.mac->data()) : formatIpv4(options.address->data());
+    return options.mac ? "MAC " + core::macText(options.mac->data()) : formatIpv4(options.address->data());
 }
 
 int run(const RebootOptions& options, int (*send)(const RebootOptions&), const char* what, const char* done,

@@ -5,6 +5,7 @@
 
 #include "device_name.h"
 #include "json_text.h"
+#include "mac_text.h"
 #include "network_settings.h"
 
 namespace kweave::cli {
@@ -111,7 +112,7 @@ bool parseSettingValue(const Setting& setting, const std::vector<std::string>& w
             break;
         }
         case ValueType::Mac: {
-            const auto mac = parseMac(text);
+            const auto mac = core::parseMac(text);
             if (!mac) return valueError(setting, text, error);
             std::memcpy(value.bytes.data(), mac->data(), 6);
             break;
@@ -133,7 +134,7 @@ std::string formatSettingText(const Setting& setting, const SettingValue& value)
             return addressText(value.bytes.data()) + " " + addressText(value.bytes.data() + 4) + " " +
                    addressText(value.bytes.data() + 8);
         case ValueType::Address: return addressText(value.bytes.data());
-        case ValueType::Mac: return formatMac(value.bytes.data());
+        case ValueType::Mac: return core::macText(value.bytes.data());
     }
     return {};
 }

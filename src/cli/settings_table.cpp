@@ -4,6 +4,7 @@
 
 #include "device_name.h"
 #include "devicelink.h"
+#include "name_field.h"
 
 namespace kweave::cli {
 namespace {
@@ -57,7 +58,7 @@ int setBytes(const uint8_t address[4], const SettingValue& value) {
 std::string fieldText(const uint8_t* field) {
     uint8_t copy[kDeviceNameSize];
     std::memcpy(copy, field, kDeviceNameSize);
-    return deviceNameText(copy);
+    return core::nameFieldText(copy);
 }
 
 template <auto Op>

@@ -6,6 +6,7 @@
 #include "device_probe.h"
 #include "fleet_json.h"
 #include "fleet_scan.h"
+#include "name_field.h"
 #include "network_settings.h"
 #include "state_words.h"
 
@@ -33,7 +34,7 @@ TransmitterNames::TransmitterNames(const std::vector<DeviceEntry>& devices) {
 
 std::optional<std::string> TransmitterNames::name(const Ipv4Bytes& address) const {
     for (const DeviceEntry& tx : transmitters_) {
-        if (std::equal(address.begin(), address.end(), tx.ipAddress)) return singleLine(deviceNameText(tx.name));
+        if (std::equal(address.begin(), address.end(), tx.ipAddress)) return singleLine(core::nameFieldText(tx.name));
     }
     return std::nullopt;
 }

@@ -12,6 +12,7 @@
 #include "resource_ids.h"
 #include "rxupgradedialog.h"
 #include "setup_conversions.h"
+#include "device_text.h"
 #include "setup_update_steps.h"
 
 using namespace kweave::res;
@@ -86,8 +87,8 @@ void IPTV_Rx_SetupDlg::showDeviceSettings() {
     bind<QLineEdit>(IDC_RX_GROUP_ID)->setText(QString::number(s.groupId));
     bind<QComboBox>(IDC_RX_BAUD_RATE)->setCurrentIndex(baudRatePosition(s.uartBaudRate));
     showIpConfig(*this, kIpFields, s.ipConfig);
-    bind<QLineEdit>(IDC_RX_MAC)->setText(macText(s.macAddress));
-    bind<QLineEdit>(IDC_RX_DEVICE_NAME)->setText(nameText(s.deviceName));
+    bind<QLineEdit>(IDC_RX_MAC)->setText(kweave::ui::macText(s.macAddress));
+    bind<QLineEdit>(IDC_RX_DEVICE_NAME)->setText(kweave::ui::nameText(s.deviceName));
     showEntry(s.deviceName);
     bind<QComboBox>(IDC_RX_OSD_MODE)->setCurrentIndex(s.osdMode == 1 || s.osdMode == 2 ? s.osdMode : 0);
     bind<QComboBox>(IDC_RX_STREAMING_MODE)->setCurrentIndex(s.streamingMode == 1 ? 1 : 0);
@@ -127,7 +128,7 @@ std::vector<UpdateStep> IPTV_Rx_SetupDlg::updateSteps() {
             if (result == 0)
                 sent->store([v](DeviceEntry& e) { std::memcpy(e.name, v, sizeof e.name); });
             return result;
-        }), [this, field = nameFieldFromText(name)] { showSentName(field); }),
+        }), [this, field = kweave::ui::nameField(name)] { showSentName(field); }),
         sendIfChanged("on-screen display mode", osd == 1 || osd == 2 ? osd : 0, s.osdMode,
                       [a](int v) { return IptvRxSetOsdMode(a.data(), v); }),
         sendIfChanged("streaming mode", pos(IDC_RX_STREAMING_MODE) == 1 ? 1 : 0, s.streamingMode,

@@ -5,6 +5,7 @@
 #include "dialog_builder.h"
 #include "ipv4_field.h"
 #include "setup_conversions.h"
+#include "device_text.h"
 
 namespace kweave::setup {
 
@@ -53,7 +54,7 @@ UpdateStep ipConfigStep(QWidget& page, const IpFieldIds& ids, const uint8_t stor
 }
 
 UpdateStep macStep(const QString& text, const uint8_t stored[6], std::function<int(const uint8_t*)> send) {
-    const std::array<uint8_t, 6> mac = macFromText(text);
+    const std::array<uint8_t, 6> mac = ui::macFromHexDigits(text);
     return bytesStep("MAC address", {mac.begin(), mac.end()}, stored, std::move(send));
 }
 
@@ -67,7 +68,7 @@ UpdateStep thenOnGui(UpdateStep step, std::function<void()> onSent) {
 }
 
 UpdateStep nameStep(const QString& text, const uint8_t stored[32], std::function<int(const uint8_t*)> send) {
-    const std::array<uint8_t, 32> name = nameFieldFromText(text);
+    const std::array<uint8_t, 32> name = ui::nameField(text);
     return bytesStep("device name", {name.begin(), name.end()}, stored, std::move(send));
 }
 

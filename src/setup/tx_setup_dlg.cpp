@@ -12,6 +12,7 @@
 #include "modal.h"
 #include "resource_ids.h"
 #include "setup_conversions.h"
+#include "device_text.h"
 #include "setup_update_steps.h"
 #include "txupgradedialog.h"
 
@@ -99,8 +100,8 @@ void IPTV_Tx_SetupDlg::showDeviceSettings() {
     bind<QLineEdit>(IDC_TX_BITRATE_HD)->setText(QString::number(s.bitrateHd));
     bind<QLineEdit>(IDC_TX_BITRATE_SD)->setText(QString::number(s.bitrateSd));
     showIpConfig(*this, {IDC_TX_IP_ADDRESS, IDC_TX_NETMASK, IDC_TX_GATEWAY}, s.ipConfig);
-    bind<QLineEdit>(IDC_TX_MAC)->setText(macText(s.macAddress));
-    bind<QLineEdit>(IDC_TX_DEVICE_NAME)->setText(nameText(s.deviceName));
+    bind<QLineEdit>(IDC_TX_MAC)->setText(kweave::ui::macText(s.macAddress));
+    bind<QLineEdit>(IDC_TX_DEVICE_NAME)->setText(kweave::ui::nameText(s.deviceName));
     showEntry(s.deviceName);
     bind<QLabel>(IDC_TX_VERSION_VALUE)->setText(versionText(s.txVersion));
     bind<QLabel>(IDC_TX_ENCODER_VERSION_VALUE)->setText(versionText(s.encoderVersion));
@@ -149,7 +150,7 @@ std::vector<UpdateStep> IPTV_Tx_SetupDlg::updateSteps() {
             if (result == 0)
                 sent->store([v](DeviceEntry& e) { std::memcpy(e.name, v, sizeof e.name); });
             return result;
-        }), [this, field = nameFieldFromText(name)] { showSentName(field); }),
+        }), [this, field = kweave::ui::nameField(name)] { showSentName(field); }),
         sendIfChanged("streaming mode", pos(IDC_TX_STREAMING_MODE), s.streamingMode,
                       [a](int v) { return IptvTxSetStreamingMode(a.data(), v); }),
     };

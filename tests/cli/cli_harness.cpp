@@ -7,6 +7,7 @@
 #include "cli.h"
 #include "free_port.h"
 #include "loopback.h"
+#include "mac_text.h"
 #include "value_text.h"
 
 namespace kweave::clitest {
@@ -106,6 +107,6 @@ sim::SimDevice loopbackDevice(uint8_t kind, std::string name, uint8_t lastOctet)
     return device;
 }
 
-std::string macText(const sim::SimDevice& device) { return cli::formatMac(device.mac.data()); }
+std::string macText(const sim::SimDevice& device) { return core::macText(device.mac.data()); }
 
 }  // namespace kweave::clitest

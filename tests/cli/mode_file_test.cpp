@@ -110,6 +110,27 @@ TEST_F(ModeFileCommandTest, DeleteRemovesTheModeAndKeepsTheOthers) {
     EXPECT_EQ(readStored(modeFile_, "Morning").tx.rowCount(), 1);
 }
 
+TEST_F(ModeFileCommandTest, DeleteRemovesTheFirstModeOfThatNameAsTheWindowDoesAndEveryOneWithAll) {
+    QX_Xml_Parse(modeFile_).addXmlModeNode("Evening", ModeRows{{"9", "Late", "9", "020ABC000109"}}, ModeRows{});
+    const std::string twoEvenings = readFile(modeFile_);
+    const std::string windowFile = folder_.file("WINDOW.XML");
+    writeFile(windowFile, twoEvenings);
+    QX_Xml_Parse(windowFile).removeXmlModeNode("Evening");
+
+    const CliRun first = runMode(modeFile_, {"delete", "Evening"});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_THAT(first.out, HasSubstr("another mode of that name remains"));
+    EXPECT_EQ(readFile(modeFile_), readFile(windowFile)) << "both front ends leave the same file";
+    EXPECT_EQ(storedNames(modeFile_), (Names{"Morning", "Empty", "Evening"}));
+    EXPECT_EQ(readStored(modeFile_, "Evening").tx.cellText(0, 1), "Late");
+
+    writeFile(modeFile_, twoEvenings);
+    const CliRun all = runMode(modeFile_, {"delete", "Evening", "--all", "--json"});
+    ASSERT_EQ(all.exitCode, 0) << all.err;
+    EXPECT_EQ(all.out, "{\"deleted\":\"Evening\",\"copies\":2}\n");
+    EXPECT_EQ(storedNames(modeFile_), (Names{"Morning", "Empty"}));
+}
+
 TEST_F(ModeFileCommandTest, LookupsOfAMissingModeFailWithoutTouchingTheFile) {
     for (const char* action : {"show", "delete", "export"})
         expectRefused({action, "evening"}, 1, "no mode named \"evening\"");

@@ -1,5 +1,7 @@
 #include "common_args.h"
 
+#include "mac_text.h"
+
 namespace kweave::cli {
 
 bool addressArg(std::string_view text, Ipv4Bytes& out, std::string& error) {
@@ -13,7 +15,7 @@ bool addressArg(std::string_view text, Ipv4Bytes& out, std::string& error) {
 }
 
 bool macArg(std::string_view text, MacBytes& out, std::string& error) {
-    const auto mac = parseMac(text);
+    const auto mac = core::parseMac(text);
     if (!mac) {
         error = "\"" + std::string(text) +
                 "\" is not a MAC address (12 hex digits, optionally in pairs separated by : or -)";
