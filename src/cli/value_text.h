@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "whole_number.h"
+
 namespace kweave::cli {
 
 using MacBytes = std::array<uint8_t, 6>;
@@ -22,8 +24,7 @@ std::string formatMac(const uint8_t mac[6]);
 // Dotted quad, four decimal octets.
 std::optional<Ipv4Bytes> parseAddress(std::string_view text);
 
-// Decimal digits only (no sign, no spaces), within [min, max].
-std::optional<long> parseWhole(std::string_view text, long min, long max);
+using core::parseWhole;
 
 // "on"/"off" (also 1/0, true/false, yes/no).
 std::optional<bool> parseOnOff(std::string_view text);

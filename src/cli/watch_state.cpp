@@ -7,6 +7,7 @@
 #include "fleet_json.h"
 #include "fleet_scan.h"
 #include "network_settings.h"
+#include "setting_reads.h"
 #include "state_words.h"
 
 namespace kweave::cli {
@@ -19,21 +20,26 @@ std::string orNoValue(const std::optional<std::string>& text) { return text ? *t
 }  // namespace
 
 WatchState pollDevice(const DeviceEntry& device) {
-    const bool tx = isTransmitter(device);
+    const core::Family family = isTransmitter(device) ? core::Family::Tx : core::Family::Rx;
     const uint8_t* address = device.ipAddress;
-    WatchState state;
-    state.link = readStateFlag(tx ? IptvTxGetLinkStatus : IptvRxGetLinkStatus, address);
-    if (!state.link) {
-        state.reach = Reach::NoAnswer;
-        return state;
+    auto state = [family, address](core::SettingId id) { return core::readMeaning(id, family, address); };
+    WatchState polled;
+    polled.link = state(core::SettingId::Link);
+    if (!polled.link) {
+        polled.reach = Reach::NoAnswer;
+        return polled;
     }
-    state.videoLock = readStateFlag(tx ? IptvTxGetVideoLock : IptvRxGetVideoLock, address);
-    state.hdcp = readStateFlag(tx ? IptvTxGetHdcpStatus : IptvRxGetHdcpStatus, address);
-    if (!tx) {
-        Ipv4Bytes shown{};
-        if (IptvRxGetTxIpAddress(address, shown.data()) == 0) state.txShown = shown;
+    polled.videoLock = state(core::SettingId::VideoLock);
+    polled.hdcp = state(core::SettingId::Hdcp);
+    if (family == core::Family::Rx) {
+        core::SettingValues values;
+        if (core::readSetting(core::SettingId::TxIp, family, address, values) == 0) {
+            Ipv4Bytes shown{};
+            std::copy_n(values[core::SettingId::TxIp].bytes.begin(), shown.size(), shown.begin());
+            polled.txShown = shown;
+        }
     }
-    return state;
+    return polled;
 }
 
 TransmitterNames::TransmitterNames(const std::vector<DeviceEntry>& devices) {
