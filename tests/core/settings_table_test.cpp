@@ -225,6 +225,27 @@ TEST_F(SettingsTableTest, OneReplyFillsEverySettingItCarries) {
     EXPECT_EQ(values[SettingId::DownscaleHd].number, 2);
 }
 
+// The setup pages read a device in a fixed order, one request each.
+TEST_F(SettingsTableTest, ThePagesReadInTheirOrderOneRequestEach) {
+    const struct {
+        Family family;
+        const uint8_t* address;
+        std::span<const SettingId> order;
+        std::vector<int> codes;
+    } pages[] = {
+        {Family::Tx, kTxAddress, kTxPageReads, {31, 21, 25, 19, 23, 265, 265, 265, 267, 269, 27, 271, 49}},
+        {Family::Rx, kRxAddress, kRxPageReads, {21, 25, 19, 23, 261, 27, 31, 263, 267, 269, 49}},
+    };
+    for (const auto& page : pages) {
+        lan_.sim().clearRequests();
+        SettingValues values;
+        EXPECT_EQ(readSettings(page.family, page.address, page.order, values), static_cast<int>(page.codes.size()));
+        std::vector<int> codes;
+        for (const sim::RecordedRequest& request : lan_.sim().requests()) codes.push_back(request.code);
+        EXPECT_EQ(codes, page.codes);
+    }
+}
+
 TEST_F(SettingsTableTest, AFailedReadKeepsTheValuesAndStoppingLeavesTheRestOut) {
     SettingValues values;
     values[SettingId::Group].number = 4321;
