@@ -23,9 +23,9 @@ struct ScanOptions {
 // kweave get|set <ip> <setting> [value…]
 struct GetSetOptions {
     Ipv4Bytes address{};
-    const Setting* setting = nullptr;
+    const core::Setting* setting = nullptr;
     Kind kind = Kind::Rx;  // resolved: the family whose operations run
-    SettingValue value;    // set only
+    core::SettingValue value;  // set only
     bool json = false;
     bool verbose = false;
 };

@@ -42,10 +42,4 @@ std::string reachSentence(const DeviceEntry& device, const ProbeResult& probe) {
     return {};
 }
 
-std::optional<int> readStateFlag(StateFlagRead read, const uint8_t address[4]) {
-    int value = 0;
-    if (read(address, &value) != 0) return std::nullopt;
-    return value != 0 ? 1 : 0;
-}
-
 }  // namespace kweave::cli

@@ -7,7 +7,7 @@
 #include "json_text.h"
 #include "network_settings.h"
 #include "reply_failure.h"
-#include "setting_value.h"
+#include "setting_words.h"
 #include "shared_help.h"
 
 namespace kweave::cli {
@@ -18,7 +18,7 @@ const char* kindNoun(Kind kind) { return kind == Kind::Tx ? "transmitter" : "rec
 
 // Which family's operations run. Settings that mean the same on both kinds
 // default to the receiver family: the two send identical requests.
-bool resolveKind(const Setting& setting, const ArgList& args, Kind& kind, std::string& error) {
+bool resolveKind(const core::Setting& setting, const ArgList& args, Kind& kind, std::string& error) {
     Kind given = Kind::Any;
     if (!kindOption(args, given, error)) return false;
     const std::string name(setting.name);
@@ -39,14 +39,14 @@ bool resolveKind(const Setting& setting, const ArgList& args, Kind& kind, std::s
     return true;
 }
 
-const KindOps& opsFor(const GetSetOptions& options) {
-    return options.kind == Kind::Tx ? options.setting->tx : options.setting->rx;
-}
+core::Family familyOf(Kind kind) { return kind == Kind::Tx ? core::Family::Tx : core::Family::Rx; }
 
-std::string jsonRecord(const GetSetOptions& options, const SettingValue& value) {
+const core::KindOps& opsFor(const GetSetOptions& options) { return options.setting->ops(familyOf(options.kind)); }
+
+std::string jsonRecord(const GetSetOptions& options, const core::SettingValue& value) {
     std::string out = "{\"ip\":\"" + formatIpv4(options.address.data()) + "\",\"setting\":";
     appendJsonString(out, options.setting->name);
-    out += ",\"value\":" + formatSettingJson(*options.setting, value) + "}\n";
+    out += ",\"value\":" + settingJson(*options.setting, value) + "}\n";
     return out;
 }
 
@@ -68,13 +68,13 @@ bool parseGetSetArgs(bool set, const ArgList& args, GetSetOptions& options, std:
     }
     GetSetOptions parsed;
     if (!addressArg(args.positionals[0], parsed.address, error)) return false;
-    parsed.setting = findSetting(args.positionals[1]);
+    parsed.setting = core::findSetting(args.positionals[1]);
     if (parsed.setting == nullptr) {
         error = "unknown setting \"" + args.positionals[1] + "\" (kweave help lists them)";
         return false;
     }
     if (!resolveKind(*parsed.setting, args, parsed.kind, error)) return false;
-    const KindOps& ops = parsed.kind == Kind::Tx ? parsed.setting->tx : parsed.setting->rx;
+    const core::KindOps& ops = parsed.setting->ops(familyOf(parsed.kind));
     const std::string name(parsed.setting->name);
     if (!set && args.positionals.size() > 2) {
         error = "get takes only <ip> <setting>";
@@ -90,7 +90,7 @@ bool parseGetSetArgs(bool set, const ArgList& args, GetSetOptions& options, std:
     }
     if (set) {
         const std::vector<std::string> words(args.positionals.begin() + 2, args.positionals.end());
-        if (!parseSettingValue(*parsed.setting, words, parsed.value, error)) return false;
+        if (!parseSettingWords(*parsed.setting, words, parsed.value, error)) return false;
     }
     parsed.json = args.has("--json");
     parsed.verbose = args.has("--verbose");
@@ -101,10 +101,10 @@ bool parseGetSetArgs(bool set, const ArgList& args, GetSetOptions& options, std:
 int runGet(const GetSetOptions& options, std::FILE* out, std::FILE* err) {
     DeviceSession session;
     if (const int failure = session.open(options.verbose, err); failure != 0) return failure;
-    SettingValue value;
-    if (opsFor(options).get(options.address.data(), value) != 0) return deviceFailure(options, "reading", err);
-    const std::string text =
-        options.json ? jsonRecord(options, value) : formatSettingText(*options.setting, value) + "\n";
+    core::SettingValues values;
+    if (opsFor(options).get(options.address.data(), values) != 0) return deviceFailure(options, "reading", err);
+    const core::SettingValue& value = values[options.setting->id];
+    const std::string text = options.json ? jsonRecord(options, value) : settingText(*options.setting, value) + "\n";
     return writeResult(text, out, err);
 }
 
@@ -116,7 +116,7 @@ int runSet(const GetSetOptions& options, std::FILE* out, std::FILE* err) {
     const std::string text = options.json ? jsonRecord(options, options.value)
                                           : std::string(options.setting->name) + " of " +
                                                 formatIpv4(options.address.data()) + " set to " +
-                                                formatSettingText(*options.setting, options.value) + "\n";
+                                                settingText(*options.setting, options.value) + "\n";
     return writeResult(text, out, err);
 }
 

@@ -21,17 +21,6 @@ std::optional<Ipv4Bytes> parseAddress(std::string_view text) {
     return ip;
 }
 
-std::optional<long> parseWhole(std::string_view text, long min, long max) {
-    if (text.empty() || text.size() > 10) return std::nullopt;
-    long value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    if (value < min || value > max) return std::nullopt;
-    return value;
-}
-
 std::optional<bool> parseOnOff(std::string_view text) {
     const std::string word = lowered(text);
     if (word == "on" || word == "1" || word == "true" || word == "yes") return true;

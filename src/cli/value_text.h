@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "mac_text.h"
+#include "whole_number.h"
 
 namespace kweave::cli {
 
@@ -18,8 +19,7 @@ using Ipv4Bytes = std::array<uint8_t, 4>;
 // Dotted quad, four decimal octets.
 std::optional<Ipv4Bytes> parseAddress(std::string_view text);
 
-// Decimal digits only (no sign, no spaces), within [min, max].
-std::optional<long> parseWhole(std::string_view text, long min, long max);
+using core::parseWhole;
 
 // "on"/"off" (also 1/0, true/false, yes/no).
 std::optional<bool> parseOnOff(std::string_view text);

@@ -8,6 +8,7 @@
 #include "fleet_scan.h"
 #include "name_field.h"
 #include "network_settings.h"
+#include "setting_reads.h"
 #include "state_words.h"
 
 namespace kweave::cli {
@@ -67,9 +68,9 @@ TableRow watchCells(const DeviceEntry& device, const std::optional<WatchState>& 
         return row;
     }
     row.emplace_back(reachWord(state->reach));
-    row.push_back(orNoValue(stateWord(state->link, linkWord)));
-    row.push_back(orNoValue(stateWord(state->videoLock, videoLockWord)));
-    row.push_back(orNoValue(stateWord(state->hdcp, onOffWord)));
+    row.push_back(orNoValue(stateWord(state->link, core::SettingId::Link)));
+    row.push_back(orNoValue(stateWord(state->videoLock, core::SettingId::VideoLock)));
+    row.push_back(orNoValue(stateWord(state->hdcp, core::SettingId::Hdcp)));
     if (isTransmitter(device)) row.emplace_back("");
     else row.push_back(state->txShown ? names.label(*state->txShown) : std::string(kNoValue));
     return row;
@@ -90,9 +91,9 @@ std::string watchJson(const std::string& time, const DeviceEntry& device, const 
                       const TransmitterNames& names) {
     std::string out = "{\"time\":\"" + time + "\"," + deviceJsonMembers(device);
     out += ",\"status\":\"" + std::string(reachWord(state.reach)) + "\"";
-    out += ",\"link\":" + jsonStringOrNull(stateWord(state.link, linkWord));
-    out += ",\"videoLock\":" + jsonStringOrNull(stateWord(state.videoLock, videoLockWord));
-    out += ",\"hdcp\":" + jsonStringOrNull(stateWord(state.hdcp, onOffWord));
+    out += ",\"link\":" + jsonStringOrNull(stateWord(state.link, core::SettingId::Link));
+    out += ",\"videoLock\":" + jsonStringOrNull(stateWord(state.videoLock, core::SettingId::VideoLock));
+    out += ",\"hdcp\":" + jsonStringOrNull(stateWord(state.hdcp, core::SettingId::Hdcp));
     if (!isTransmitter(device)) {
         // 0.0.0.0: the receiver shows no transmitter; null: not read.
         const auto& shown = state.txShown;

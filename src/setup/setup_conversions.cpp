@@ -8,7 +8,6 @@ namespace kweave::setup {
 
 namespace {
 
-constexpr int kBaudRates[] = {115200, 57600, 38400, 28800, 19200, 9600, 4800, 2400};
 
 size_t fieldLength(const uint8_t field[32]) {
     const void* zero = std::memchr(field, 0, 32);
@@ -17,22 +16,9 @@ size_t fieldLength(const uint8_t field[32]) {
 
 }  // namespace
 
-int baudRateAt(int position) {
-    return position >= 1 && position <= 7 ? kBaudRates[position] : 115200;
-}
-
-int baudRatePosition(int baud) {
-    for (int i = 1; i <= 7; ++i) {
-        if (kBaudRates[i] == baud)
-            return i;
-    }
-    return 0;
-}
-
-uint16_t leadingNumberLow16(const QString& text) {
+long leadingNumber(const QString& text) {
     const QByteArray bytes = text.toUtf8();
-    const long value = std::strtol(bytes.constData(), nullptr, 10);
-    return static_cast<uint16_t>(static_cast<unsigned long>(value) & 0xFFFFu);
+    return std::strtol(bytes.constData(), nullptr, 10);
 }
 
 QString versionText(const uint8_t field[32]) {

@@ -9,15 +9,9 @@
 
 namespace kweave::setup {
 
-// The baud rate at a position of the baud list; 115200 outside 1..7.
-int baudRateAt(int position);
-// The position of a baud rate in the list; 0 for 115200 and unknown rates.
-int baudRatePosition(int baud);
-
 // The text's leading decimal number as the standard text-to-long
-// conversion reads it (spaces, a sign, digits; none gives 0), kept to its
-// low 16 bits.
-uint16_t leadingNumberLow16(const QString& text);
+// conversion reads it (spaces, a sign, digits; none gives 0).
+long leadingNumber(const QString& text);
 
 // The text of a 32-byte version field in the local 8-bit encoding.
 QString versionText(const uint8_t field[32]);

@@ -33,11 +33,12 @@ SetupTiming& setupTiming() {
 }
 
 SetupPageBase::SetupPageBase(int dialogId, DeviceKind kind, const PageControls& controls, const DeviceOps& ops,
-                             QWidget* parent)
+                             const PageSettings& settings, QWidget* parent)
     : Dialog(dialogId, parent),
       m_kind(kind),
       m_ids(controls),
       m_ops(ops),
+      m_pageSettings(settings),
       m_work(*this, *ui::requireControl<QComboBox>(this, controls.deviceCombo), controls.workLine) {
     m_deviceCombo = bind<QComboBox>(m_ids.deviceCombo);
     // Enter does nothing on these pages, whichever button has the focus.

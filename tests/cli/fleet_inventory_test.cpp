@@ -28,6 +28,7 @@ std::vector<sim::SimDevice> inventoryFleet() {
     tx2.videoLocked = false;
     tx2.hdcpOn = false;
     tx2.dhcp = true;
+    fleet[kTx1].dhcp = 2;  // only 1 is on
     return fleet;
 }
 
@@ -52,6 +53,7 @@ TEST_F(InventoryTest, ReadsEveryDeviceAndKeepsTheOnesThatDoNotAnswer) {
     sim.setCommandFault(kRx2, kRxGetVersion, {sim::FaultKind::Silent});  // answers all but one
     sim::SimDevice away = sim.device(kRx3);
     away.ip = {198, 18, 0, 6};  // only by MAC; never contacted by IP
+    away.dhcp = 2;
     sim.setDevice(kRx3, away);
     sim::SimDevice twin = sim.device(kRx4);
     twin.ip = fleet_[kTx1].ip;  // Tx 1 answers at this address

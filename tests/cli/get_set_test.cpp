@@ -183,6 +183,19 @@ TEST_F(GetSetTest, SetChangesTheDeviceAndGetReadsItBack) {
     }
 }
 
+TEST_F(GetSetTest, DhcpIsOnOnlyWhenTheDeviceReportsOne) {
+    sim::SimDevice tx = lan_.sim().device(0);
+    tx.dhcp = 2;
+    lan_.sim().setDevice(0, tx);
+    const CliRun text = runKweave({"get", kTx, "dhcp"});
+    EXPECT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_EQ(text.out, "off\n");
+    const CliRun json = runKweave({"get", kTx, "dhcp", "--json"});
+    const auto parsed = parseJson(json.out);
+    ASSERT_TRUE(parsed) << json.out;
+    EXPECT_EQ(parsed->at("value").get<std::string>(), "off");
+}
+
 TEST_F(GetSetTest, SetMacTakesAnySeparatorAndTheDeviceKeepsIt) {
     const CliRun run = runKweave({"set", kRx, "mac", "02-aa-bb-cc-dd-ee", "--json"});
     ASSERT_EQ(run.exitCode, 0) << run.err;

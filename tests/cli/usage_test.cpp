@@ -208,7 +208,7 @@ TEST_F(RefusalTest, HelpListsEveryCommandAndSetting) {
           "kweave reboot --mac", "kweave factory-reset <ip>", "kweave upgrade <ip> <file>"}) {
         EXPECT_THAT(run.out, HasSubstr(command));
     }
-    for (const cli::Setting& setting : cli::allSettings()) {
+    for (const core::Setting& setting : core::allSettings()) {
         EXPECT_THAT(run.out, HasSubstr("\n  " + std::string(setting.name) + " ")) << setting.name;
     }
     // Help inside a command is the same full help.

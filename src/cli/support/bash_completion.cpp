@@ -116,7 +116,7 @@ void addSynopsisLine(Grammar& grammar, std::string_view line) {
         }
         Place& place = grammar.places[{command, position++}];
         if (token == "<setting>") {
-            for (const Setting& setting : allSettings()) place.words.add(setting.name);
+            for (const core::Setting& setting : core::allSettings()) place.words.add(setting.name);
         } else if (isLiteralChoice(token)) {
             for (std::string_view word : split(token, '|')) place.words.add(word);
         } else if (isFilePlaceholder(token)) {

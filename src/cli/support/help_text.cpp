@@ -3,8 +3,7 @@
 #include <string_view>
 
 #include "command_table.h"
-#include "setting_value.h"
-#include "settings_table.h"
+#include "setting_codec.h"
 #include "usage.h"
 
 namespace kweave::cli {
@@ -73,15 +72,15 @@ void printSynopsis(std::FILE* stream, std::string_view synopsis, bool first) {
 }
 
 void printSettings(std::FILE* stream) {
-    for (const Setting& setting : allSettings()) {
+    for (const core::Setting& setting : core::allSettings()) {
         const std::string name(setting.name);
         const std::string summary(setting.summary);
         std::fprintf(stream, "  %-17s %s\n", name.c_str(), summary.c_str());
         const bool readOnly = setting.tx.set == nullptr && setting.rx.set == nullptr;
-        if (!readOnly && setting.type != ValueType::Text) {
-            std::fprintf(stream, "  %-17s   values: %s\n", "", describeValues(setting).c_str());
+        if (!readOnly && setting.type != core::ValueType::Text) {
+            std::fprintf(stream, "  %-17s   values: %s\n", "", core::describeValues(setting).c_str());
         }
-        for (const ChoiceWord& word : setting.words) {
+        for (const core::ChoiceWord& word : setting.words) {
             if (word.meaning.empty()) continue;
             std::fprintf(stream, "  %-17s     %s: %s\n", "", std::string(word.word).c_str(),
                          std::string(word.meaning).c_str());

@@ -5,8 +5,7 @@
 
 #include "command_table.h"
 #include "kweave_version.h"
-#include "setting_value.h"
-#include "settings_table.h"
+#include "setting_codec.h"
 #include "usage.h"
 
 namespace kweave::cli {
@@ -73,13 +72,13 @@ void printCommand(std::FILE* stream, const CommandHelp& help) {
 
 void printSettings(std::FILE* stream) {
     std::fputs(".SH SETTINGS\nWhat get and set reach (Tx: transmitters only, Rx: receivers only).\n", stream);
-    for (const Setting& setting : allSettings()) {
+    for (const core::Setting& setting : core::allSettings()) {
         std::fprintf(stream, ".TP\n.B %s\n%s\n", roffLine(setting.name).c_str(), roffLine(setting.summary).c_str());
         const bool readOnly = setting.tx.set == nullptr && setting.rx.set == nullptr;
-        if (!readOnly && setting.type != ValueType::Text) {
-            std::fprintf(stream, ".br\nvalues: %s\n", roffLine(describeValues(setting)).c_str());
+        if (!readOnly && setting.type != core::ValueType::Text) {
+            std::fprintf(stream, ".br\nvalues: %s\n", roffLine(core::describeValues(setting)).c_str());
         }
-        for (const ChoiceWord& word : setting.words) {
+        for (const core::ChoiceWord& word : setting.words) {
             if (word.meaning.empty()) continue;
             std::fprintf(stream, ".br\n%s: %s\n", roffLine(word.word).c_str(), roffLine(word.meaning).c_str());
         }
