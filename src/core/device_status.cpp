@@ -1,30 +1,36 @@
 #include "device_status.h"
 
-#include "devicelink.h"
+#include <algorithm>
+
+#include "setting_reads.h"
 
 namespace kweave::core {
 
 namespace {
 
-using FlagRead = int (*)(const uint8_t address[4], int* value);
-
-bool readFlag(FlagRead read, const uint8_t address[4], std::optional<int>& out) {
-    int value = 0;
-    if (read(address, &value) != 0) return false;
-    out = value;
+// One status value through the settings table; false when it was not read.
+bool readNumber(SettingId id, Family family, const uint8_t address[4], std::optional<int>& out) {
+    SettingValues values;
+    if (readSetting(id, family, address, values) != 0) return false;
+    out = static_cast<int>(values[id].number);
     return true;
 }
 
 }  // namespace
 
 DeviceStatus readDeviceStatus(bool transmitter, const uint8_t address[4]) {
+    const Family family = transmitter ? Family::Tx : Family::Rx;
     DeviceStatus status;
-    const bool read = readFlag(transmitter ? IptvTxGetLinkStatus : IptvRxGetLinkStatus, address, status.link) &&
-                      readFlag(transmitter ? IptvTxGetVideoLock : IptvRxGetVideoLock, address, status.videoLock) &&
-                      readFlag(transmitter ? IptvTxGetHdcpStatus : IptvRxGetHdcpStatus, address, status.hdcp);
+    const bool read = readNumber(SettingId::Link, family, address, status.link) &&
+                      readNumber(SettingId::VideoLock, family, address, status.videoLock) &&
+                      readNumber(SettingId::Hdcp, family, address, status.hdcp);
     if (read && !transmitter) {
-        std::array<uint8_t, 4> shown{};
-        if (IptvRxGetTxIpAddress(address, shown.data()) == 0) status.txShown = shown;
+        SettingValues values;
+        if (readSetting(SettingId::TxIp, family, address, values) == 0) {
+            std::array<uint8_t, 4> shown{};
+            std::copy_n(values[SettingId::TxIp].bytes.begin(), shown.size(), shown.begin());
+            status.txShown = shown;
+        }
     }
     return status;
 }
