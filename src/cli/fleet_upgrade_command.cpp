@@ -135,11 +135,7 @@ const char* resultWord(UpgradeResult result) {
 
 int runFleetUpgrade(const FleetUpgradeOptions& options, std::FILE* out, std::FILE* err) {
     std::vector<uint8_t> image;
-    std::string error;
-    if (!readImage(options.file, image, error)) {
-        std::fprintf(err, "kweave: %s\n", error.c_str());
-        return 2;
-    }
+    if (!readImage(options.file, image, err)) return 2;
     DeviceSession session;
     if (const int failure = session.open(options.fleet.verbose, err); failure != 0) return failure;
     const std::vector<DeviceEntry> targets = targetsOf(scanFleet(options.fleet.seconds), options.transmitters);

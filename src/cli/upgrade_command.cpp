@@ -47,9 +47,10 @@ bool parseType(const ArgList& args, int& out, std::string& error) {
 }  // namespace
 
 // The whole file, or the reason in kweave's words.
-bool readImage(const std::string& path, std::vector<uint8_t>& image, std::string& error) {
+bool readImage(const std::string& path, std::vector<uint8_t>& image, std::FILE* err) {
     const core::ImageCheck check = core::readFirmwareImage(path, image);
     const std::string quoted = "\"" + path + "\"";
+    std::string error;
     switch (check.problem) {
         case core::ImageProblem::None: return true;
         case core::ImageProblem::CannotOpen: error = "cannot open " + quoted; break;
@@ -59,6 +60,7 @@ bool readImage(const std::string& path, std::vector<uint8_t>& image, std::string
         case core::ImageProblem::NoMemory: error = "not enough memory to read " + quoted; break;
         case core::ImageProblem::CannotRead: error = "cannot read " + quoted; break;
     }
+    std::fprintf(err, "kweave: %s\n", error.c_str());
     return false;
 }
 
@@ -91,11 +93,7 @@ bool parseUpgradeArgs(const ArgList& args, UpgradeOptions& options, std::string&
 
 int runUpgrade(const UpgradeOptions& options, std::FILE* out, std::FILE* err) {
     std::vector<uint8_t> image;
-    std::string error;
-    if (!readImage(options.file, image, error)) {
-        std::fprintf(err, "kweave: %s\n", error.c_str());
-        return 2;
-    }
+    if (!readImage(options.file, image, err)) return 2;
     DeviceSession session;
     if (const int failure = session.open(options.verbose, err); failure != 0) return failure;
     const int status = uploadWithProgress(options, image, err);
