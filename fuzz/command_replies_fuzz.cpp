@@ -3,7 +3,9 @@
 // itself fails); the rest is handed to it as the reply payload, in a buffer of
 // exactly that size so that any read past it is caught. Whatever arrives, an
 // operation returns 0 or -1, sends the code it is meant to, and leaves its
-// outputs untouched when it fails.
+// outputs untouched when it fails. After them come the reads of the settings
+// table, which the front ends use: each makes one exchange, changes nothing
+// when it fails, and fills only its own setting and those its reply carries.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +14,7 @@
 
 #include "command_ops.h"
 #include "devicelink.h"
+#include "settings_table.h"
 
 namespace {
 
@@ -188,20 +191,72 @@ void runBlob(bool tx) {
     IptvFreeBlob(data);
 }
 
+struct TableRead {
+    kweave::core::SettingId id;
+    kweave::core::Family family;
+};
+
+const std::vector<TableRead>& tableReads() {
+    static const std::vector<TableRead> reads = [] {
+        std::vector<TableRead> all;
+        for (const kweave::core::Setting& setting : kweave::core::allSettings()) {
+            for (const auto family : {kweave::core::Family::Tx, kweave::core::Family::Rx}) {
+                if (setting.ops(family).get != nullptr) all.push_back({setting.id, family});
+            }
+        }
+        return all;
+    }();
+    return reads;
+}
+
+kweave::core::SettingValues untouchedValues() {
+    kweave::core::SettingValues values;
+    for (const kweave::core::Setting& setting : kweave::core::allSettings()) {
+        kweave::core::SettingValue& value = values[setting.id];
+        value.number = 0x5A5A5A;
+        value.text = "untouched";
+        value.bytes.fill(kUntouched);
+    }
+    return values;
+}
+
+void runTableRead(const TableRead& read) {
+    using kweave::core::setting;
+    const kweave::core::SettingGetter get = setting(read.id).ops(read.family).get;
+    const kweave::core::SettingValues before = untouchedValues();
+    kweave::core::SettingValues values = before;
+    current.calls = 0;
+    const int result = get(kAddress, values);
+    require(result == 0 || result == -1);
+    require(current.calls == 1);
+    if (result != 0) {
+        require(values == before);
+        return;
+    }
+    require(!current.fail);
+    for (const kweave::core::Setting& other : kweave::core::allSettings()) {
+        if (values[other.id] != before[other.id]) require(other.ops(read.family).get == get);
+        if (other.type == kweave::core::ValueType::Text && values[other.id] != before[other.id])
+            require(values[other.id].text.size() == static_cast<size_t>(kDeviceNameSize));
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > 1 << 16) return 0;
     kweave::commands::setExchangeFunction(fakeExchange);
     const auto& table = operations();
-    const int choices = static_cast<int>(table.size()) + 2;  // the two blob reads last
+    const int blobs = static_cast<int>(table.size());  // the two blob reads after the table
+    const int choices = blobs + 2 + static_cast<int>(tableReads().size());
     // The payload lives in a buffer of its own size so a read past it is caught.
     std::vector<uint8_t> payload(data + 1, data + size);
     current.payload = payload.data();
     current.payloadLength = static_cast<int>(payload.size());
     current.fail = (data[0] & 0x80) != 0;
     const int pick = (data[0] & 0x7F) % choices;
-    if (pick < static_cast<int>(table.size())) runOperation(table[pick]);
-    else runBlob(pick == static_cast<int>(table.size()));
+    if (pick < blobs) runOperation(table[pick]);
+    else if (pick < blobs + 2) runBlob(pick == blobs);
+    else runTableRead(tableReads()[static_cast<size_t>(pick - blobs - 2)]);
     return 0;
 }

@@ -77,8 +77,10 @@ DISCOVERY = {
 
 
 # Operations of command_replies_fuzz.cpp by index: 50 in its table, then the
-# transmitter's and the receiver's blob read.
+# transmitter's and the receiver's blob read, then the 34 reads of the
+# settings table (each setting's transmitter read, then its receiver read).
 OPERATION_COUNT = 52
+SETTING_READ_COUNT = 34
 BLOCK_LIST = 36
 TX_BLOB, RX_BLOB = 50, 51
 
@@ -91,6 +93,11 @@ COMMAND_REPLIES = {}
 for op in range(OPERATION_COUNT):
     COMMAND_REPLIES[f"op{op:02d}_long"] = bytes([op]) + b"\x00" + bytes(range(1, 100))
     COMMAND_REPLIES[f"op{op:02d}_two_bytes"] = bytes([op]) + b"\x00\x01"
+for read in range(SETTING_READ_COUNT):
+    op = OPERATION_COUNT + read
+    COMMAND_REPLIES[f"setting{read:02d}_long"] = bytes([op]) + b"\x00" + bytes(range(1, 100))
+    COMMAND_REPLIES[f"setting{read:02d}_short"] = bytes([op]) + b"\x00"
+    COMMAND_REPLIES[f"setting{read:02d}_fails"] = bytes([0x80 | op]) + b"\x00" + bytes(range(1, 100))
 COMMAND_REPLIES.update({
     "op00_empty": b"\x00",
     "op12_status_nonzero": bytes([12]) + b"\x01" + bytes(12),

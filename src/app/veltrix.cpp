@@ -14,6 +14,7 @@
 #include "my_property_sheet.h"
 #include "ok_dialog.h"
 #include "resource_ids.h"
+#include "unfinished_uploads.h"
 #include "veltrixdlg.h"
 #include "veltrixdlg_mode.h"
 
@@ -84,6 +85,9 @@ bool CVeltrixApp::InitInstance() {
     // find nothing.
     if (!portsOpen) warnPortsTaken(nullptr);
     const int result = kweave::ui::runModal(sheet);
+    // An upgrade dialog may have closed before its device gave its verdict:
+    // that upload still talks to the device link, which outlives it.
+    kweave::core::awaitUnfinishedUploads();
     if (result == kweave::res::IDCANCEL) m_env.link.netDeinit();
     m_pMainWnd = nullptr;
     return false;

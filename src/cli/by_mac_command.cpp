@@ -3,15 +3,18 @@
 #include <cstring>
 
 #include "cli_output.h"
+#include "command_table.h"
 #include "common_args.h"
+#include "device_name.h"
 #include "device_session.h"
 #include "devicelink.h"
-#include "device_name.h"
 #include "json_text.h"
+#include "mac_text.h"
+#include "shared_help.h"
 
 namespace kweave::cli {
 
-const std::vector<OptionRule> kByMacOptionRules = {{"--kind", true}, {"--json", false}, {"--verbose", false}};
+using core::MacField;
 
 namespace {
 
@@ -62,7 +65,7 @@ bool parseFieldValue(const std::string& text, ByMacOptions& options, std::string
 int sendField(const ByMacOptions& options) {
     uint8_t name[kDeviceNameSize] = {};
     std::memcpy(name, options.name.data(), options.name.size());
-    return sendByMac(options.kind == Kind::Tx, options.field, name, options.number, options.mac.data());
+    return core::sendByMac(options.kind == Kind::Tx, options.field, name, options.number, options.mac.data());
 }
 
 std::string valueText(const ByMacOptions& options) {
@@ -70,7 +73,7 @@ std::string valueText(const ByMacOptions& options) {
 }
 
 std::string jsonRecord(const ByMacOptions& options) {
-    std::string out = "{\"mac\":\"" + formatMac(options.mac.data()) + "\",\"setting\":\"";
+    std::string out = "{\"mac\":\"" + core::macText(options.mac.data()) + "\",\"setting\":\"";
     out += fieldName(options.field);
     out += "\",\"value\":";
     if (options.field == MacField::Name) appendJsonString(out, options.name);
@@ -97,14 +100,39 @@ int runSetByMac(const ByMacOptions& options, std::FILE* out, std::FILE* err) {
     DeviceSession session;
     if (const int failure = session.open(options.verbose, err); failure != 0) return failure;
     if (sendField(options) != 0) {
-        std::fprintf(err, "kweave: no device with MAC %s confirmed the new %s\n", formatMac(options.mac.data()).c_str(),
+        std::fprintf(err, "kweave: no device with MAC %s confirmed the new %s\n", core::macText(options.mac.data()).c_str(),
                      fieldName(options.field));
         return 1;
     }
     const std::string text = options.json ? jsonRecord(options)
                                           : std::string(fieldName(options.field)) + " of " +
-                                                formatMac(options.mac.data()) + " set to " + valueText(options) + "\n";
+                                                core::macText(options.mac.data()) + " set to " + valueText(options) + "\n";
     return writeResult(text, out, err);
 }
+
+namespace {
+
+constexpr OptionHelp kByMacOptions[] = {
+    {"--kind tx|rx", "which family's command runs (default rx); both kinds understand the same one"},
+    {"--json", kJsonText},
+    {"--verbose", kVerboseText},
+};
+constexpr ExampleHelp kByMacExamples[] = {
+    {"kweave set-by-mac 001A2B3C4D5E group 3", "route a receiver to the transmitter in group 3"},
+    {"kweave set-by-mac 00:1A:2B:3C:4D:5E name \"Hall left\"", "rename a device"},
+};
+
+}  // namespace
+
+extern const CommandSpec kSetByMacCommand = {
+    .help = {"set-by-mac", "kweave set-by-mac <mac> name|group|id <value> [--kind tx|rx] [--json] [--verbose]",
+             "change the name, group ID or device ID (0 to 255) of the device with\n"
+             "that MAC, by broadcast; works across subnets",
+             "Sends the change as a broadcast addressed to the device's MAC, the way\n"
+             "the window's Update does, so it reaches devices outside the PC's subnet.\n"
+             "A receiver shows the transmitter whose group ID equals its own.",
+             kByMacOptions, kByMacExamples},
+    .run = [](const CommandCall& call) { return parseThenRun(call, parseByMacArgs, runSetByMac); },
+};
 
 }  // namespace kweave::cli

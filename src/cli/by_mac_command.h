@@ -12,8 +12,6 @@
 
 namespace kweave::cli {
 
-extern const std::vector<OptionRule> kByMacOptionRules;
-
 bool parseByMacArgs(const ArgList& args, ByMacOptions& options, std::string& error);
 int runSetByMac(const ByMacOptions& options, std::FILE* out, std::FILE* err);
 

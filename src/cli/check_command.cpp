@@ -1,10 +1,12 @@
 #include "check_command.h"
 
 #include "cli_output.h"
+#include "command_table.h"
 #include "device_session.h"
 #include "fleet_args.h"
 #include "fleet_json.h"
 #include "fleet_scan.h"
+#include "shared_help.h"
 #include "text_table.h"
 
 namespace kweave::cli {
@@ -67,5 +69,32 @@ int runCheck(const FleetOptions& options, std::FILE* out, std::FILE* err) {
     if (!subnet.known) std::fprintf(err, "kweave: the PC's subnet is unknown; devices outside it were not looked for\n");
     return problems.empty() ? 0 : 1;
 }
+
+namespace {
+
+constexpr OptionHelp kCheckOptions[] = {
+    {"--time N", kScanTimeText},
+    {"--json", "print the problems as JSON"},
+    {"--verbose", kVerboseText},
+};
+constexpr ExampleHelp kCheckExamples[] = {
+    {"kweave check && echo routing is clean", "use the exit code in a script"},
+};
+
+}  // namespace
+
+extern const CommandSpec kCheckCommand = {
+    .help = {"check", "kweave check [--time N] [--json] [--verbose]",
+             "scan and report routing and addressing problems with the devices\n"
+             "involved; exit code 1 when there are any",
+             "Scans and reports: transmitters sharing a group ID, receivers whose\n"
+             "group ID no transmitter has, IPv4 addresses used by more than one\n"
+             "device, device IDs used twice among the transmitters or among the\n"
+             "receivers, and devices outside the PC's subnet, which only commands by\n"
+             "MAC reach. Nothing but the scan is sent. The exit code is 0 when there\n"
+             "is no problem, 1 when there is.",
+             kCheckOptions, kCheckExamples},
+    .run = [](const CommandCall& call) { return parseThenRun(call, parseCheckArgs, runCheck); },
+};
 
 }  // namespace kweave::cli

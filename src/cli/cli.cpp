@@ -1,68 +1,53 @@
 #include "cli.h"
 
 #include <string>
+#include <string_view>
 
-#include "by_mac_command.h"
-#include "check_command.h"
-#include "cli_options.h"
-#include "fleet_upgrade_command.h"
-#include "get_set_command.h"
-#include "inventory_command.h"
+#include "command_table.h"
 #include "kweave_version.h"
-#include "ip_command.h"
-#include "mode_command.h"
-#include "reboot_command.h"
-#include "scan_command.h"
-#include "upgrade_command.h"
 #include "usage.h"
-#include "versions_command.h"
-#include "watch_command.h"
 
-namespace kweave {
+namespace kweave::cli {
 namespace {
 
-int printHelp(const cli::HelpOptions& help, std::FILE* out, std::FILE* err) {
-    if (help.man) cli::printManPage(out);
-    else if (help.bashCompletion) cli::printBashCompletion(out);
-    else if (const cli::CommandHelp* page = cli::findCommandHelp(help.topic); page != nullptr && !help.topic.empty())
-        cli::printCommandHelp(*page, out);
-    else cli::printUsage(out);
-    if (std::fflush(out) != 0 || std::ferror(out)) {
-        std::fprintf(err, "kweave: cannot write the help\n");
-        return 1;
+bool isHelpFlag(std::string_view word) { return word == "--help" || word == "-h"; }
+
+int runCommand(const CommandSpec& command, int argc, char** argv, std::FILE* out, std::FILE* err) {
+    CommandCall call{command, {argv + 2, static_cast<size_t>(argc - 2)}, {}, out, err};
+    if (!command.readsWords) {
+        std::string error;
+        if (!splitArgs(argc, argv, 2, optionRules(command.help.options), call.args, error))
+            return call.usageError(std::string(command.help.name) + ": " + error);
+        // --help anywhere in a command line shows the whole overview.
+        if (call.args.help) {
+            printUsage(out);
+            return finishHelp(out, err);
+        }
     }
-    return 0;
+    return command.run(call);
 }
 
 }  // namespace
+}  // namespace kweave::cli
+
+namespace kweave {
 
 int runCli(int argc, char** argv, std::FILE* out, std::FILE* err) {
-    cli::CliOptions options;
-    std::string error;
-    if (!cli::parseCliOptions(argc, argv, options, error)) {
-        std::fprintf(err, "kweave: %s\n", error.c_str());
-        cli::printCommandUsage(options.command, err);
-        return 2;
+    using namespace cli;
+    if (argc < 2) return usageError("no command given", nullptr, err);
+    const std::string_view word = argv[1];
+    if (isHelpFlag(word)) {
+        printUsage(out);
+        return finishHelp(out, err);
     }
-    switch (options.command) {
-        case cli::Command::Help: return printHelp(options.help, out, err);
-        case cli::Command::Scan: return cli::runScan(options.scan, out, err);
-        case cli::Command::Get: return cli::runGet(options.getSet, out, err);
-        case cli::Command::Set: return cli::runSet(options.getSet, out, err);
-        case cli::Command::SetByMac: return cli::runSetByMac(options.byMac, out, err);
-        case cli::Command::Ip: return cli::runIp(options.ip, out, err);
-        case cli::Command::Reboot: return cli::runReboot(options.reboot, out, err);
-        case cli::Command::FactoryReset: return cli::runFactoryReset(options.reboot, out, err);
-        case cli::Command::Upgrade: return cli::runUpgrade(options.upgrade, out, err);
-        case cli::Command::FleetUpgrade: return cli::runFleetUpgrade(options.fleetUpgrade, out, err);
-        case cli::Command::Inventory: return cli::runInventory(options.inventory, out, err);
-        case cli::Command::Check: return cli::runCheck(options.fleet, out, err);
-        case cli::Command::Versions: return cli::runVersions(options.fleet, out, err);
-        case cli::Command::Watch: return cli::runWatch(options.watch, out, err);
-        case cli::Command::Mode: return cli::runMode(options.mode, out, err);
-        case cli::Command::Version: std::fprintf(out, "kweave %s\n", kVersion); return 0;
+    if (word == "--version") {
+        if (argc != 2) return usageError("--version takes nothing after it", nullptr, err);
+        std::fprintf(out, "kweave %s\n", kVersion);
+        return 0;
     }
-    return 2;
+    const CommandSpec* command = findCommand(word);
+    if (command == nullptr) return usageError("unknown command \"" + std::string(word) + "\"", nullptr, err);
+    return runCommand(*command, argc, argv, out, err);
 }
 
 }  // namespace kweave

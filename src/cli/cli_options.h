@@ -1,4 +1,5 @@
-// What the command line asks for, parsed before anything touches the network.
+// What each device command is asked for, parsed before anything touches the
+// network.
 #pragma once
 
 #include <array>
@@ -8,30 +9,10 @@
 
 #include "by_mac_send.h"
 #include "fleet_options.h"
-#include "mode_command.h"
 #include "settings_table.h"
 #include "value_text.h"
 
 namespace kweave::cli {
-
-enum class Command {
-    Help,
-    Scan,
-    Get,
-    Set,
-    SetByMac,
-    Ip,
-    Reboot,
-    FactoryReset,
-    Upgrade,
-    FleetUpgrade,
-    Inventory,
-    Check,
-    Versions,
-    Watch,
-    Mode,
-    Version,
-};
 
 struct ScanOptions {
     int seconds = 3;
@@ -42,9 +23,9 @@ struct ScanOptions {
 // kweave get|set <ip> <setting> [value…]
 struct GetSetOptions {
     Ipv4Bytes address{};
-    const Setting* setting = nullptr;
+    const core::Setting* setting = nullptr;
     Kind kind = Kind::Rx;  // resolved: the family whose operations run
-    SettingValue value;    // set only
+    core::SettingValue value;  // set only
     bool json = false;
     bool verbose = false;
 };
@@ -52,7 +33,7 @@ struct GetSetOptions {
 // kweave set-by-mac <mac> name|group|id <value>
 struct ByMacOptions {
     MacBytes mac{};
-    MacField field = MacField::Name;
+    core::MacField field = core::MacField::Name;
     std::string name;
     int number = 0;
     Kind kind = Kind::Rx;
@@ -85,27 +66,7 @@ struct UpgradeOptions {
     bool verbose = false;
 };
 
-struct CliOptions {
-    Command command = Command::Help;
-    ScanOptions scan;
-    GetSetOptions getSet;
-    ByMacOptions byMac;
-    IpOptions ip;
-    RebootOptions reboot;
-    UpgradeOptions upgrade;
-    HelpOptions help;
-    FleetOptions fleet;  // check, versions
-    InventoryOptions inventory;
-    WatchOptions watch;
-    FleetUpgradeOptions fleetUpgrade;
-    ModeOptions mode;
-};
-
 constexpr int kMinScanSeconds = 1;
 constexpr int kMaxScanSeconds = 3600;
-
-// False with a one-line reason in error when the arguments are not usable;
-// command then names the command the error belongs to (Help when unknown).
-bool parseCliOptions(int argc, char** argv, CliOptions& options, std::string& error);
 
 }  // namespace kweave::cli

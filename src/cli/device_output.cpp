@@ -4,6 +4,8 @@
 
 #include "device_name.h"
 #include "json_text.h"
+#include "mac_text.h"
+#include "name_field.h"
 #include "network_settings.h"
 #include "value_text.h"
 
@@ -17,10 +19,10 @@ std::string jsonObject(const DeviceEntry& device) {
     out += kindText(device);
     out += "\",\"deviceId\":" + std::to_string(device.deviceId);
     out += ",\"name\":";
-    appendJsonString(out, deviceNameText(device.name));
+    appendJsonString(out, core::nameFieldText(device.name));
     out += ",\"groupId\":" + std::to_string(device.groupId);
     out += ",\"ip\":\"" + formatIpv4(device.ipAddress);
-    out += "\",\"mac\":\"" + formatMac(device.mac) + "\"}";
+    out += "\",\"mac\":\"" + core::macText(device.mac) + "\"}";
     return out;
 }
 
@@ -29,10 +31,10 @@ std::string jsonObject(const DeviceEntry& device) {
 std::string formatDeviceLine(const DeviceEntry& device) {
     std::string line = kindText(device);
     line += '\t' + std::to_string(device.deviceId);
-    line += '\t' + singleLine(deviceNameText(device.name));
+    line += '\t' + singleLine(core::nameFieldText(device.name));
     line += '\t' + std::to_string(device.groupId);
     line += '\t' + formatIpv4(device.ipAddress);
-    line += '\t' + formatMac(device.mac);
+    line += '\t' + core::macText(device.mac);
     line += '\n';
     return line;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fleet_scan.h"
+#include "mac_text.h"
 #include "network_settings.h"
 
 namespace kweave::cli {
@@ -35,16 +36,10 @@ std::string reachSentence(const DeviceEntry& device, const ProbeResult& probe) {
         case Reach::Answered: return "answers at " + address;
         case Reach::NoAnswer: return "does not answer at " + address;
         case Reach::OtherDevice:
-            return "another device (MAC " + formatMac(probe.answeredMac.data()) + ") answers at " + address;
+            return "another device (MAC " + core::macText(probe.answeredMac.data()) + ") answers at " + address;
         case Reach::OutsideSubnet: return address + " is outside the PC's subnet; only commands by MAC reach it";
     }
     return {};
-}
-
-std::optional<int> readStateFlag(StateFlagRead read, const uint8_t address[4]) {
-    int value = 0;
-    if (read(address, &value) != 0) return std::nullopt;
-    return value != 0 ? 1 : 0;
 }
 
 }  // namespace kweave::cli

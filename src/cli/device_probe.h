@@ -32,9 +32,4 @@ const char* reachWord(Reach reach);
 // A sentence for messages: "does not answer at 192.168.1.20", …
 std::string reachSentence(const DeviceEntry& device, const ProbeResult& probe);
 
-// One on/off state read by IP (link, video lock, HDCP): 1 or 0, or nothing
-// when the device did not answer.
-using StateFlagRead = int (*)(const uint8_t[4], int*);
-std::optional<int> readStateFlag(StateFlagRead read, const uint8_t address[4]);
-
 }  // namespace kweave::cli

@@ -4,6 +4,8 @@
 
 #include "device_name.h"
 #include "json_text.h"
+#include "mac_text.h"
+#include "name_field.h"
 #include "network_settings.h"
 #include "value_text.h"
 
@@ -13,10 +15,10 @@ std::string deviceJsonMembers(const DeviceEntry& device) {
     std::string out = "\"kind\":\"";
     out += device.kind == DeviceKindTx ? "Tx" : "Rx";
     out += "\",\"deviceId\":" + std::to_string(device.deviceId);
-    out += ",\"name\":" + jsonString(deviceNameText(device.name));
+    out += ",\"name\":" + jsonString(core::nameFieldText(device.name));
     out += ",\"groupId\":" + std::to_string(device.groupId);
     out += ",\"ip\":\"" + formatIpv4(device.ipAddress);
-    out += "\",\"mac\":\"" + formatMac(device.mac) + "\"";
+    out += "\",\"mac\":\"" + core::macText(device.mac) + "\"";
     return out;
 }
 

@@ -33,11 +33,4 @@ struct FleetUpgradeOptions {
     bool dryRun = false;
 };
 
-// kweave help [COMMAND | --man]
-struct HelpOptions {
-    std::string topic;  // empty: the overview
-    bool man = false;
-    bool bashCompletion = false;
-};
-
 }  // namespace kweave::cli

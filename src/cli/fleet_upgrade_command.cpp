@@ -7,23 +7,20 @@
 #include "common_args.h"
 #include "device_name.h"
 #include "device_session.h"
+#include "firmware_outcome.h"
 #include "fleet_args.h"
 #include "fleet_scan.h"
 #include "fleet_upgrade_output.h"
 #include "interrupt_guard.h"
+#include "mac_text.h"
+#include "name_field.h"
 #include "network_settings.h"
 #include "text_table.h"
 #include "upgrade_command.h"
 
 namespace kweave::cli {
 
-const std::vector<OptionRule> kUpgradeAnyOptionRules = {
-    {"--type", true},   {"--verbose", false}, {"--all-tx", false}, {"--all-rx", false},
-    {"--dry-run", false}, {"--time", true},   {"--json", false}};
-
 namespace {
-
-constexpr const char* kFleetOnlyOptions[] = {"--dry-run", "--time", "--json"};
 
 bool fleetType(const ArgList& args, bool transmitters, int& out, std::string& error) {
     const std::string* text = args.value("--type");
@@ -44,7 +41,9 @@ bool fleetType(const ArgList& args, bool transmitters, int& out, std::string& er
     return true;
 }
 
-bool parseFleetUpgrade(const ArgList& args, FleetUpgradeOptions& options, std::string& error) {
+}  // namespace
+
+bool parseFleetUpgradeArgs(const ArgList& args, FleetUpgradeOptions& options, std::string& error) {
     FleetUpgradeOptions parsed;
     if (args.has("--all-tx") && args.has("--all-rx")) {
         error = "upgrade takes --all-tx or --all-rx, not both";
@@ -61,10 +60,12 @@ bool parseFleetUpgrade(const ArgList& args, FleetUpgradeOptions& options, std::s
     return true;
 }
 
+namespace {
+
 std::string deviceLabel(const DeviceEntry& device) {
     return std::string(isTransmitter(device) ? "Tx " : "Rx ") + std::to_string(device.deviceId) + " \"" +
-           singleLine(deviceNameText(device.name)) + "\" " + formatIpv4(device.ipAddress) + " (" +
-           formatMac(device.mac) + ")";
+           singleLine(core::nameFieldText(device.name)) + "\" " + formatIpv4(device.ipAddress) + " (" +
+           core::macText(device.mac) + ")";
 }
 
 std::vector<DeviceEntry> targetsOf(const std::vector<DeviceEntry>& devices, bool transmitters) {
@@ -94,7 +95,7 @@ DeviceUpgrade upgradeOne(const DeviceEntry& device, const FleetUpgradeOptions& o
     upgrade.status = uploadWithProgress(single, image, err);
     upgrade.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     upgrade.result = upgrade.status == UploadSucceeded ? UpgradeResult::Upgraded : UpgradeResult::Failed;
-    upgrade.message = uploadOutcomeText(upgrade.status);
+    upgrade.message = core::uploadOutcomeSentence(upgrade.status);
     return upgrade;
 }
 
@@ -132,29 +133,9 @@ const char* resultWord(UpgradeResult result) {
     return "";
 }
 
-bool parseUpgradeAnyArgs(const ArgList& args, CliOptions& options, std::string& error) {
-    if (args.has("--all-tx") || args.has("--all-rx")) {
-        // Until it parses, a usage error shows the synopsis of upgrade.
-        if (!parseFleetUpgrade(args, options.fleetUpgrade, error)) return false;
-        options.command = Command::FleetUpgrade;
-        return true;
-    }
-    for (const char* option : kFleetOnlyOptions) {
-        if (args.has(option)) {
-            error = std::string(option) + " works with --all-tx or --all-rx only";
-            return false;
-        }
-    }
-    return parseUpgradeArgs(args, options.upgrade, error);
-}
-
 int runFleetUpgrade(const FleetUpgradeOptions& options, std::FILE* out, std::FILE* err) {
     std::vector<uint8_t> image;
-    std::string error;
-    if (!readImage(options.file, image, error)) {
-        std::fprintf(err, "kweave: %s\n", error.c_str());
-        return 2;
-    }
+    if (!readImage(options.file, image, err)) return 2;
     DeviceSession session;
     if (const int failure = session.open(options.fleet.verbose, err); failure != 0) return failure;
     const std::vector<DeviceEntry> targets = targetsOf(scanFleet(options.fleet.seconds), options.transmitters);

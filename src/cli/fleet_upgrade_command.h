@@ -13,12 +13,8 @@
 
 namespace kweave::cli {
 
-// The options of both forms of kweave upgrade.
-extern const std::vector<OptionRule> kUpgradeAnyOptionRules;
-
-// Picks the form: --all-tx or --all-rx make it a fleet upgrade
-// (Command::FleetUpgrade), otherwise the single-device one.
-bool parseUpgradeAnyArgs(const ArgList& args, CliOptions& options, std::string& error);
+// The form with --all-tx or --all-rx.
+bool parseFleetUpgradeArgs(const ArgList& args, FleetUpgradeOptions& options, std::string& error);
 
 // 0 when every device was upgraded; 1 when one was not, or none was found.
 int runFleetUpgrade(const FleetUpgradeOptions& options, std::FILE* out, std::FILE* err);

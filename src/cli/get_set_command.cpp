@@ -1,16 +1,16 @@
 #include "get_set_command.h"
 
 #include "cli_output.h"
+#include "command_table.h"
 #include "common_args.h"
 #include "device_session.h"
 #include "json_text.h"
 #include "network_settings.h"
-#include "setting_value.h"
+#include "reply_failure.h"
+#include "setting_words.h"
+#include "shared_help.h"
 
 namespace kweave::cli {
-
-const std::vector<OptionRule> kGetSetOptionRules = {
-    {"--kind", true}, {"--json", false}, {"--verbose", false}};
 
 namespace {
 
@@ -18,7 +18,7 @@ const char* kindNoun(Kind kind) { return kind == Kind::Tx ? "transmitter" : "rec
 
 // Which family's operations run. Settings that mean the same on both kinds
 // default to the receiver family: the two send identical requests.
-bool resolveKind(const Setting& setting, const ArgList& args, Kind& kind, std::string& error) {
+bool resolveKind(const core::Setting& setting, const ArgList& args, Kind& kind, std::string& error) {
     Kind given = Kind::Any;
     if (!kindOption(args, given, error)) return false;
     const std::string name(setting.name);
@@ -39,20 +39,21 @@ bool resolveKind(const Setting& setting, const ArgList& args, Kind& kind, std::s
     return true;
 }
 
-const KindOps& opsFor(const GetSetOptions& options) {
-    return options.kind == Kind::Tx ? options.setting->tx : options.setting->rx;
-}
+core::Family familyOf(Kind kind) { return kind == Kind::Tx ? core::Family::Tx : core::Family::Rx; }
 
-std::string jsonRecord(const GetSetOptions& options, const SettingValue& value) {
+const core::KindOps& opsFor(const GetSetOptions& options) { return options.setting->ops(familyOf(options.kind)); }
+
+std::string jsonRecord(const GetSetOptions& options, const core::SettingValue& value) {
     std::string out = "{\"ip\":\"" + formatIpv4(options.address.data()) + "\",\"setting\":";
     appendJsonString(out, options.setting->name);
-    out += ",\"value\":" + formatSettingJson(*options.setting, value) + "}\n";
+    out += ",\"value\":" + settingJson(*options.setting, value) + "}\n";
     return out;
 }
 
+// Called right after the failed command, on its thread.
 int deviceFailure(const GetSetOptions& options, const char* verb, std::FILE* err) {
-    std::fprintf(err, "kweave: %s gave no valid answer when %s %s\n", formatIpv4(options.address.data()).c_str(),
-                 verb, std::string(options.setting->name).c_str());
+    std::fprintf(err, "kweave: %s %s when %s %s\n", formatIpv4(options.address.data()).c_str(),
+                 core::replyFailureText().c_str(), verb, std::string(options.setting->name).c_str());
     return 1;
 }
 
@@ -67,13 +68,13 @@ bool parseGetSetArgs(bool set, const ArgList& args, GetSetOptions& options, std:
     }
     GetSetOptions parsed;
     if (!addressArg(args.positionals[0], parsed.address, error)) return false;
-    parsed.setting = findSetting(args.positionals[1]);
+    parsed.setting = core::findSetting(args.positionals[1]);
     if (parsed.setting == nullptr) {
         error = "unknown setting \"" + args.positionals[1] + "\" (kweave help lists them)";
         return false;
     }
     if (!resolveKind(*parsed.setting, args, parsed.kind, error)) return false;
-    const KindOps& ops = parsed.kind == Kind::Tx ? parsed.setting->tx : parsed.setting->rx;
+    const core::KindOps& ops = parsed.setting->ops(familyOf(parsed.kind));
     const std::string name(parsed.setting->name);
     if (!set && args.positionals.size() > 2) {
         error = "get takes only <ip> <setting>";
@@ -89,7 +90,7 @@ bool parseGetSetArgs(bool set, const ArgList& args, GetSetOptions& options, std:
     }
     if (set) {
         const std::vector<std::string> words(args.positionals.begin() + 2, args.positionals.end());
-        if (!parseSettingValue(*parsed.setting, words, parsed.value, error)) return false;
+        if (!parseSettingWords(*parsed.setting, words, parsed.value, error)) return false;
     }
     parsed.json = args.has("--json");
     parsed.verbose = args.has("--verbose");
@@ -100,10 +101,10 @@ bool parseGetSetArgs(bool set, const ArgList& args, GetSetOptions& options, std:
 int runGet(const GetSetOptions& options, std::FILE* out, std::FILE* err) {
     DeviceSession session;
     if (const int failure = session.open(options.verbose, err); failure != 0) return failure;
-    SettingValue value;
-    if (opsFor(options).get(options.address.data(), value) != 0) return deviceFailure(options, "reading", err);
-    const std::string text =
-        options.json ? jsonRecord(options, value) : formatSettingText(*options.setting, value) + "\n";
+    core::SettingValues values;
+    if (opsFor(options).get(options.address.data(), values) != 0) return deviceFailure(options, "reading", err);
+    const core::SettingValue& value = values[options.setting->id];
+    const std::string text = options.json ? jsonRecord(options, value) : settingText(*options.setting, value) + "\n";
     return writeResult(text, out, err);
 }
 
@@ -115,8 +116,51 @@ int runSet(const GetSetOptions& options, std::FILE* out, std::FILE* err) {
     const std::string text = options.json ? jsonRecord(options, options.value)
                                           : std::string(options.setting->name) + " of " +
                                                 formatIpv4(options.address.data()) + " set to " +
-                                                formatSettingText(*options.setting, options.value) + "\n";
+                                                settingText(*options.setting, options.value) + "\n";
     return writeResult(text, out, err);
 }
+
+namespace {
+
+constexpr OptionHelp kGetSetOptions[] = {
+    {"--kind tx|rx", kKindText},
+    {"--json", kJsonText},
+    {"--verbose", kVerboseText},
+};
+constexpr ExampleHelp kGetExamples[] = {
+    {"kweave get 192.168.1.20 version --kind tx", "the transmitter firmware version of one Tx"},
+    {"kweave get 192.168.1.31 tx-ip", "which transmitter a receiver shows"},
+};
+constexpr ExampleHelp kSetExamples[] = {
+    {"kweave set 192.168.1.20 bitrate-hd 4000", "the HD stream of a Tx at 4000 kbps"},
+    {"kweave set 192.168.1.31 ip 192.168.1.40 255.255.255.0 192.168.1.1", "new fixed addresses, by IP"},
+};
+
+bool parseGetArgs(const ArgList& args, GetSetOptions& options, std::string& error) {
+    return parseGetSetArgs(false, args, options, error);
+}
+bool parseSetArgs(const ArgList& args, GetSetOptions& options, std::string& error) {
+    return parseGetSetArgs(true, args, options, error);
+}
+
+}  // namespace
+
+extern const CommandSpec kGetCommand = {
+    .help = {"get", "kweave get <ip> <setting> [--kind tx|rx] [--json] [--verbose]",
+             "read one setting of the device at <ip> (settings below)",
+             "Reads one setting of the device with that IPv4 address and prints it.\n"
+             "kweave help lists the settings and their values.",
+             kGetSetOptions, kGetExamples},
+    .run = [](const CommandCall& call) { return parseThenRun(call, parseGetArgs, runGet); },
+};
+
+extern const CommandSpec kSetCommand = {
+    .help = {"set", "kweave set <ip> <setting> <value> [--kind tx|rx] [--json] [--verbose]",
+             "change one setting of the device at <ip>",
+             "Changes one setting of the device with that IPv4 address. The device's\n"
+             "answer confirms the command; the value is not read back.",
+             kGetSetOptions, kSetExamples},
+    .run = [](const CommandCall& call) { return parseThenRun(call, parseSetArgs, runSet); },
+};
 
 }  // namespace kweave::cli

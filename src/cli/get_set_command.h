@@ -10,8 +10,6 @@
 
 namespace kweave::cli {
 
-extern const std::vector<OptionRule> kGetSetOptionRules;
-
 bool parseGetSetArgs(bool set, const ArgList& args, GetSetOptions& options, std::string& error);
 int runGet(const GetSetOptions& options, std::FILE* out, std::FILE* err);
 int runSet(const GetSetOptions& options, std::FILE* out, std::FILE* err);

@@ -1,17 +1,16 @@
 #include "inventory_command.h"
 
 #include "cli_output.h"
+#include "command_table.h"
 #include "device_session.h"
 #include "fleet_args.h"
 #include "fleet_progress.h"
 #include "fleet_scan.h"
 #include "inventory_output.h"
+#include "shared_help.h"
 #include "text_table.h"
 
 namespace kweave::cli {
-
-const std::vector<OptionRule> kInventoryOptionRules = {
-    {"--time", true}, {"--json", false}, {"--csv", false}, {"--verbose", false}};
 
 bool parseInventoryArgs(const ArgList& args, InventoryOptions& options, std::string& error) {
     InventoryOptions parsed;
@@ -52,5 +51,34 @@ int runInventory(const InventoryOptions& options, std::FILE* out, std::FILE* err
                  records.size());
     return 1;
 }
+
+namespace {
+
+constexpr OptionHelp kInventoryOptions[] = {
+    {"--time N", kScanTimeText},
+    {"--json", "print a JSON array, one object per device; values not read are null"},
+    {"--csv", "print comma-separated values with a header line"},
+    {"--verbose", kVerboseText},
+};
+constexpr ExampleHelp kInventoryExamples[] = {
+    {"kweave inventory", "a table of every device and its state"},
+    {"kweave inventory --csv > site.csv", "the same for a spreadsheet"},
+};
+
+}  // namespace
+
+extern const CommandSpec kInventoryCommand = {
+    .help = {"inventory", "kweave inventory [--time N] [--json | --csv] [--verbose]",
+             "scan, then read every device's firmware versions, link, video lock,\n"
+             "HDCP, IP configuration and DHCP",
+             "Scans, then asks every device for its MAC address (so an address two\n"
+             "devices share shows), firmware versions, link, video lock, HDCP, IP\n"
+             "configuration and DHCP mode by IPv4 address. A device that does not\n"
+             "answer stays in the list as unreachable; one outside the PC's subnet is\n"
+             "read by MAC (addresses and DHCP only). Values not read show as -----.\n"
+             "The exit code is 1 when a device did not answer.",
+             kInventoryOptions, kInventoryExamples},
+    .run = [](const CommandCall& call) { return parseThenRun(call, parseInventoryArgs, runInventory); },
+};
 
 }  // namespace kweave::cli

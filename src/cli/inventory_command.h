@@ -11,8 +11,6 @@
 
 namespace kweave::cli {
 
-extern const std::vector<OptionRule> kInventoryOptionRules;
-
 bool parseInventoryArgs(const ArgList& args, InventoryOptions& options, std::string& error);
 // 0 when every device answered every request, 1 otherwise (all are listed).
 int runInventory(const InventoryOptions& options, std::FILE* out, std::FILE* err);

@@ -4,6 +4,7 @@
 
 #include "fleet_json.h"
 #include "fleet_scan.h"
+#include "mac_text.h"
 #include "network_settings.h"
 #include "state_words.h"
 #include "text_table.h"
@@ -70,13 +71,13 @@ std::string configJson(const InventoryRecord& r) {
 std::string recordJson(const InventoryRecord& r) {
     std::string out = "{" + deviceJsonMembers(r.device);
     out += ",\"status\":" + jsonString(r.status());
-    if (r.probe.reach == Reach::OtherDevice) out += ",\"answeredBy\":\"" + formatMac(r.probe.answeredMac.data()) + "\"";
+    if (r.probe.reach == Reach::OtherDevice) out += ",\"answeredBy\":\"" + core::macText(r.probe.answeredMac.data()) + "\"";
     out += ",\"firmware\":" + firmwareJson(r);
-    out += ",\"link\":" + jsonStringOrNull(stateWord(r.link, linkWord));
-    out += ",\"videoLock\":" + jsonStringOrNull(stateWord(r.videoLock, videoLockWord));
-    out += ",\"hdcp\":" + jsonStringOrNull(stateWord(r.hdcp, onOffWord));
+    out += ",\"link\":" + jsonStringOrNull(stateWord(r.link, core::SettingId::Link));
+    out += ",\"videoLock\":" + jsonStringOrNull(stateWord(r.videoLock, core::SettingId::VideoLock));
+    out += ",\"hdcp\":" + jsonStringOrNull(stateWord(r.hdcp, core::SettingId::Hdcp));
     out += ",\"ipConfig\":" + configJson(r);
-    out += ",\"dhcp\":" + jsonStringOrNull(stateWord(r.dhcp, onOffWord));
+    out += ",\"dhcp\":" + jsonStringOrNull(stateWord(r.dhcp, core::SettingId::Dhcp));
     return out + "}";
 }
 
@@ -91,12 +92,12 @@ std::string formatInventoryTable(const std::vector<InventoryRecord>& records, bo
         TableRow row = deviceCells(r.device);
         row.push_back(r.status());
         row.push_back(firmwareCell(r));
-        row.push_back(orNoValue(stateWord(r.link, linkWord)));
-        row.push_back(orNoValue(stateWord(r.videoLock, videoLockWord)));
-        row.push_back(orNoValue(stateWord(r.hdcp, onOffWord)));
+        row.push_back(orNoValue(stateWord(r.link, core::SettingId::Link)));
+        row.push_back(orNoValue(stateWord(r.videoLock, core::SettingId::VideoLock)));
+        row.push_back(orNoValue(stateWord(r.hdcp, core::SettingId::Hdcp)));
         row.push_back(addressCell(r));
         row.push_back(orNoValue(configTexts(r).gateway));
-        row.push_back(orNoValue(stateWord(r.dhcp, onOffWord)));
+        row.push_back(orNoValue(stateWord(r.dhcp, core::SettingId::Dhcp)));
         table.rows.push_back(std::move(row));
     }
     return renderTable(table, aligned);
@@ -109,12 +110,23 @@ std::string formatInventoryCsv(const std::vector<InventoryRecord>& records) {
     for (const InventoryRecord& r : records) {
         const TableRow device = deviceCells(r.device);
         const ConfigTexts config = configTexts(r);
-        const std::optional<std::string> fields[] = {
-            device[0],     device[1],      device[2],      device[3],         device[4],
-            device[5],     r.status(),     r.txFirmware,   r.encoderFirmware, r.rxFirmware,
-            stateWord(r.link, linkWord),   stateWord(r.videoLock, videoLockWord),
-            stateWord(r.hdcp, onOffWord),  config.address, config.netmask,    config.gateway,
-            stateWord(r.dhcp, onOffWord)};
+        const std::optional<std::string> fields[] = {device[0],
+                                                     device[1],
+                                                     device[2],
+                                                     device[3],
+                                                     device[4],
+                                                     device[5],
+                                                     r.status(),
+                                                     r.txFirmware,
+                                                     r.encoderFirmware,
+                                                     r.rxFirmware,
+                                                     stateWord(r.link, core::SettingId::Link),
+                                                     stateWord(r.videoLock, core::SettingId::VideoLock),
+                                                     stateWord(r.hdcp, core::SettingId::Hdcp),
+                                                     config.address,
+                                                     config.netmask,
+                                                     config.gateway,
+                                                     stateWord(r.dhcp, core::SettingId::Dhcp)};
         bool first = true;
         for (const auto& field : fields) {
             if (!first) out += ',';

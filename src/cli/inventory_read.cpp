@@ -1,25 +1,39 @@
 #include "inventory_read.h"
 
+#include <algorithm>
 #include <cstring>
 
-#include "by_mac_send.h"
 #include "device_name.h"
 #include "device_probe.h"
 #include "fleet_scan.h"
+#include "name_field.h"
+#include "network_settings.h"
+#include "setting_reads.h"
 
 namespace kweave::cli {
 namespace {
 
+core::Family familyOf(const DeviceEntry& device) {
+    return isTransmitter(device) ? core::Family::Tx : core::Family::Rx;
+}
+
+std::optional<int> readState(core::SettingId id, const DeviceEntry& device) {
+    return core::readMeaning(id, familyOf(device), device.ipAddress);
+}
+
 void readByIp(InventoryRecord& record) {
-    const bool tx = isTransmitter(record.device);
-    const uint8_t* address = record.device.ipAddress;
-    readFirmwareTexts(record.device, record.txFirmware, record.encoderFirmware, record.rxFirmware);
-    record.link = readStateFlag(tx ? IptvTxGetLinkStatus : IptvRxGetLinkStatus, address);
-    record.videoLock = readStateFlag(tx ? IptvTxGetVideoLock : IptvRxGetVideoLock, address);
-    record.hdcp = readStateFlag(tx ? IptvTxGetHdcpStatus : IptvRxGetHdcpStatus, address);
-    std::array<uint8_t, 12> config{};
-    if ((tx ? IptvTxGetIpAddressByIp : IptvRxGetIpAddressByIp)(address, config.data()) == 0) record.ipConfig = config;
-    record.dhcp = readStateFlag(tx ? IptvTxGetDhcpModeByIp : IptvRxGetDhcpModeByIp, address);
+    const DeviceEntry& device = record.device;
+    readFirmwareTexts(device, record.txFirmware, record.encoderFirmware, record.rxFirmware);
+    record.link = readState(core::SettingId::Link, device);
+    record.videoLock = readState(core::SettingId::VideoLock, device);
+    record.hdcp = readState(core::SettingId::Hdcp, device);
+    core::SettingValues values;
+    if (core::readSetting(core::SettingId::Ip, familyOf(device), device.ipAddress, values) == 0) {
+        std::array<uint8_t, 12> config{};
+        std::copy_n(values[core::SettingId::Ip].bytes.begin(), config.size(), config.begin());
+        record.ipConfig = config;
+    }
+    record.dhcp = readState(core::SettingId::Dhcp, device);
 }
 
 // The by-MAC address commands exist in the receiver family only; every
@@ -27,9 +41,10 @@ void readByIp(InventoryRecord& record) {
 void readByMac(InventoryRecord& record) {
     const uint8_t* mac = record.device.mac;
     std::array<uint8_t, 12> config{};
-    if (IptvRxGetIpAddress(kBroadcastDestination, config.data(), mac) == 0) record.ipConfig = config;
+    if (IptvRxGetIpAddress(kLimitedBroadcast.data(), config.data(), mac) == 0) record.ipConfig = config;
     int dhcp = 0;
-    if (IptvRxGetDhcpMode(kBroadcastDestination, &dhcp, mac) == 0) record.dhcp = dhcp == 1 ? 1 : 0;
+    if (IptvRxGetDhcpMode(kLimitedBroadcast.data(), &dhcp, mac) == 0)
+        record.dhcp = static_cast<int>(core::meaningOf(core::setting(core::SettingId::Dhcp), dhcp));
 }
 
 }  // namespace
@@ -69,22 +84,24 @@ InventoryRecord readInventory(const DeviceEntry& device, const PcSubnet& subnet)
 
 void readFirmwareTexts(const DeviceEntry& device, std::optional<std::string>& tx, std::optional<std::string>& encoder,
                        std::optional<std::string>& rx) {
+    // A transmitter's version reply carries its encoder's version too.
+    core::SettingValues values;
+    if (core::readSetting(core::SettingId::Version, familyOf(device), device.ipAddress, values) != 0) return;
+    const auto field = [&values](core::SettingId id) {
+        return versionText(reinterpret_cast<const uint8_t*>(values[id].text.data()));
+    };
     if (isTransmitter(device)) {
-        uint8_t versions[2 * kDeviceNameSize] = {};
-        if (IptvTxGetVersions(device.ipAddress, versions) != 0) return;
-        tx = versionText(versions);
-        encoder = versionText(versions + kDeviceNameSize);
+        tx = field(core::SettingId::Version);
+        encoder = field(core::SettingId::EncoderVersion);
     } else {
-        uint8_t version[kDeviceNameSize] = {};
-        if (IptvRxGetVersion(device.ipAddress, version) != 0) return;
-        rx = versionText(version);
+        rx = field(core::SettingId::Version);
     }
 }
 
 std::string versionText(const uint8_t* field) {
     uint8_t copy[kDeviceNameSize];
     std::memcpy(copy, field, kDeviceNameSize);
-    return singleLine(deviceNameText(copy));
+    return singleLine(core::nameFieldText(copy));
 }
 
 }  // namespace kweave::cli

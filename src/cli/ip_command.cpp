@@ -2,16 +2,16 @@
 
 #include <cstring>
 
-#include "by_mac_send.h"
 #include "cli_output.h"
+#include "command_table.h"
 #include "common_args.h"
 #include "device_session.h"
 #include "devicelink.h"
+#include "ip_change.h"
+#include "mac_text.h"
+#include "shared_help.h"
 
 namespace kweave::cli {
-
-const std::vector<OptionRule> kIpOptionRules = {{"--address", true}, {"--netmask", true}, {"--gateway", true},
-                                                {"--dhcp", true},    {"--reboot", false}, {"--verbose", false}};
 
 namespace {
 
@@ -51,8 +51,26 @@ bool parseDhcp(const ArgList& args, IpOptions& options, std::string& error) {
     return true;
 }
 
+core::IpChange ipChangeOf(const IpOptions& options) {
+    core::IpChange change;
+    change.mac = options.mac;
+    change.addresses = options.config;
+    change.dhcp = options.dhcp;
+    change.reboot = options.reboot;
+    return change;
+}
+
+const char* unconfirmedWhat(core::IpStep step) {
+    switch (step) {
+        case core::IpStep::Addresses: return "the new addresses";
+        case core::IpStep::Dhcp: return "the DHCP mode";
+        case core::IpStep::Reboot: return "the reboot";
+    }
+    return "";
+}
+
 int failed(const IpOptions& options, const char* what, std::FILE* err) {
-    std::fprintf(err, "kweave: no device with MAC %s confirmed %s\n", formatMac(options.mac.data()).c_str(), what);
+    std::fprintf(err, "kweave: no device with MAC %s confirmed %s\n", core::macText(options.mac.data()).c_str(), what);
     return 1;
 }
 
@@ -63,47 +81,71 @@ bool parseIpArgs(const ArgList& args, IpOptions& options, std::string& error) {
     IpOptions parsed;
     if (!macArg(args.positionals[0], parsed.mac, error)) return false;
     if (!parseConfig(args, parsed, error) || !parseDhcp(args, parsed, error)) return false;
-    if (!parsed.config && !parsed.dhcp) {
-        error = "ip needs --address A --netmask M --gateway G, or --dhcp on|off";
-        return false;
-    }
-    if (parsed.config && parsed.dhcp == true) {
-        error = "fixed addresses and --dhcp on contradict each other";
-        return false;
-    }
     parsed.reboot = args.has("--reboot");
+    switch (core::checkIpChange(ipChangeOf(parsed))) {
+        case core::IpChangeProblem::None: break;
+        case core::IpChangeProblem::NothingToChange:
+            error = "ip needs --address A --netmask M --gateway G, or --dhcp on|off";
+            return false;
+        case core::IpChangeProblem::FixedAddressesWithDhcp:
+            error = "fixed addresses and --dhcp on contradict each other";
+            return false;
+    }
     parsed.verbose = args.has("--verbose");
     options = parsed;
     return true;
 }
 
-// Addresses first, then the DHCP mode; a reboot only when every change was
-// confirmed, so a device is never restarted half-configured.
+// Addresses first, then the DHCP mode; a reboot only when asked and every
+// change was confirmed, so a device is never restarted half-configured.
 int runIp(const IpOptions& options, std::FILE* out, std::FILE* err) {
     DeviceSession session;
     if (const int failure = session.open(options.verbose, err); failure != 0) return failure;
-    const uint8_t* mac = options.mac.data();
-    std::string report;
+    const core::IpChangeResult result = core::applyIpChange(ipChangeOf(options), core::AfterFailure::Stop);
+    const std::string mac = core::macText(options.mac.data());
     // What was confirmed before a failure is still worth knowing.
-    const auto fail = [&](const char* what) {
+    std::string report;
+    for (const core::IpStep step : result.confirmed) {
+        switch (step) {
+            case core::IpStep::Addresses: report += "addresses of " + mac + " set\n"; break;
+            case core::IpStep::Dhcp: report += "DHCP of " + mac + (*options.dhcp ? " on\n" : " off\n"); break;
+            case core::IpStep::Reboot: report += mac + " is rebooting\n"; break;
+        }
+    }
+    if (!result.failed.empty()) {
         writeResult(report, out, err);
-        return failed(options, what, err);
-    };
-    if (options.config) {
-        if (IptvRxSetIpAddress(kBroadcastDestination, options.config->data(), mac) != 0)
-            return fail("the new addresses");
-        report += "addresses of " + formatMac(mac) + " set\n";
-    }
-    if (options.dhcp) {
-        if (IptvRxSetDhcpMode(kBroadcastDestination, *options.dhcp ? 1 : 0, mac) != 0)
-            return fail("the DHCP mode");
-        report += "DHCP of " + formatMac(mac) + (*options.dhcp ? " on\n" : " off\n");
-    }
-    if (options.reboot) {
-        if (IptvRxReboot(kBroadcastDestination, mac) != 0) return fail("the reboot");
-        report += formatMac(mac) + " is rebooting\n";
+        return failed(options, unconfirmedWhat(result.failed.front()), err);
     }
     return writeResult(report, out, err);
 }
+
+namespace {
+
+constexpr OptionHelp kIpOptions[] = {
+    {"--address A", "the new IPv4 address (with --netmask and --gateway)"},
+    {"--netmask M", "the new netmask"},
+    {"--gateway G", "the new gateway"},
+    {"--dhcp on|off", "switch DHCP on or off"},
+    {"--reboot", "restart the device once every change is confirmed, so they take effect"},
+    {"--verbose", kVerboseText},
+};
+constexpr ExampleHelp kIpExamples[] = {
+    {"kweave ip 001A2B3C4D5E --address 192.168.1.30 --netmask 255.255.255.0 --gateway 192.168.1.1 --reboot",
+     "fixed addresses for a device, then a restart"},
+    {"kweave ip 001A2B3C4D5E --dhcp on", "let the device take its address from DHCP"},
+};
+
+}  // namespace
+
+extern const CommandSpec kIpCommand = {
+    .help = {"ip", "kweave ip <mac> (--address A --netmask M --gateway G | --dhcp on|off) [--reboot] [--verbose]",
+             "set fixed addresses or DHCP of the device with that MAC, by broadcast;\n"
+             "--reboot restarts it afterwards so new addresses take effect",
+             "Sets the addresses first, then the DHCP mode, and restarts the device\n"
+             "only when every change was confirmed, so it is never restarted half\n"
+             "configured.",
+             kIpOptions, kIpExamples},
+    .run = [](const CommandCall& call) { return parseThenRun(call, parseIpArgs, runIp); },
+};
 
 }  // namespace kweave::cli

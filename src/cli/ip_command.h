@@ -11,8 +11,6 @@
 
 namespace kweave::cli {
 
-extern const std::vector<OptionRule> kIpOptionRules;
-
 bool parseIpArgs(const ArgList& args, IpOptions& options, std::string& error);
 int runIp(const IpOptions& options, std::FILE* out, std::FILE* err);
 

@@ -1,5 +1,8 @@
-// Just enough JSON writing for the scan output; no library needed for flat
-// records of strings and numbers.
+// JSON text as kweave writes it. Reading goes through nlohmann-json
+// (strict_json.h); writing stays here because scripts and tests compare
+// the output byte for byte: every control character and DEL as an upper-case \u00XX
+// escape, where nlohmann's dump writes \n or \u001f and throws on bytes that
+// are not UTF-8.
 #pragma once
 
 #include <string>

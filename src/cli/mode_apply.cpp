@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <cstring>
 
-#include "by_mac_send.h"
+#include "device_lookup.h"
+#include "mac_text.h"
+#include "name_field.h"
+#include "network_settings.h"
 #include "value_text.h"
 
 namespace kweave::cli {
 namespace {
 
 bool sameDevice(const ValueChange& change, int kind, const std::string& mac) {
-    return change.kind == kind && formatMac(change.mac.data()) == mac;
+    return change.kind == kind && core::macText(change.mac.data()) == mac;
 }
 
 // The field's bytes up to the first zero: what a device name really is.
@@ -26,11 +29,11 @@ void readBack(ValueOutcome& value) {
     switch (c.field) {
         case MacField::Name: {
             uint8_t name[kDeviceNameSize] = {};
-            const int rc = tx ? IptvTxGetDeviceName(kBroadcastDestination, name, mac)
-                              : IptvRxGetDeviceName(kBroadcastDestination, name, mac);
+            const int rc = tx ? IptvTxGetDeviceName(kLimitedBroadcast.data(), name, mac)
+                              : IptvRxGetDeviceName(kLimitedBroadcast.data(), name, mac);
             if (rc != 0) return;
             value.readBack = true;
-            value.readText = nameFieldText(name);
+            value.readText = core::nameFieldText(name);
             value.took = fieldBytes(name) == fieldBytes(c.name.data());
             return;
         }
@@ -39,11 +42,11 @@ void readBack(ValueOutcome& value) {
             uint16_t number = 0;
             int rc = 0;
             if (c.field == MacField::Group)
-                rc = tx ? IptvTxGetGroupId(kBroadcastDestination, &number, mac)
-                        : IptvRxGetGroupId(kBroadcastDestination, &number, mac);
+                rc = tx ? IptvTxGetGroupId(kLimitedBroadcast.data(), &number, mac)
+                        : IptvRxGetGroupId(kLimitedBroadcast.data(), &number, mac);
             else
-                rc = tx ? IptvTxGetDeviceId(kBroadcastDestination, &number, mac)
-                        : IptvRxGetDeviceId(kBroadcastDestination, &number, mac);
+                rc = tx ? IptvTxGetDeviceId(kLimitedBroadcast.data(), &number, mac)
+                        : IptvRxGetDeviceId(kLimitedBroadcast.data(), &number, mac);
             if (rc != 0) return;
             value.readBack = true;
             value.readText = std::to_string(number);
@@ -74,10 +77,8 @@ std::vector<ValueOutcome> valuesOf(const ModeUpdate& update, int kind, const std
 }
 
 const DeviceEntry* findEntry(const std::vector<DeviceEntry>& table, const std::string& mac) {
-    for (const DeviceEntry& entry : table) {
-        if (formatMac(entry.mac) == mac) return &entry;
-    }
-    return nullptr;
+    const int index = core::indexOfMacText(table.data(), static_cast<int>(table.size()), mac);
+    return index < 0 ? nullptr : &table[static_cast<size_t>(index)];
 }
 
 void addDevices(const ModeRows& rows, int kind, const std::vector<DeviceEntry>& table, const ModeUpdate& update,
@@ -97,7 +98,7 @@ void addDevices(const ModeRows& rows, int kind, const std::vector<DeviceEntry>& 
             report.devices.push_back(std::move(device));
             continue;
         }
-        device.device = nameFieldText(entry->name);
+        device.device = core::nameFieldText(entry->name);
         device.values = valuesOf(update, kind, mac);
         for (ValueOutcome& value : device.values) {
             readBack(value);
@@ -117,10 +118,6 @@ void addDevices(const ModeRows& rows, int kind, const std::vector<DeviceEntry>& 
 int ApplyReport::count(DeviceResult result) const {
     return static_cast<int>(
         std::count_if(devices.begin(), devices.end(), [&](const DeviceOutcome& d) { return d.result == result; }));
-}
-
-int sendModeValue(const ValueChange& change) {
-    return sendByMac(change.kind == DeviceKindTx, change.field, change.name.data(), change.number, change.mac.data());
 }
 
 ApplyReport verifyModeUpdate(const Mode& mode, const ModeUpdate& update, const std::vector<DeviceEntry>& tx,

@@ -33,9 +33,6 @@ struct ApplyReport {
     int count(DeviceResult result) const;
 };
 
-// The sender apply uses: one by-MAC set command to the broadcast address.
-int sendModeValue(const ValueChange& change);
-
 // Reads back every value the update touched and sorts the devices of the
 // mode by outcome. The device table must still be the scan's.
 ApplyReport verifyModeUpdate(const Mode& mode, const ModeUpdate& update, const std::vector<DeviceEntry>& tx,

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "cli_output.h"
+#include "command_table.h"
 #include "device_session.h"
 #include "diagnostics.h"
 #include "mode_apply.h"
@@ -13,14 +14,11 @@
 #include "mode_json.h"
 #include "mode_live.h"
 #include "mode_report.h"
+#include "shared_help.h"
 #include "text_table.h"
 #include "value_text.h"
 
 namespace kweave::cli {
-
-const std::vector<OptionRule> kModeOptionRules = {
-    {"--file", true}, {"--time", true}, {"--name", true}, {"--json", false}, {"--verbose", false}, {"--replace", false},
-};
 
 namespace {
 
@@ -37,7 +35,7 @@ const ActionShape kActions[] = {
     {ModeAction::Capture, "capture", "NAME", {"--file", "--json", "--verbose", "--time", "--replace"}},
     {ModeAction::Diff, "diff", "NAME", {"--file", "--json", "--verbose", "--time"}},
     {ModeAction::Apply, "apply", "NAME", {"--file", "--json", "--verbose", "--time"}},
-    {ModeAction::Delete, "delete", "NAME", {"--file", "--json", "--verbose"}},
+    {ModeAction::Delete, "delete", "NAME", {"--file", "--json", "--verbose", "--all"}},
     {ModeAction::Export, "export", "NAME", {"--file", "--json", "--verbose"}},
     {ModeAction::Import, "import", "FILE", {"--file", "--json", "--verbose", "--name", "--replace"}},
 };
@@ -126,14 +124,19 @@ int runDelete(const ModeOptions& options, std::FILE* out, std::FILE* err, std::F
     ModeFile file(modeFileOf(options));
     Mode mode;
     if (const int failure = loadMode(options, file, mode, err); failure != 0) return failure;
-    const int removed = file.remove(options.name);
+    const int removed = file.remove(options.name, options.all ? ModeCopies::Every : ModeCopies::First);
     std::string error;
     if (!file.save(error, diagnostics)) return fail(err, error);
+    // Select Mode loads the first of several modes of one name; without
+    // --all the next of them takes its place.
+    const std::string kept = file.contains(options.name) ? "; another mode of that name remains (--all deletes every one)"
+                                                         : std::string();
     const std::string text =
         options.json
             ? "{\"deleted\":" + modeNameJson(options.name) + ",\"copies\":" + std::to_string(removed) + "}\n"
             : "deleted mode " + quoted(options.name) + " from " + file.path() +
-                  (removed > 1 ? " (" + std::to_string(removed) + " modes had that name)" : std::string()) + "\n";
+                  (removed > 1 ? " (" + std::to_string(removed) + " modes had that name)" : std::string()) + kept +
+                  "\n";
     return writeResult(text, out, err);
 }
 
@@ -179,7 +182,7 @@ int runDiffOrApply(const ModeOptions& options, std::FILE* out, std::FILE* err) {
         return writeResult(options.json ? modeDiffJson(mode.name, update) : modeDiffText(mode.name, update, aligned),
                            out, err);
     }
-    const ModeUpdate update = runModeUpdate(mode, live.tx, live.rx, sendModeValue, true);
+    const ModeUpdate update = runModeUpdate(mode, live.tx, live.rx, core::sendValueByMac, true);
     const ApplyReport report = verifyModeUpdate(mode, update, live.tx, live.rx);
     const bool aligned = isTerminal(out);
     if (const int failure = writeResult(options.json ? modeApplyJson(report) : modeApplyText(report, aligned), out, err);
@@ -262,6 +265,7 @@ bool parseModeArgs(const ArgList& args, ModeOptions& options, std::string& error
         parsed.seconds = static_cast<int>(*seconds);
     }
     parsed.replace = args.has("--replace");
+    parsed.all = args.has("--all");
     parsed.json = args.has("--json");
     parsed.verbose = args.has("--verbose");
     options = parsed;
@@ -282,5 +286,131 @@ int runMode(const ModeOptions& options, std::FILE* out, std::FILE* err) {
     }
     return 2;
 }
+
+namespace {
+
+constexpr std::string_view kModeFileText = "the mode file to use instead of this computer's (the window's)";
+// Every option any mode action takes; parseModeArgs checks which action
+// takes which.
+constexpr OptionHelp kModeOptions[] = {
+    {"--file PATH", kModeFileText},
+    {"--time N", kScanTimeText},
+    {"--replace", "capture, import: replace a mode of the same name"},
+    {"--name NAME", "import: store the one mode of the file under this name"},
+    {"--all", "delete: every mode of that name, not only the first"},
+    {"--json", kJsonText},
+    {"--verbose", kVerboseText},
+};
+constexpr OptionHelp kModeScanOptions[] = {
+    {"--file PATH", kModeFileText},
+    {"--time N", kScanTimeText},
+    {"--json", kJsonText},
+    {"--verbose", kVerboseText},
+};
+constexpr OptionHelp kModeCaptureOptions[] = {
+    {"--replace", "replace a mode of the same name (without it, an existing name is\nrefused before anything is scanned)"},
+    {"--file PATH", kModeFileText},
+    {"--time N", kScanTimeText},
+    {"--json", "print the stored mode as JSON"},
+    {"--verbose", kVerboseText},
+};
+constexpr OptionHelp kModeMoveOptions[] = {
+    {"--json", "export: JSON instead of the mode file's XML"},
+    {"--name NAME", "import: store the one mode of the file under this name"},
+    {"--replace", "import: replace modes of the same names"},
+    {"--file PATH", kModeFileText},
+    {"--verbose", kVerboseText},
+};
+constexpr ExampleHelp kModeExamples[] = {
+    {"kweave mode capture Evening", "store the devices on the LAN as the mode Evening"},
+    {"kweave mode diff Evening", "what applying Evening would change; nothing is sent"},
+    {"kweave mode apply Evening", "send it, then read every value back"},
+    {"kweave mode export Evening --json > evening.json", "take a mode to another site"},
+};
+constexpr ExampleHelp kModeCaptureExamples[] = {
+    {"kweave mode capture \"Before the show\"", "keep the routing as it is now"},
+    {"kweave mode capture Evening --replace --time 5", "scan 5 seconds and overwrite Evening"},
+};
+constexpr ExampleHelp kModeDiffExamples[] = {
+    {"kweave mode diff Evening", "one line per value: device, value, old -> new"},
+    {"kweave mode diff Evening --json", "the same as JSON, with the devices not found"},
+};
+constexpr ExampleHelp kModeApplyExamples[] = {
+    {"kweave mode apply Evening", "send Evening and report per device whether it took"},
+    {"kweave mode apply Evening --json || echo 'not all devices took it'", "for scripts"},
+};
+constexpr ExampleHelp kModeMoveExamples[] = {
+    {"kweave mode export Evening --json > evening.json", "the mode as JSON"},
+    {"kweave mode import evening.json --name \"Evening (hall B)\"", "store it here under another name"},
+    {"kweave mode import old-pc/XMLTEST.XML", "every mode of another computer's mode file"},
+};
+
+constexpr CommandHelp kModeSubpages[] = {
+    {"mode capture", "kweave mode capture NAME [--replace] [--time N] [--file PATH] [--json] [--verbose]",
+     "store the devices on the LAN as a mode",
+     "Scans and stores every device found as a row of the mode: device ID,\n"
+     "name, group ID and MAC, transmitters and receivers apart, as the window\n"
+     "saves its lists. A name already in the file is refused unless --replace\n"
+     "is given; the replaced mode moves to the end of the list, as in the\n"
+     "window. A scan that finds no device stores nothing.",
+     kModeCaptureOptions, kModeCaptureExamples},
+    {"mode diff", "kweave mode diff NAME [--time N] [--file PATH] [--json] [--verbose]",
+     "what applying a mode would send; nothing is sent",
+     "Scans, then compares every row of the mode with the device of the same\n"
+     "MAC the way the window's Update does, and prints one line per value\n"
+     "that would be sent: device, value, old -> new. Where what goes out\n"
+     "differs from the mode's text (a name longer than 32 bytes is cut, a\n"
+     "number is cut to the command's width) it says so. Rows whose device was\n"
+     "not found are listed apart; nothing is sent to them. Only the scan goes\n"
+     "out.",
+     kModeScanOptions, kModeDiffExamples},
+    {"mode apply", "kweave mode apply NAME [--time N] [--file PATH] [--json] [--verbose]",
+     "send a mode to the devices and check that it took",
+     "Scans and sends exactly what mode diff lists, in the same order: every\n"
+     "transmitter row before the receivers, within a device the name, then\n"
+     "the group ID, then the device ID, each as a broadcast addressed to the\n"
+     "device's MAC. Then it reads every value it sent back from its device by\n"
+     "MAC and reports per device: took, failed (no reply to the command, or\n"
+     "the device reports another value), unchanged, or absent (not found by\n"
+     "the scan). The exit code is 1 when a device failed or was absent.",
+     kModeScanOptions, kModeApplyExamples},
+    {"mode import", "kweave mode import FILE [--name NAME] [--replace] [--file PATH] [--json]\n"
+     "kweave mode export NAME [--json] [--file PATH]",
+     "move modes between sites",
+     "export prints one mode: as JSON with --json (cells as text, exactly as\n"
+     "stored), otherwise as a mode file holding only that mode. import reads\n"
+     "either form, or a whole mode file of another computer (every mode in\n"
+     "it), from FILE or, with -, from standard input. Every row must hold a\n"
+     "device ID 0-255, a group ID 0-65535 and a MAC as twelve upper-case hex\n"
+     "digits. A file that is malformed, or a name already stored (without\n"
+     "--replace), is refused with the reason, and the mode file is not\n"
+     "touched.",
+     kModeMoveOptions, kModeMoveExamples},
+};
+
+}  // namespace
+
+extern const CommandSpec kModeCommand = {
+    .help = {"mode",
+             "kweave mode list [--file PATH] [--json]\n"
+             "kweave mode show|export NAME [--file PATH] [--json]\n"
+             "kweave mode delete NAME [--all] [--file PATH] [--json]\n"
+             "kweave mode capture NAME [--replace] [--time N] [--file PATH] [--json] [--verbose]\n"
+             "kweave mode diff|apply NAME [--time N] [--file PATH] [--json] [--verbose]\n"
+             "kweave mode import FILE [--name NAME] [--replace] [--file PATH] [--json]",
+             "routing presets (modes) on the window's mode file: list, show, capture\n"
+             "the live devices, diff and apply with read-back, delete, export, import",
+             "Works on the same mode file as the window's \"Pre edit mode\" page, in the\n"
+             "same format and with the same crash-safe save. list names the modes,\n"
+             "show prints one, delete removes the first of that name (with --all every\n"
+             "one), as the window does. capture, diff and apply scan first:\n"
+             "capture stores the devices found as a mode; diff prints what applying\n"
+             "would send and sends nothing; apply sends like the window's Update and\n"
+             "reads every value back by MAC. export and import move modes between\n"
+             "sites. kweave help mode capture|diff|apply|import has the details.",
+             kModeOptions, kModeExamples},
+    .run = [](const CommandCall& call) { return parseThenRun(call, parseModeArgs, runMode); },
+    .subpages = kModeSubpages,
+};
 
 }  // namespace kweave::cli

@@ -20,13 +20,10 @@ struct ModeOptions {
     std::string file;      // the mode file; empty: this computer's
     int seconds = 3;       // how long capture, diff and apply scan
     bool replace = false;  // capture, import: an existing mode of that name is replaced
+    bool all = false;      // delete: every mode of that name, not only the first
     bool json = false;
     bool verbose = false;
 };
-
-// Every option any mode action takes; parseModeArgs checks which action
-// takes which.
-extern const std::vector<OptionRule> kModeOptionRules;
 
 // The positionals start with the action word.
 bool parseModeArgs(const ArgList& args, ModeOptions& options, std::string& error);

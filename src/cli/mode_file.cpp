@@ -114,14 +114,8 @@ bool ModeFile::contains(const std::string& name) const {
     return static_cast<bool>(findMode(doc_.document_element(), name));
 }
 
-int ModeFile::remove(const std::string& name) {
-    pugi::xml_node root = doc_.document_element();
-    int removed = 0;
-    while (pugi::xml_node element = findMode(root, name)) {
-        root.remove_child(element);
-        ++removed;
-    }
-    return removed;
+int ModeFile::remove(const std::string& name, ModeCopies which) {
+    return removeModes(doc_.document_element(), name, which);
 }
 
 void ModeFile::append(const Mode& mode) { appendModeElement(doc_.document_element(), mode.name, mode.tx, mode.rx); }

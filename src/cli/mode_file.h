@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "mode_document.h"
 #include "mode_rows.h"
 
 namespace kweave::cli {
@@ -45,8 +46,9 @@ public:
     // The first mode with exactly that name, as the window reads it.
     bool find(const std::string& name, Mode& out) const;
     bool contains(const std::string& name) const;
-    // Removes every mode with that name; returns how many there were.
-    int remove(const std::string& name);
+    // Removes the first mode with that name, or every one; returns how
+    // many went.
+    int remove(const std::string& name, ModeCopies which = ModeCopies::Every);
     // Appends the mode at the end of the file.
     void append(const Mode& mode);
 

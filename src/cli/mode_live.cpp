@@ -1,7 +1,8 @@
 #include "mode_live.h"
 
 #include "fleet_scan.h"
-#include "mode_update.h"
+#include "mac_text.h"
+#include "name_field.h"
 #include "value_text.h"
 
 namespace kweave::cli {
@@ -11,9 +12,9 @@ void addRows(const std::vector<DeviceEntry>& entries, ModeRows& rows) {
     for (const DeviceEntry& entry : entries) {
         rows.appendRow(std::to_string(entry.deviceId));
         const int row = rows.rowCount() - 1;
-        rows.setCellText(row, 1, nameFieldText(entry.name));
+        rows.setCellText(row, 1, core::nameFieldText(entry.name));
         rows.setCellText(row, 2, std::to_string(entry.groupId));
-        rows.setCellText(row, 3, formatMac(entry.mac));
+        rows.setCellText(row, 3, core::macText(entry.mac));
     }
 }
 

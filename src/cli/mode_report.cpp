@@ -1,6 +1,7 @@
 #include "mode_report.h"
 
 #include "json_text.h"
+#include "mac_text.h"
 #include "text_table.h"
 #include "utf8.h"
 #include "value_text.h"
@@ -51,7 +52,7 @@ std::string deviceKey(int kind, const std::string& mac, const char* nameKey, con
 }
 
 std::string changeJson(const ValueChange& change) {
-    std::string out = "{" + deviceKey(change.kind, formatMac(change.mac.data()), "device", change.device) + ",";
+    std::string out = "{" + deviceKey(change.kind, core::macText(change.mac.data()), "device", change.device) + ",";
     appendMember(out, "value", fieldKey(change.field));
     out += ',';
     appendMember(out, "old", change.oldText);
@@ -182,7 +183,7 @@ std::string modeDiffText(const std::string& mode, const ModeUpdate& update, bool
         TextTable table{{"KIND", "MAC", "DEVICE", "VALUE", "CHANGE"}, {}};
         for (const ValueChange& c : update.changes)
             table.rows.push_back(
-                {kindLabel(c.kind), formatMac(c.mac.data()), c.device, fieldWord(c.field), changeText(c)});
+                {kindLabel(c.kind), core::macText(c.mac.data()), c.device, fieldWord(c.field), changeText(c)});
         out += renderTable(table, aligned);
     }
     if (!update.absent.empty()) {

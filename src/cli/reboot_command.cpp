@@ -1,23 +1,22 @@
 #include "reboot_command.h"
 
-#include "by_mac_send.h"
 #include "cli_output.h"
+#include "command_table.h"
 #include "common_args.h"
 #include "device_session.h"
 #include "devicelink.h"
+#include "mac_text.h"
 #include "network_settings.h"
+#include "shared_help.h"
 
 namespace kweave::cli {
-
-const std::vector<OptionRule> kRebootOptionRules = {{"--mac", true}, {"--kind", true}, {"--verbose", false}};
-const std::vector<OptionRule> kFactoryResetOptionRules = {{"--kind", true}, {"--verbose", false}};
 
 namespace {
 
 // Reboot by IP and factory reset are the same request in both families;
 // --kind only picks the entry point. Reboot by MAC exists in one family.
 int sendReboot(const RebootOptions& options) {
-    if (options.mac) return IptvRxReboot(kBroadcastDestination, options.mac->data());
+    if (options.mac) return IptvRxReboot(kLimitedBroadcast.data(), options.mac->data());
     return options.kind == Kind::Tx ? IptvTxRebootByIp(options.address->data())
                                     : IptvRxRebootByIp(options.address->data());
 }
@@ -28,7 +27,7 @@ int sendFactoryReset(const RebootOptions& options) {
 }
 
 std::string target(const RebootOptions& options) {
-    return options.mac ? "MAC " + formatMac(options.mac->data()) : formatIpv4(options.address->data());
+    return options.mac ? "MAC " + core::macText(options.mac->data()) : formatIpv4(options.address->data());
 }
 
 int run(const RebootOptions& options, int (*send)(const RebootOptions&), const char* what, const char* done,
@@ -93,5 +92,42 @@ int runReboot(const RebootOptions& options, std::FILE* out, std::FILE* err) {
 int runFactoryReset(const RebootOptions& options, std::FILE* out, std::FILE* err) {
     return run(options, sendFactoryReset, "factory reset", "is back to factory settings", out, err);
 }
+
+namespace {
+
+constexpr OptionHelp kRebootOptions[] = {
+    {"--mac M", "reach the device by MAC instead of by IPv4 address"},
+    {"--kind tx|rx", "which family's command runs on an address (default rx)"},
+    {"--verbose", kVerboseText},
+};
+constexpr ExampleHelp kRebootExamples[] = {
+    {"kweave reboot 192.168.1.20 --kind tx", "restart a transmitter"},
+    {"kweave reboot --mac 001A2B3C4D5E", "restart a device outside the PC's subnet"},
+};
+
+constexpr OptionHelp kFactoryResetOptions[] = {
+    {"--kind tx|rx", "which family's command runs (default rx)"},
+    {"--verbose", kVerboseText},
+};
+constexpr ExampleHelp kFactoryResetExamples[] = {
+    {"kweave factory-reset 192.168.1.31", "settings back to factory values; addresses stay"},
+};
+
+}  // namespace
+
+extern const CommandSpec kRebootCommand = {
+    .help = {"reboot", "kweave reboot <ip> [--kind tx|rx] [--verbose]\nkweave reboot --mac <mac> [--verbose]",
+             "restart a device, by IPv4 address or by MAC", "Restarts one device.", kRebootOptions, kRebootExamples},
+    .run = [](const CommandCall& call) { return parseThenRun(call, parseRebootArgs, runReboot); },
+};
+
+extern const CommandSpec kFactoryResetCommand = {
+    .help = {"factory-reset", "kweave factory-reset <ip> [--kind tx|rx] [--verbose]",
+             "put a device back to its factory settings",
+             "Returns every setting of the device to its factory value. Its addresses\n"
+             "and firmware stay.",
+             kFactoryResetOptions, kFactoryResetExamples},
+    .run = [](const CommandCall& call) { return parseThenRun(call, parseFactoryResetArgs, runFactoryReset); },
+};
 
 }  // namespace kweave::cli

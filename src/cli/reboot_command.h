@@ -10,9 +10,6 @@
 
 namespace kweave::cli {
 
-extern const std::vector<OptionRule> kRebootOptionRules;
-extern const std::vector<OptionRule> kFactoryResetOptionRules;
-
 bool parseRebootArgs(const ArgList& args, RebootOptions& options, std::string& error);
 bool parseFactoryResetArgs(const ArgList& args, RebootOptions& options, std::string& error);
 int runReboot(const RebootOptions& options, std::FILE* out, std::FILE* err);

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "device_name.h"
+#include "mac_text.h"
+#include "name_field.h"
 #include "network_settings.h"
 #include "value_text.h"
 
@@ -85,8 +87,8 @@ std::string renderTable(const TextTable& table, bool aligned, std::string_view i
 }
 
 TableRow deviceCells(const DeviceEntry& device) {
-    return {device.kind == DeviceKindTx ? "Tx" : "Rx", std::to_string(device.deviceId), deviceNameText(device.name),
-            std::to_string(device.groupId), formatIpv4(device.ipAddress), formatMac(device.mac)};
+    return {device.kind == DeviceKindTx ? "Tx" : "Rx", std::to_string(device.deviceId), core::nameFieldText(device.name),
+            std::to_string(device.groupId), formatIpv4(device.ipAddress), core::macText(device.mac)};
 }
 
 TableRow deviceHeader() { return {"KIND", "ID", "NAME", "GROUP", "IP", "MAC"}; }

@@ -2,22 +2,21 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
-#include <climits>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "cli_output.h"
+#include "command_table.h"
 #include "common_args.h"
 #include "device_session.h"
 #include "devicelink.h"
+#include "firmware_job.h"
+#include "firmware_outcome.h"
+#include "fleet_upgrade_command.h"
 #include "progress_bar.h"
+#include "shared_help.h"
 
 namespace kweave::cli {
-
-const std::vector<OptionRule> kUpgradeOptionRules = {{"--type", true}, {"--verbose", false}};
 
 namespace {
 
@@ -47,83 +46,38 @@ bool parseType(const ArgList& args, int& out, std::string& error) {
 
 }  // namespace
 
-// The whole file; the upload needs the image in memory and its size up front.
-bool readImage(const std::string& path, std::vector<uint8_t>& image, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "cannot open \"" + path + "\"";
-        return false;
+// The whole file, or the reason in kweave's words.
+bool readImage(const std::string& path, std::vector<uint8_t>& image, std::FILE* err) {
+    const core::ImageCheck check = core::readFirmwareImage(path, image);
+    const std::string quoted = "\"" + path + "\"";
+    std::string error;
+    switch (check.problem) {
+        case core::ImageProblem::None: return true;
+        case core::ImageProblem::CannotOpen: error = "cannot open " + quoted; break;
+        case core::ImageProblem::NotAFile:
+        case core::ImageProblem::TooLarge: error = quoted + " is not a readable file of at most 2 GiB"; break;
+        case core::ImageProblem::Empty: error = quoted + " is empty"; break;
+        case core::ImageProblem::NoMemory: error = "not enough memory to read " + quoted; break;
+        case core::ImageProblem::CannotRead: error = "cannot read " + quoted; break;
     }
-    file.seekg(0, std::ios::end);
-    const std::streamoff size = file.tellg();
-    if (size < 0 || size > INT_MAX) {
-        error = "\"" + path + "\" is not a readable file of at most 2 GiB";
-        return false;
-    }
-    if (size == 0) {
-        error = "\"" + path + "\" is empty";
-        return false;
-    }
-    file.seekg(0, std::ios::beg);
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (!file.read(reinterpret_cast<char*>(bytes.data()), size)) {
-        error = "cannot read \"" + path + "\"";
-        return false;
-    }
-    image = std::move(bytes);
-    return true;
+    std::fprintf(err, "kweave: %s\n", error.c_str());
+    return false;
 }
 
-static int upload(const UpgradeOptions& options, const std::vector<uint8_t>& image, UploadProgress& progress) {
-    const int size = static_cast<int>(image.size());
-    if (options.firmwareType == FirmwareRx)
-        return IptvRxUploadFirmware(options.address.data(), image.data(), size, 1, &progress);
-    return IptvTxUploadFirmware(options.address.data(), options.firmwareType, image.data(), size, 1, &progress);
-}
-
-// The upload runs on a worker; this thread only watches the shared progress.
+// The upload runs on the job's worker; this thread only watches its progress.
 int uploadWithProgress(const UpgradeOptions& options, const std::vector<uint8_t>& image, std::FILE* err) {
-    UploadProgress progress;
     ProgressBar bar(err, isatty(fileno(err)) == 1, static_cast<int64_t>(image.size()));
-    // Drawn before the worker starts, so a log always begins at 0% however
+    // Drawn before the upload starts, so a log always begins at 0% however
     // fast the first chunk is accepted.
     bar.update(0, false);
-    std::atomic<bool> finished{false};
-    std::thread worker([&] {
-        upload(options, image, progress);
-        finished.store(true);
-    });
-    while (!finished.load()) {
-        bar.update(progress.offset.load(), progress.uploadStatus.load() == UploadWriting);
+    core::FirmwareJob job({options.address, options.firmwareType}, image);
+    while (!job.ended()) {
+        bar.update(job.offset(), job.uploadStatus() == UploadWriting);
         std::this_thread::sleep_for(kRedrawInterval);
     }
-    worker.join();
+    job.wait();
     bar.finish();
-    return progress.uploadStatus.load();
-}
-
-std::string uploadOutcomeText(int status) {
-    const std::string code = " (" + std::to_string(status) + ")";
-    switch (status) {
-        case UploadSucceeded: return "upgrade finished successfully";
-        case UploadFailed: return "the device reports that the upgrade failed" + code;
-        case UploadWriting: {
-            // The upload stops polling after the commit limit; the outcome is unknown then.
-            const int minutes = (IptvGetUploadCommitLimitMs() + 59999) / 60000;
-            return "the device was still writing the firmware after " + std::to_string(minutes) +
-                   (minutes == 1 ? " minute" : " minutes") + "; whether the upgrade succeeded is unknown" + code;
-        }
-        case UploadSending: return "the upload ended before the image was sent" + code;
-        case UploadChunkUndeliverable: return "a chunk could not be delivered" + code;
-        case UploadStatusUnanswered: return "the device stopped answering status requests" + code;
-        case UploadBadFirmwareType: return "device rejected the image: invalid firmware type" + code;
-        case UploadBadFirmwareSize: return "device rejected the image: invalid firmware size" + code;
-        case UploadWrongPosition: return "device rejected the image: wrong upload position" + code;
-        case UploadBadWriteSize: return "device rejected the image: invalid write size" + code;
-        case UploadNoDeviceMemory:
-            return "device rejected the image: the device could not allocate memory for the image" + code;
-        default: return "device rejected the image with status" + code;
-    }
+    return job.uploadStatus();
 }
 
 bool parseUpgradeArgs(const ArgList& args, UpgradeOptions& options, std::string& error) {
@@ -139,19 +93,67 @@ bool parseUpgradeArgs(const ArgList& args, UpgradeOptions& options, std::string&
 
 int runUpgrade(const UpgradeOptions& options, std::FILE* out, std::FILE* err) {
     std::vector<uint8_t> image;
-    std::string error;
-    if (!readImage(options.file, image, error)) {
-        std::fprintf(err, "kweave: %s\n", error.c_str());
-        return 2;
-    }
+    if (!readImage(options.file, image, err)) return 2;
     DeviceSession session;
     if (const int failure = session.open(options.verbose, err); failure != 0) return failure;
     const int status = uploadWithProgress(options, image, err);
     if (status != UploadSucceeded) {
-        std::fprintf(err, "kweave: %s\n", uploadOutcomeText(status).c_str());
+        std::fprintf(err, "kweave: %s\n", core::uploadOutcomeSentence(status).c_str());
         return 1;
     }
-    return writeResult(uploadOutcomeText(status) + "\n", out, err);
+    return writeResult(core::uploadOutcomeSentence(status) + "\n", out, err);
 }
+
+namespace {
+
+constexpr const char* kFleetOnlyOptions[] = {"--dry-run", "--time", "--json"};
+
+// --all-tx or --all-rx make it a fleet upgrade, otherwise it is the
+// single-device one; a usage error of either shows the synopsis of upgrade.
+int runUpgradeCommand(const CommandCall& call) {
+    if (call.args.has("--all-tx") || call.args.has("--all-rx"))
+        return parseThenRun(call, parseFleetUpgradeArgs, runFleetUpgrade);
+    for (const char* option : kFleetOnlyOptions) {
+        if (call.args.has(option)) return call.usageError(std::string(option) + " works with --all-tx or --all-rx only");
+    }
+    return parseThenRun(call, parseUpgradeArgs, runUpgrade);
+}
+
+constexpr OptionHelp kUpgradeOptions[] = {
+    {"--type tx|encoder|rx",
+     "the kind of image in the file: tx = transmitter firmware, encoder = the\n"
+     "transmitter's encoder firmware, rx = receiver firmware (with --all-tx\n"
+     "the default is tx; with --all-rx only rx fits)"},
+    {"--all-tx, --all-rx", "upgrade every transmitter, or every receiver, that answers the scan"},
+    {"--dry-run", "with --all-tx or --all-rx: list the devices that would be upgraded, send nothing"},
+    {"--time N", kScanTimeText},
+    {"--json", "with --all-tx or --all-rx: print the targets or the summary as JSON"},
+    {"--verbose", kVerboseText},
+};
+constexpr ExampleHelp kUpgradeExamples[] = {
+    {"kweave upgrade 192.168.1.20 tx_fw.pkg --type tx", "one transmitter's firmware"},
+    {"kweave upgrade --all-rx rx_fw.pkg --dry-run", "which receivers a fleet upgrade would reach"},
+    {"kweave upgrade --all-tx enc_fw.bin --type encoder", "the encoder firmware of every transmitter"},
+};
+
+}  // namespace
+
+extern const CommandSpec kUpgradeCommand = {
+    .help = {"upgrade",
+             "kweave upgrade <ip> <file> --type tx|encoder|rx [--verbose]\n"
+             "kweave upgrade --all-tx|--all-rx <file> [--type tx|encoder] [--dry-run] [--time N] [--json] [--verbose]",
+             "upload a firmware image to one device, or to every transmitter or\n"
+             "receiver one after another",
+             "Uploads the image in chunks and waits until the device has written it;\n"
+             "progress goes to standard error. With --all-tx or --all-rx it scans\n"
+             "first, then upgrades the devices of that kind one after another, shows\n"
+             "which device of how many is under way, and ends with a summary table.\n"
+             "A device that does not answer at its address, or where another device\n"
+             "answers, is skipped; so are devices outside the PC's subnet. Ctrl-C\n"
+             "stops after the device under way. The exit code is 1 when any device\n"
+             "was not upgraded.",
+             kUpgradeOptions, kUpgradeExamples},
+    .run = runUpgradeCommand,
+};
 
 }  // namespace kweave::cli

@@ -11,19 +11,13 @@
 
 namespace kweave::cli {
 
-extern const std::vector<OptionRule> kUpgradeOptionRules;
-
 bool parseUpgradeArgs(const ArgList& args, UpgradeOptions& options, std::string& error);
 int runUpgrade(const UpgradeOptions& options, std::FILE* out, std::FILE* err);
 
-// The outcome an upload ended with, as a sentence ("upgrade finished
-// successfully", "device rejected the image: invalid firmware type (240)").
-std::string uploadOutcomeText(int status);
-
-// The whole file at path; false with a reason when it cannot be read or is
-// empty or larger than 2 GiB.
-bool readImage(const std::string& path, std::vector<uint8_t>& image, std::string& error);
-// Uploads on a worker thread while this one draws the progress on err;
+// The whole file at path; false, with the reason written to err, when it
+// cannot be read or is empty or larger than 2 GiB.
+bool readImage(const std::string& path, std::vector<uint8_t>& image, std::FILE* err);
+// Uploads on the firmware job's worker while this thread draws the progress on err;
 // returns the upload status the device ended with.
 int uploadWithProgress(const UpgradeOptions& options, const std::vector<uint8_t>& image, std::FILE* err);
 

@@ -1,5 +1,5 @@
-// Parsing and printing of the values users type: MAC addresses, IPv4
-// addresses, whole numbers, on/off and the device kind.
+// Parsing of the values users type: IPv4 addresses, whole numbers, on/off
+// and the device kind (MAC addresses: see the core's mac_text.h).
 #pragma once
 
 #include <array>
@@ -8,22 +8,18 @@
 #include <string>
 #include <string_view>
 
+#include "mac_text.h"
+#include "whole_number.h"
+
 namespace kweave::cli {
 
-using MacBytes = std::array<uint8_t, 6>;
+using MacBytes = core::MacBytes;
 using Ipv4Bytes = std::array<uint8_t, 4>;
-
-// Twelve hex digits, either plain or in six pairs joined by one ':' or '-'
-// used throughout ("02:0a:bc:00:01:02", "02-0A-BC-00-01-02", "020ABC000102").
-std::optional<MacBytes> parseMac(std::string_view text);
-// Twelve upper-case hex digits, the form the scan prints.
-std::string formatMac(const uint8_t mac[6]);
 
 // Dotted quad, four decimal octets.
 std::optional<Ipv4Bytes> parseAddress(std::string_view text);
 
-// Decimal digits only (no sign, no spaces), within [min, max].
-std::optional<long> parseWhole(std::string_view text, long min, long max);
+using core::parseWhole;
 
 // "on"/"off" (also 1/0, true/false, yes/no).
 std::optional<bool> parseOnOff(std::string_view text);

@@ -1,11 +1,13 @@
 #include "versions_command.h"
 
 #include "cli_output.h"
+#include "command_table.h"
 #include "device_session.h"
 #include "fleet_args.h"
 #include "fleet_json.h"
 #include "fleet_progress.h"
 #include "fleet_scan.h"
+#include "shared_help.h"
 #include "text_table.h"
 
 namespace kweave::cli {
@@ -138,5 +140,31 @@ int runVersions(const FleetOptions& options, std::FILE* out, std::FILE* err) {
                  records.size());
     return 1;
 }
+
+namespace {
+
+constexpr OptionHelp kVersionsOptions[] = {
+    {"--time N", kScanTimeText},
+    {"--json", "print the versions, the common ones and the odd ones out as JSON"},
+    {"--verbose", kVerboseText},
+};
+constexpr ExampleHelp kVersionsExamples[] = {
+    {"kweave versions", "spot the devices that missed the last upgrade"},
+};
+
+}  // namespace
+
+extern const CommandSpec kVersionsCommand = {
+    .help = {"versions", "kweave versions [--time N] [--json] [--verbose]",
+             "a table of the Tx, encoder and Rx firmware versions with the odd ones\n"
+             "out marked",
+             "Scans and reads every device's firmware versions. In each column (Tx\n"
+             "firmware, encoder firmware, Rx firmware) the version most devices run is\n"
+             "the common one; a version that differs is marked with *. When no single\n"
+             "version is the most common, every version of that column is marked.\n"
+             "The exit code is 1 when a device did not answer.",
+             kVersionsOptions, kVersionsExamples},
+    .run = [](const CommandCall& call) { return parseThenRun(call, parseVersionsArgs, runVersions); },
+};
 
 }  // namespace kweave::cli

@@ -2,17 +2,16 @@
 
 #include <chrono>
 
+#include "command_table.h"
 #include "device_session.h"
 #include "fleet_args.h"
 #include "fleet_scan.h"
 #include "interrupt_guard.h"
+#include "shared_help.h"
 #include "text_table.h"
 #include "watch_display.h"
 
 namespace kweave::cli {
-
-const std::vector<OptionRule> kWatchOptionRules = {
-    {"--time", true}, {"--count", true}, {"--json", false}, {"--verbose", false}};
 
 namespace {
 
@@ -101,5 +100,32 @@ int runWatch(const WatchOptions& options, std::FILE* out, std::FILE* err) {
     }
     return 0;
 }
+
+namespace {
+
+constexpr OptionHelp kWatchOptions[] = {
+    {"--time N", kScanTimeText},
+    {"--count N", "stop after N refreshes instead of at Ctrl-C"},
+    {"--json", "print one JSON object per line for every device whose state changed"},
+    {"--verbose", kVerboseText},
+};
+constexpr ExampleHelp kWatchExamples[] = {
+    {"kweave watch", "a live table until Ctrl-C"},
+    {"kweave watch --json >> site.log", "a log of every change, one JSON object per line"},
+};
+
+}  // namespace
+
+extern const CommandSpec kWatchCommand = {
+    .help = {"watch", "kweave watch [--time N] [--count N] [--json] [--verbose]",
+             "a live table of link, video lock, HDCP and, for receivers, the\n"
+             "transmitter shown; refreshed once a second until Ctrl-C",
+             "Scans, then asks every device once a second for its link, video lock\n"
+             "and HDCP state and every receiver for the transmitter it shows. On a\n"
+             "terminal the table stays in place and only rows that change are\n"
+             "redrawn; elsewhere every change is one line with the time in front.",
+             kWatchOptions, kWatchExamples},
+    .run = [](const CommandCall& call) { return parseThenRun(call, parseWatchArgs, runWatch); },
+};
 
 }  // namespace kweave::cli

@@ -11,8 +11,6 @@
 
 namespace kweave::cli {
 
-extern const std::vector<OptionRule> kWatchOptionRules;
-
 bool parseWatchArgs(const ArgList& args, WatchOptions& options, std::string& error);
 // 0 when stopped by Ctrl-C or after --count refreshes; 1 when no device
 // answered the scan or the ports were busy.

@@ -6,7 +6,9 @@
 #include "device_probe.h"
 #include "fleet_json.h"
 #include "fleet_scan.h"
+#include "name_field.h"
 #include "network_settings.h"
+#include "setting_reads.h"
 #include "state_words.h"
 
 namespace kweave::cli {
@@ -19,20 +21,9 @@ std::string orNoValue(const std::optional<std::string>& text) { return text ? *t
 }  // namespace
 
 WatchState pollDevice(const DeviceEntry& device) {
-    const bool tx = isTransmitter(device);
-    const uint8_t* address = device.ipAddress;
     WatchState state;
-    state.link = readStateFlag(tx ? IptvTxGetLinkStatus : IptvRxGetLinkStatus, address);
-    if (!state.link) {
-        state.reach = Reach::NoAnswer;
-        return state;
-    }
-    state.videoLock = readStateFlag(tx ? IptvTxGetVideoLock : IptvRxGetVideoLock, address);
-    state.hdcp = readStateFlag(tx ? IptvTxGetHdcpStatus : IptvRxGetHdcpStatus, address);
-    if (!tx) {
-        Ipv4Bytes shown{};
-        if (IptvRxGetTxIpAddress(address, shown.data()) == 0) state.txShown = shown;
-    }
+    static_cast<core::DeviceStatus&>(state) = core::readDeviceStatus(isTransmitter(device), device.ipAddress);
+    if (!state.link) state.reach = Reach::NoAnswer;
     return state;
 }
 
@@ -44,7 +35,7 @@ TransmitterNames::TransmitterNames(const std::vector<DeviceEntry>& devices) {
 
 std::optional<std::string> TransmitterNames::name(const Ipv4Bytes& address) const {
     for (const DeviceEntry& tx : transmitters_) {
-        if (std::equal(address.begin(), address.end(), tx.ipAddress)) return singleLine(deviceNameText(tx.name));
+        if (std::equal(address.begin(), address.end(), tx.ipAddress)) return singleLine(core::nameFieldText(tx.name));
     }
     return std::nullopt;
 }
@@ -77,9 +68,9 @@ TableRow watchCells(const DeviceEntry& device, const std::optional<WatchState>& 
         return row;
     }
     row.emplace_back(reachWord(state->reach));
-    row.push_back(orNoValue(stateWord(state->link, linkWord)));
-    row.push_back(orNoValue(stateWord(state->videoLock, videoLockWord)));
-    row.push_back(orNoValue(stateWord(state->hdcp, onOffWord)));
+    row.push_back(orNoValue(stateWord(state->link, core::SettingId::Link)));
+    row.push_back(orNoValue(stateWord(state->videoLock, core::SettingId::VideoLock)));
+    row.push_back(orNoValue(stateWord(state->hdcp, core::SettingId::Hdcp)));
     if (isTransmitter(device)) row.emplace_back("");
     else row.push_back(state->txShown ? names.label(*state->txShown) : std::string(kNoValue));
     return row;
@@ -100,9 +91,9 @@ std::string watchJson(const std::string& time, const DeviceEntry& device, const 
                       const TransmitterNames& names) {
     std::string out = "{\"time\":\"" + time + "\"," + deviceJsonMembers(device);
     out += ",\"status\":\"" + std::string(reachWord(state.reach)) + "\"";
-    out += ",\"link\":" + jsonStringOrNull(stateWord(state.link, linkWord));
-    out += ",\"videoLock\":" + jsonStringOrNull(stateWord(state.videoLock, videoLockWord));
-    out += ",\"hdcp\":" + jsonStringOrNull(stateWord(state.hdcp, onOffWord));
+    out += ",\"link\":" + jsonStringOrNull(stateWord(state.link, core::SettingId::Link));
+    out += ",\"videoLock\":" + jsonStringOrNull(stateWord(state.videoLock, core::SettingId::VideoLock));
+    out += ",\"hdcp\":" + jsonStringOrNull(stateWord(state.hdcp, core::SettingId::Hdcp));
     if (!isTransmitter(device)) {
         // 0.0.0.0: the receiver shows no transmitter; null: not read.
         const auto& shown = state.txShown;

@@ -6,20 +6,20 @@
 #include <vector>
 
 #include "device_probe.h"
+#include "device_status.h"
 #include "text_table.h"
 
 namespace kweave::cli {
 
-struct WatchState {
+// The device's status, and whether it answered at all.
+struct WatchState : core::DeviceStatus {
     Reach reach = Reach::Answered;
-    std::optional<int> link, videoLock, hdcp;
-    std::optional<Ipv4Bytes> txShown;  // receivers: the transmitter they show
 
     bool operator==(const WatchState&) const = default;
 };
 
 // One refresh by IP. A device that does not answer the link request is
-// not asked the rest: it is unreachable for this refresh.
+// unreachable for this refresh.
 WatchState pollDevice(const DeviceEntry& device);
 
 // How the transmitter a receiver shows is named: by the scan's name for

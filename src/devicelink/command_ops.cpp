@@ -70,13 +70,20 @@ int networkExchange(const Target& target, int code, const uint8_t* values, int l
 
 std::atomic<ExchangeFunction> exchangeFunction{networkExchange};
 
+// Per thread, like errno: the operations keep returning 0 or -1, and a
+// caller that wants to tell a refusal from silence asks right after.
+thread_local int lastRefusal = 0;
+
 }  // namespace
+
+void noteRefusal(uint8_t status) { lastRefusal = status; }
 
 void setExchangeFunction(ExchangeFunction function) {
     exchangeFunction.store(function != nullptr ? function : networkExchange, std::memory_order_relaxed);
 }
 
 int exchange(const Target& target, int code, const uint8_t* values, int length, CommandReply* reply) {
+    lastRefusal = 0;
     return exchangeFunction.load(std::memory_order_relaxed)(target, code, values, length, reply);
 }
 
@@ -140,10 +147,17 @@ int queryStatusBytes(const Target& target, int code, int count, uint8_t* out) {
     return query(target, code, [&](ReplyReader& r) {
         uint8_t status = 0;
         const uint8_t* view = nullptr;
-        if (!r.fetch8(&status) || status != 0 || !r.fetchView(&view, count)) return false;
+        if (!r.fetch8(&status)) return false;
+        if (status != 0) {
+            noteRefusal(status);
+            return false;
+        }
+        if (!r.fetchView(&view, count)) return false;
         std::memcpy(out, view, static_cast<size_t>(count));
         return true;
     });
 }
 
 }  // namespace kweave::commands
+
+int IptvLastRefusalStatus() { return kweave::commands::lastRefusal; }

@@ -56,6 +56,10 @@ Values noValue(const Target& target);
 // On 0 the reply holds the payload, which the caller releases.
 int exchange(const Target& target, int code, const uint8_t* values, int length, CommandReply* reply);
 
+// Records that the device answered the command in flight with a nonzero
+// status byte (IptvLastRefusalStatus); exchange() clears it.
+void noteRefusal(uint8_t status);
+
 // Where exchange() sends its commands. Replaceable so that the decoders can
 // be driven with replies that never crossed a socket (the fuzz targets do
 // this); null puts the network exchange back. Set it before any command runs.

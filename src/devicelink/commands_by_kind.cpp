@@ -22,7 +22,12 @@ bool decodeBlockList(ReplyReader& r, TxBlockListRecord* record) {
     uint8_t status = 0;
     uint32_t value = 0;
     uint8_t count = 0;
-    if (!r.fetch8(&status) || status != 0 || !r.fetchBe32(&value) || !r.fetch8(&count)) return false;
+    if (!r.fetch8(&status)) return false;
+    if (status != 0) {
+        noteRefusal(status);
+        return false;
+    }
+    if (!r.fetchBe32(&value) || !r.fetch8(&count)) return false;
     if (count == 0) {
         record->value = value;
         return false;

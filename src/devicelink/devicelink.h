@@ -184,6 +184,12 @@ void IptvInitDeviceInfoDb();
 // version texts are 32-byte NUL-padded fields. Set operations never look at
 // the reply beyond its code.
 
+// The operations whose reply byte 0 is a status fail with -1 both when the
+// device gave no valid answer and when it answered with a nonzero status.
+// Right after such a failure, on the same thread, this returns that status;
+// 0 when the last command got no valid answer or succeeded.
+int IptvLastRefusalStatus();
+
 // By IP, same meaning for transmitters and receivers.
 int IptvTxSetDhcpModeByIp(const uint8_t address[4], int on);
 int IptvRxSetDhcpModeByIp(const uint8_t address[4], int on);

@@ -4,6 +4,7 @@
 #include "byte_order.h"
 #include "device_info_db.h"
 #include "devicelink.h"
+#include "network_settings.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ int IptvSendDiscovery(const uint8_t dest[4], const DiscoveryFilter* filter) {
 }
 
 int IptvScanDevices(int kindSelector, int durationMs) {
-    static constexpr uint8_t kBroadcast[4] = {255, 255, 255, 255};
+    static constexpr const uint8_t* kBroadcast = kweave::kLimitedBroadcast.data();
     const DiscoveryFilter filter = filterFor(kindSelector);
     const int rounds = (durationMs > 0 ? durationMs : 0) / kRoundMs + 1;
     for (int round = 0; round < rounds; ++round) {

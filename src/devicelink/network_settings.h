@@ -11,16 +11,18 @@ namespace kweave {
 
 using Ipv4 = std::array<uint8_t, 4>;
 
+// Where broadcasts go on a real LAN; by-MAC commands go there too, the MAC in
+// the payload picking the device.
+constexpr Ipv4 kLimitedBroadcast = {255, 255, 255, 255};
+
 struct NetworkSettings {
     std::optional<Ipv4> localIp;  // announced in the command header; wins over the adapter choice
     uint16_t pcTcpPort = 9001;
     uint16_t pcUdpPort = 9002;
     uint16_t deviceTcpPort = 9001;
     uint16_t deviceUdpPort = 9002;
-    Ipv4 broadcast = {255, 255, 255, 255};
+    Ipv4 broadcast = kLimitedBroadcast;
 };
-
-constexpr Ipv4 kLimitedBroadcast = {255, 255, 255, 255};
 
 // Values exactly as they come from the environment; null means unset.
 struct NetworkOverrideText {

@@ -77,6 +77,16 @@ pugi::xml_node findMode(pugi::xml_node root, const std::string& name) {
     return {};
 }
 
+int removeModes(pugi::xml_node root, const std::string& name, ModeCopies which) {
+    int removed = 0;
+    while (pugi::xml_node mode = findMode(root, name)) {
+        root.remove_child(mode);
+        ++removed;
+        if (which == ModeCopies::First) break;
+    }
+    return removed;
+}
+
 std::string localName(pugi::xml_node node) {
     const char* name = node.name();
     const char* colon = std::strrchr(name, ':');

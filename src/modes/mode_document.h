@@ -26,6 +26,17 @@ ModeFileLoad parseModeDocument(std::string_view bytes, pugi::xml_document& doc);
 // value equals name exactly; an empty handle when there is none.
 pugi::xml_node findMode(pugi::xml_node root, const std::string& name);
 
+// Which of the modes that share a name a delete removes.
+enum class ModeCopies {
+    First,  // the first in file order: the one Select Mode loads
+    Every,
+};
+
+// Removes the modes of that name (see findMode) from root; returns how many
+// went. Deleting only the first is the one rule for the window's Delete and
+// the command line's mode delete, so both leave the same file behind.
+int removeModes(pugi::xml_node root, const std::string& name, ModeCopies which);
+
 // The element's name without a namespace prefix.
 std::string localName(pugi::xml_node node);
 

@@ -95,7 +95,7 @@ void QX_Xml_Parse::removeXmlModeNode(const std::string& name) const {
             return;
         }
         pugi::xml_node root = doc.document_element();
-        if (pugi::xml_node mode = kweave::findMode(root, name)) root.remove_child(mode);
+        kweave::removeModes(root, name, kweave::ModeCopies::First);
         save(doc, m_Path, false);
     });
 }

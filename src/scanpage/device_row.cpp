@@ -2,22 +2,16 @@
 
 #include <QTableWidget>
 
-#include "text_helpers.h"
+#include "device_text.h"
 
 namespace kweave::scanpage {
 
-QString macText(const uint8_t mac[6]) {
-    return QString::asprintf("%02X%02X%02X%02X%02X%02X", mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);
-}
-
 DeviceRowTexts deviceRowTexts(const DeviceEntry& entry) {
-    const std::u16string name =
-        utf8ToWide(reinterpret_cast<const char*>(entry.name), sizeof entry.name);
     return DeviceRowTexts{
         QString::number(entry.deviceId),
-        QString::fromStdU16String(name),
+        ui::nameText(entry.name),
         QString::number(entry.groupId),
-        macText(entry.mac),
+        ui::macText(entry.mac),
     };
 }
 

@@ -21,9 +21,6 @@ struct DeviceRowTexts {
     QString mac;       // twelve upper-case hexadecimal digits, no separators
 };
 
-// "%02X%02X%02X%02X%02X%02X"
-QString macText(const uint8_t mac[6]);
-
 DeviceRowTexts deviceRowTexts(const DeviceEntry& entry);
 
 // Inserts a row at row (the end when row is out of range) holding the

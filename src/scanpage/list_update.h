@@ -13,25 +13,16 @@
 #include <functional>
 #include <vector>
 
+#include "by_mac_update.h"
 #include "device_row.h"
 
 class QTableWidget;
 
 namespace kweave::scanpage {
 
-// The four cells of one list row, as plain text.
-struct ListRow {
-    QString mac;
-    QString name;
-    QString groupId;
-    QString deviceId;
-};
-
-// Every row of both lists at the moment Update was pressed.
-struct ListRows {
-    std::vector<ListRow> tx;
-    std::vector<ListRow> rx;
-};
+// The rows are read as UTF-8 text; the rule itself is the core's.
+using ListRow = core::ListRow;
+using ListRows = core::ListRows;
 
 // A name that went out cut to fit the device's field: the list shows what
 // the device now holds.
@@ -50,11 +41,9 @@ struct ListSendResult {
 // GUI thread: the rows of both lists.
 ListRows readListRows(const QTableWidget& txList, const QTableWidget& rxList);
 
-// Any thread. The Tx rows go first, then the Rx rows; within a row the name,
-// the group ID, then the device ID, one exchange at a time. A value sent
-// successfully is written to the database; a failed one is not, so it stays
-// pending and the next Update sends it again. keepGoing is asked before
-// every value; once it fails, nothing more is sent.
+// Any thread. The core's by-MAC list update (core::runListUpdate) over the
+// device database, one exchange at a time. keepGoing is asked before every
+// value; once it fails, nothing more is sent.
 ListSendResult sendListRows(const ListRows& rows, const std::function<bool()>& keepGoing = {});
 
 // Whether sendListRows would send anything now (nothing is sent).

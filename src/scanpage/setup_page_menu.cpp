@@ -3,9 +3,9 @@
 #include <QMenu>
 #include <QTableWidget>
 
-#include <cstring>
 #include <utility>
 
+#include "device_lookup.h"
 #include "devicelink.h"
 #include "report_list.h"
 #include "setup_page_opener.h"
@@ -27,27 +27,15 @@ int kindOf(DeviceListKind kind) { return kind == DeviceListKind::Tx ? DeviceKind
 
 void setSetupPageOpener(SetupPageOpener opener) { currentOpener() = std::move(opener); }
 
-void openSetupPage(QWidget* parent, DeviceListKind kind, int deviceIndex) {
+void openSetupPage(QWidget* parent, DeviceListKind kind, const QString& mac) {
     if (const SetupPageOpener& opener = currentOpener())
-        opener(parent, kind, deviceIndex);
+        opener(parent, kind, mac);
     else
-        openRealSetupPage(parent, kind, deviceIndex);
+        openRealSetupPage(parent, kind, mac);
 }
 
 QString setupPageMenuText(DeviceListKind kind) {
     return kind == DeviceListKind::Tx ? QStringLiteral("Tx Setup Page\u2026") : QStringLiteral("Rx Setup Page\u2026");
-}
-
-int databaseIndexOfMac(DeviceListKind kind, const QString& mac) {
-    DeviceArray copy;
-    IptvGetDeviceArray(kindOf(kind), &copy);
-    int found = -1;
-    for (int i = 0; i < copy.entryCount && found < 0; ++i) {
-        if (macText(copy.items[i].mac) == mac)
-            found = i;
-    }
-    IptvFreeDeviceArray(&copy);
-    return found;
 }
 
 void installSetupPageMenu(QTableWidget& list, DeviceListKind kind, QWidget* parent,
@@ -59,14 +47,17 @@ void installSetupPageMenu(QTableWidget& list, DeviceListKind kind, QWidget* pare
                          const int row = list.rowAt(pos.y());
                          if (row < 0)
                              return;
-                         const int index =
-                             available() ? databaseIndexOfMac(kind, ui::reportText(list, row, kMacColumn)) : -1;
+                         // A row loaded from a mode may name a device the
+                         // database does not hold: nothing to open then.
+                         const QString mac = ui::reportText(list, row, kMacColumn);
+                         const bool known =
+                             available() && core::tableIndexOfMacText(kindOf(kind), mac.toStdString()) >= 0;
                          QMenu menu(&list);
                          QAction* open = menu.addAction(setupPageMenuText(kind));
-                         open->setEnabled(index >= 0);
-                         if (menu.exec(list.viewport()->mapToGlobal(pos)) != open || index < 0)
+                         open->setEnabled(known);
+                         if (menu.exec(list.viewport()->mapToGlobal(pos)) != open || !known)
                              return;
-                         const auto openPage = [parent, kind, index] { openSetupPage(parent, kind, index); };
+                         const auto openPage = [parent, kind, mac] { openSetupPage(parent, kind, mac); };
                          if (around)
                              around(openPage);
                          else

@@ -13,23 +13,18 @@ class QWidget;
 
 namespace kweave::scanpage {
 
-// Opens the setup page of one device. deviceIndex is the device's index in
-// the device database of its kind (the order the setup pages list it in).
-using SetupPageOpener = std::function<void(QWidget* parent, DeviceListKind kind, int deviceIndex)>;
+// Opens the setup page of one device, named by its MAC text: the page finds
+// it in its own copy of the device database, whose order may have changed
+// since the row was clicked (a scan ending sorts the database).
+using SetupPageOpener = std::function<void(QWidget* parent, DeviceListKind kind, const QString& mac)>;
 
 // Replaces how the pages are opened (tests); an empty opener restores the
 // real setup pages.
 void setSetupPageOpener(SetupPageOpener opener);
-void openSetupPage(QWidget* parent, DeviceListKind kind, int deviceIndex);
+void openSetupPage(QWidget* parent, DeviceListKind kind, const QString& mac);
 
 // "Tx Setup Page…" or "Rx Setup Page…".
 QString setupPageMenuText(DeviceListKind kind);
-
-// Index in the database of kind of the device whose MAC text is mac; -1
-// when it is not there (a row loaded from a mode, say). List rows keep
-// their arrival order while the database is sorted, so rows are matched by
-// MAC, never by position.
-int databaseIndexOfMac(DeviceListKind kind, const QString& mac);
 
 // Runs open (which shows a setup page modally) with whatever the caller
 // needs done before and after it.

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QTimer>
 
+#include "device_lookup.h"
 #include "dialog_builder.h"
 #include "modal.h"
 #include "resource_ids.h"
@@ -13,34 +14,38 @@ namespace kweave::scanpage {
 
 namespace {
 
-// The pages list the database in its own order, so deviceIndex is also the
-// position in their device combo. Choosing it runs the page's own
+// The page lists its own copy of the database, taken as it opens; the
+// device is looked up there by MAC, so a database sorted anew since the row
+// was clicked still opens the row's device. Choosing it runs the page's own
 // selection, which loads the device and starts its status polling.
-void chooseDeviceWhenShown(QDialog& page, int comboId, int deviceIndex) {
-    QTimer::singleShot(0, &page, [&page, comboId, deviceIndex] {
+void chooseDeviceWhenShown(setup::SetupPageBase& page, int comboId, const std::string& mac) {
+    QTimer::singleShot(0, &page, [&page, comboId, mac] {
         auto* combo = ui::control<QComboBox>(&page, comboId);
-        if (!combo || deviceIndex < 0 || deviceIndex >= combo->count())
+        const int index = core::indexOfMacText(page.deviceArray(), mac);
+        if (!combo || index < 0 || index >= combo->count())
             return;
-        combo->setCurrentIndex(deviceIndex);
-        emit combo->activated(deviceIndex);
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
     });
 }
 
 template <class Page>
-void runPage(QWidget* parent, int comboId, int deviceIndex) {
+void runPage(QWidget* parent, int kind, int comboId, const QString& mac) {
     Page page(parent);
-    page.setDeviceIndex(deviceIndex);
-    chooseDeviceWhenShown(page, comboId, deviceIndex);
+    const std::string macText = mac.toStdString();
+    // Only printed as the page opens.
+    page.setDeviceIndex(core::tableIndexOfMacText(kind, macText));
+    chooseDeviceWhenShown(page, comboId, macText);
     ui::runModal(page);
 }
 
 }  // namespace
 
-void openRealSetupPage(QWidget* parent, DeviceListKind kind, int deviceIndex) {
+void openRealSetupPage(QWidget* parent, DeviceListKind kind, const QString& mac) {
     if (kind == DeviceListKind::Tx)
-        runPage<IPTV_Tx_SetupDlg>(parent, res::IDC_TX_DEVICE_LIST, deviceIndex);
+        runPage<IPTV_Tx_SetupDlg>(parent, DeviceKindTx, res::IDC_TX_DEVICE_LIST, mac);
     else
-        runPage<IPTV_Rx_SetupDlg>(parent, res::IDC_RX_DEVICE_LIST, deviceIndex);
+        runPage<IPTV_Rx_SetupDlg>(parent, DeviceKindRx, res::IDC_RX_DEVICE_LIST, mac);
 }
 
 }  // namespace kweave::scanpage

@@ -12,7 +12,8 @@
 #include <cstring>
 #include <string>
 
-#include "decimal_text.h"
+#include "device_text.h"
+#include "scan_seconds.h"
 #include "dialog_builder.h"
 #include "diagnostics.h"
 #include "drop_down_combo.h"
@@ -122,7 +123,7 @@ void fillFromDatabase(QTableWidget& list, int kind, const char* macLine, const c
     for (int i = 0; i < copy.entryCount; ++i) {
         const DeviceEntry& entry = copy.items[i];
         kweave::scanpage::insertDeviceRow(list, i, entry);
-        const QString mac = kweave::scanpage::macText(entry.mac);
+        const QString mac = kweave::ui::macText(entry.mac);
         const std::string name(reinterpret_cast<const char*>(entry.name),
                                strnlen(reinterpret_cast<const char*>(entry.name), sizeof entry.name));
         diagPrintf(macLine, mac.utf16());

@@ -7,15 +7,16 @@
 #include <cstring>
 
 #include "dialog_builder.h"
+#include "device_text.h"
 #include "diagnostics.h"
 #include "drop_down_combo.h"
 #include "ipv4_field.h"
 #include "modal.h"
+#include "network_settings.h"
 #include "ok_dialog.h"
 #include "resource_ids.h"
 #include "device_table.h"
 #include "setup_ip_update.h"
-#include "text_helpers.h"
 
 namespace res = kweave::res;
 namespace ui = kweave::ui;
@@ -23,7 +24,7 @@ using kweave::diagPrintf;
 
 namespace {
 
-constexpr uint8_t kBroadcast[4] = {255, 255, 255, 255};
+constexpr const uint8_t* kBroadcast = kweave::kLimitedBroadcast.data();
 
 
 ui::Ipv4Field::Octets octetsAt(const uint8_t* bytes) {
@@ -61,8 +62,7 @@ void IPTV_SETUP_IP::onInitDialog() {
     IptvGetDeviceArray(m_deviceKind, &m_deviceList);
     m_Cmb_Device->clear();
     for (int i = 0; i < m_deviceList.entryCount; ++i) {
-        const auto* name = reinterpret_cast<const char*>(m_deviceList.items[i].name);
-        m_Cmb_Device->insertItem(i, QString::fromStdU16String(kweave::utf8ToWide(name, kDeviceNameSize)));
+        m_Cmb_Device->insertItem(i, ui::nameText(m_deviceList.items[i].name));
     }
     if (m_deviceList.entryCount == 0) {
         m_Btn_Update->setEnabled(false);
@@ -79,8 +79,7 @@ void IPTV_SETUP_IP::LoadDevice(int index) {
     diagPrintf("PARVO_COMMAND_BROADCAST tDeviceArray count:%d ,index:%d\n", m_deviceList.entryCount, index);
     std::array<uint8_t, 6> mac{};
     std::copy_n(m_deviceList.items[index].mac, 6, mac.begin());
-    const auto* rawName = reinterpret_cast<const char*>(m_deviceList.items[index].name);
-    const QString name = QString::fromStdU16String(kweave::utf8ToWide(rawName, kDeviceNameSize));
+    const QString name = ui::nameText(m_deviceList.items[index].name);
     m_work.begin(QStringLiteral("Reading %1 ...").arg(name));
     m_deviceWork.start([this, mac, index, name](const kweave::setup::DeviceWork::KeepGoing& keepGoing) {
         // Each device starts from nothing: a read that fails must not show
@@ -163,8 +162,7 @@ void IPTV_SETUP_IP::OnBnClickedUpdate() {
     request.dhcp = m_Chk_Dhcp->isChecked() ? 1 : 0;
     request.shownDhcp = m_dhcpMode;
     const int index = m_selIndex;
-    const auto* rawName = reinterpret_cast<const char*>(entry.name);
-    const QString name = QString::fromStdU16String(kweave::utf8ToWide(rawName, kDeviceNameSize));
+    const QString name = ui::nameText(entry.name);
     m_work.begin(QStringLiteral("Sending to %1 ...").arg(name));
     m_deviceWork.start([this, request, entry, index](const kweave::setup::DeviceWork::KeepGoing& keepGoing) {
         kweave::setup::IpUpdateRequest send;
@@ -177,9 +175,9 @@ void IPTV_SETUP_IP::OnBnClickedUpdate() {
         // The device now answers at its new fixed address: the device table
         // says so too, so the scan page sends nothing stale back.
         DeviceEntry changed = entry;
-        const bool moved = result.addressTaken && request.dhcp == 0;
+        const bool moved = result.newAddress.has_value();
         if (moved) {
-            std::copy_n(request.config.begin(), 4, changed.ipAddress);
+            std::copy(result.newAddress->begin(), result.newAddress->end(), changed.ipAddress);
             kweave::setup::storeDeviceEntry(m_deviceKind, index, changed);
         }
         return kweave::setup::DeviceWork::Apply([this, index, changed, moved, failures = result.failures] {

@@ -10,6 +10,7 @@
 #include "modal.h"
 #include "ok_dialog.h"
 #include "setup_conversions.h"
+#include "device_text.h"
 #include "setup_page_base.h"
 
 namespace kweave::setup {
@@ -38,7 +39,7 @@ void SetupPageBase::OnUpdate() {
     ++m_updateBusyCount;
     // The steps take the controls' values now; only their sending waits.
     std::vector<UpdateStep> steps = updateSteps();
-    m_work.begin(QStringLiteral("Sending the changes to %1 ...").arg(nameText(selectedEntry()->name)));
+    m_work.begin(QStringLiteral("Sending the changes to %1 ...").arg(ui::nameText(selectedEntry()->name)));
     m_deviceWork.start([this, steps, reader = settingsReader(false)](const DeviceWork::KeepGoing& keepGoing) {
         UpdateOutcome outcome;
         bool changed = false;

@@ -4,23 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "text_helpers.h"
-
 namespace kweave::setup {
 
 namespace {
 
-constexpr int kBaudRates[] = {115200, 57600, 38400, 28800, 19200, 9600, 4800, 2400};
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 0;
-}
 
 size_t fieldLength(const uint8_t field[32]) {
     const void* zero = std::memchr(field, 0, 32);
@@ -29,54 +16,9 @@ size_t fieldLength(const uint8_t field[32]) {
 
 }  // namespace
 
-int baudRateAt(int position) {
-    return position >= 1 && position <= 7 ? kBaudRates[position] : 115200;
-}
-
-int baudRatePosition(int baud) {
-    for (int i = 1; i <= 7; ++i) {
-        if (kBaudRates[i] == baud)
-            return i;
-    }
-    return 0;
-}
-
-uint16_t leadingNumberLow16(const QString& text) {
+long leadingNumber(const QString& text) {
     const QByteArray bytes = text.toUtf8();
-    const long value = std::strtol(bytes.constData(), nullptr, 10);
-    return static_cast<uint16_t>(static_cast<unsigned long>(value) & 0xFFFFu);
-}
-
-std::array<uint8_t, 6> macFromText(const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    auto at = [&bytes](int i) { return i < bytes.size() ? hexValue(bytes[i]) : 0; };
-    std::array<uint8_t, 6> mac{};
-    for (int i = 0; i < 6; ++i)
-        mac[i] = static_cast<uint8_t>(at(2 * i) << 4 | at(2 * i + 1));
-    return mac;
-}
-
-QString macText(const uint8_t mac[6]) {
-    return QString::asprintf("%02X%02X%02X%02X%02X%02X", mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);
-}
-
-std::array<uint8_t, 32> nameFieldFromText(const QString& text) {
-    const std::u16string wide = text.toStdU16String();
-    const std::unique_ptr<char[]> utf8 = wideToUtf8(wide);
-    const size_t length = std::strlen(utf8.get());
-    size_t cut = std::min<size_t>(length, 32);
-    // Back up over continuation bytes so no character is split.
-    if (cut < length) {
-        while (cut > 0 && (static_cast<uint8_t>(utf8[cut]) & 0xC0) == 0x80)
-            --cut;
-    }
-    std::array<uint8_t, 32> field{};
-    std::memcpy(field.data(), utf8.get(), cut);
-    return field;
-}
-
-QString nameText(const uint8_t field[32]) {
-    return QString::fromStdU16String(utf8ToWide(reinterpret_cast<const char*>(field), 32));
+    return std::strtol(bytes.constData(), nullptr, 10);
 }
 
 QString versionText(const uint8_t field[32]) {

@@ -9,26 +9,10 @@
 
 namespace kweave::setup {
 
-// The baud rate at a position of the baud list; 115200 outside 1..7.
-int baudRateAt(int position);
-// The position of a baud rate in the list; 0 for 115200 and unknown rates.
-int baudRatePosition(int baud);
-
 // The text's leading decimal number as the standard text-to-long
-// conversion reads it (spaces, a sign, digits; none gives 0), kept to its
-// low 16 bits.
-uint16_t leadingNumberLow16(const QString& text);
+// conversion reads it (spaces, a sign, digits; none gives 0).
+long leadingNumber(const QString& text);
 
-// A MAC from up to twelve hex digits: byte i from characters 2i and 2i+1;
-// a missing or non-hex character counts as 0.
-std::array<uint8_t, 6> macFromText(const QString& text);
-QString macText(const uint8_t mac[6]);
-
-// The name as UTF-8 in a 32-byte field, zero-padded. A longer name is cut at
-// the last character boundary within the field.
-std::array<uint8_t, 32> nameFieldFromText(const QString& text);
-// The text of a 32-byte UTF-8 field, up to its first zero byte.
-QString nameText(const uint8_t field[32]);
 // The text of a 32-byte version field in the local 8-bit encoding.
 QString versionText(const uint8_t field[32]);
 

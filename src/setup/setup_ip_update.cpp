@@ -1,18 +1,19 @@
 #include "setup_ip_update.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstring>
 #include <thread>
 
-#include "devicelink.h"
 #include "diagnostics.h"
+#include "ip_change.h"
 
 namespace kweave::setup {
 
 namespace {
 
-constexpr uint8_t kBroadcast[4] = {255, 255, 255, 255};
+using core::IpStep;
+
 constexpr int kRebootWaitSteps = 4;
 std::atomic<int> rebootStepMs{500};
 
@@ -28,37 +29,62 @@ bool sleepUnlessStopped(int ms, const std::function<bool()>& keepGoing) {
     return true;
 }
 
+core::IpConfig configAt(const uint8_t* bytes) {
+    core::IpConfig config{};
+    std::copy_n(bytes, config.size(), config.begin());
+    return config;
+}
+
+// The diagnostic lines around each command.
+core::IpChangeReport diagnosticLines() {
+    core::IpChangeReport report;
+    report.sending = [](IpStep step) {
+        if (step == IpStep::Addresses)
+            diagPrintf("ip change!!!\n");
+        else if (step == IpStep::Reboot)
+            diagPrintf("ready to reboot !!!!!!\n");
+    };
+    report.failed = [](IpStep step) {
+        switch (step) {
+            case IpStep::Addresses: diagPrintf("IptvRxSetIpAddress error\n"); break;
+            case IpStep::Dhcp: diagPrintf("IptvRxSetDhcpMode error\n"); break;
+            case IpStep::Reboot: diagPrintf("reboot is failed\n"); break;
+        }
+    };
+    return report;
+}
+
+QString failureLine(IpStep step) {
+    switch (step) {
+        case IpStep::Addresses: return QStringLiteral("The IP address, netmask and gateway were not set.");
+        case IpStep::Dhcp: return QStringLiteral("The DHCP setting was not changed.");
+        case IpStep::Reboot:
+            return QStringLiteral("The device did not restart, so the new IP address is not in use yet.");
+    }
+    return {};
+}
+
 }  // namespace
 
 void setRebootWaitStepMs(int ms) { rebootStepMs = ms < 0 ? 0 : ms; }
 int rebootWaitStepMs() { return rebootStepMs; }
 
 IpUpdateResult sendIpUpdate(const IpUpdateRequest& request, const std::function<bool()>& keepGoing) {
+    std::array<uint8_t, 6> mac{};
+    std::copy_n(request.mac, mac.size(), mac.begin());
+    const core::IpChange change = core::ipChangeFromEdit(mac, configAt(request.shownConfig), request.shownDhcp == 1,
+                                                         configAt(request.config), request.dhcp == 1);
+    // Every step is tried: the operator sees each one that failed.
+    const core::IpChangeResult sent = core::applyIpChange(change, core::AfterFailure::Continue, diagnosticLines());
     IpUpdateResult result;
-    if (std::memcmp(request.config, request.shownConfig, 12) != 0) {
-        diagPrintf("ip change!!!\n");
-        if (IptvRxSetIpAddress(kBroadcast, request.config, request.mac) < 0) {
-            diagPrintf("IptvRxSetIpAddress error\n");
-            result.failures << QStringLiteral("The IP address, netmask and gateway were not set.");
-        } else {
-            result.addressTaken = true;
-        }
-    }
-    if (request.dhcp != request.shownDhcp && IptvRxSetDhcpMode(kBroadcast, request.dhcp, request.mac) < 0) {
-        diagPrintf("IptvRxSetDhcpMode error\n");
-        result.failures << QStringLiteral("The DHCP setting was not changed.");
-    }
-    if (result.addressTaken) {
-        diagPrintf("ready to reboot !!!!!!\n");
-        if (IptvRxReboot(kBroadcast, request.mac) < 0) {
-            diagPrintf("reboot is failed\n");
-            result.failures << QStringLiteral("The device did not restart, so the new IP address is not in use yet.");
-        } else {
-            // Give the device time to go down before the operator acts again.
-            for (int step = 0; step < kRebootWaitSteps; ++step) {
-                if (!sleepUnlessStopped(rebootStepMs, keepGoing))
-                    break;
-            }
+    for (const IpStep step : sent.failed)
+        result.failures << failureLine(step);
+    result.newAddress = core::newFixedAddress(change, sent, request.dhcp == 1);
+    if (sent.wasConfirmed(IpStep::Reboot)) {
+        // Give the device time to go down before the operator acts again.
+        for (int step = 0; step < kRebootWaitSteps; ++step) {
+            if (!sleepUnlessStopped(rebootStepMs, keepGoing))
+                break;
         }
     }
     return result;

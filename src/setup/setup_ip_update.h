@@ -4,8 +4,10 @@
 
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace kweave::setup {
 
@@ -18,8 +20,9 @@ struct IpUpdateRequest {
 };
 
 struct IpUpdateResult {
-    QStringList failures;      // one line per command that failed, naming its setting
-    bool addressTaken = false;  // the device accepted the new address
+    QStringList failures;  // one line per command that failed, naming its setting
+    // The fixed address the device now answers at, when it took a new one.
+    std::optional<std::array<uint8_t, 4>> newAddress;
 };
 
 // Sends what differs from what was read, in order: the address, the DHCP

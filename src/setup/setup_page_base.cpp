@@ -12,6 +12,7 @@
 #include "ok_dialog.h"
 #include "device_table.h"
 #include "setup_conversions.h"
+#include "device_text.h"
 
 namespace kweave::setup {
 
@@ -32,11 +33,12 @@ SetupTiming& setupTiming() {
 }
 
 SetupPageBase::SetupPageBase(int dialogId, DeviceKind kind, const PageControls& controls, const DeviceOps& ops,
-                             QWidget* parent)
+                             const PageSettings& settings, QWidget* parent)
     : Dialog(dialogId, parent),
       m_kind(kind),
       m_ids(controls),
       m_ops(ops),
+      m_pageSettings(settings),
       m_work(*this, *ui::requireControl<QComboBox>(this, controls.deviceCombo), controls.workLine) {
     m_deviceCombo = bind<QComboBox>(m_ids.deviceCombo);
     // Enter does nothing on these pages, whichever button has the focus.
@@ -93,7 +95,7 @@ void SetupPageBase::RefreshDeviceList() {
         IptvFreeDeviceArray(&m_deviceArray);
         m_deviceArray = fresh;
         for (int i = 0; i < m_deviceArray.entryCount; ++i)
-            m_deviceCombo->insertItem(i, nameText(m_deviceArray.items[i].name));
+            m_deviceCombo->insertItem(i, ui::nameText(m_deviceArray.items[i].name));
         m_deviceCombo->setCurrentIndex(-1);
         SetInitEntryDisplay();
     } else {
@@ -129,7 +131,7 @@ void SetupPageBase::OnSelectDevice() {
         StopStatusWorker();
         ui::pauseWithEvents(setupTiming().stopStepMs);
     }
-    const QString name = nameText(selectedEntry()->name);
+    const QString name = ui::nameText(selectedEntry()->name);
     m_work.begin(QStringLiteral("Reading %1 ...").arg(name));
     m_deviceWork.start([this, reader = settingsReader(true), selIndex, name](const DeviceWork::KeepGoing& keepGoing) {
         const SettingsReading reading = reader(keepGoing);
@@ -168,9 +170,9 @@ void SetupPageBase::showEntry(const uint8_t deviceName[32]) {
     bind<QLabel>(m_ids.ipValue)->setText(addressText(entry->ipAddress));
     if (std::memcmp(deviceName, entry->name, sizeof entry->name) != 0) {
         std::memcpy(entry->name, deviceName, sizeof entry->name);
-        renameComboItem(m_deviceCombo->currentIndex(), nameText(entry->name));
+        renameComboItem(m_deviceCombo->currentIndex(), ui::nameText(entry->name));
     }
-    bind<QLabel>(m_ids.nameValue)->setText(nameText(entry->name));
+    bind<QLabel>(m_ids.nameValue)->setText(ui::nameText(entry->name));
 }
 
 void SetupPageBase::showSentName(const std::array<uint8_t, 32>& name) {
@@ -178,7 +180,7 @@ void SetupPageBase::showSentName(const std::array<uint8_t, 32>& name) {
     if (!entry)
         return;
     std::memcpy(entry->name, name.data(), sizeof entry->name);
-    renameComboItem(m_deviceCombo->currentIndex(), nameText(entry->name));
+    renameComboItem(m_deviceCombo->currentIndex(), ui::nameText(entry->name));
 }
 
 void SetupPageBase::keepSentGroup(uint16_t group) {

@@ -24,6 +24,7 @@
 #include "dialog.h"
 #include "dialog_builder.h"
 #include "gui_post.h"
+#include "setting_controls.h"
 #include "work_state.h"
 
 class QComboBox;
@@ -121,7 +122,7 @@ public:
 
 protected:
     SetupPageBase(int dialogId, DeviceKind kind, const PageControls& controls, const DeviceOps& ops,
-                  QWidget* parent);
+                  const PageSettings& settings, QWidget* parent);
 
     // Binds the shared controls and runs RefreshDeviceList; the pages call it
     // at the end of their own opening.
@@ -160,12 +161,15 @@ protected:
     // Empties what the entry display keeps (name, streaming mode, versions),
     // for a device that did not answer.
     virtual void clearDeviceFields() = 0;
-    virtual void showDeviceSettings() = 0;
+    // Shows the loaded settings in their controls.
+    void showDeviceSettings();
     // Called on the GUI thread; returns work for a worker thread that reads
     // the selected device's settings, starting from the loaded ones or, when
     // fresh, from none, so another device's values never show.
-    virtual SettingsReader settingsReader(bool fresh) = 0;
-    virtual std::vector<UpdateStep> updateSteps() = 0;
+    SettingsReader settingsReader(bool fresh);
+    // One step per setting the page sends, in its order; each takes its
+    // control's value now.
+    std::vector<UpdateStep> updateSteps();
     virtual void afterRebootCountdown() {}
     virtual void openUpgradeDialog(const uint8_t address[4]) = 0;
 
@@ -177,6 +181,8 @@ protected:
     DeviceKind m_kind;
     PageControls m_ids;
     DeviceOps m_ops;
+    PageSettings m_pageSettings;
+    core::SettingValues m_settings;  // as last read from the loaded device
     DeviceArray m_deviceArray{};
     int m_deviceIndex = -1;
     std::atomic<int> m_statusRunCount{0};
@@ -196,6 +202,8 @@ private:
     // Sleeps about ms on a worker; returns early (false) once keepGoing fails.
     static bool workerSleep(int ms, const std::function<bool()>& keepGoing);
     void reportFailedStep(const QString& setting);
+    UpdateStep settingStep(const SettingControl& control, const std::array<uint8_t, 4>& address,
+                           const std::shared_ptr<SentEntry>& sent);
     void stopWorkers();
     void joinFinished(bool all);
 

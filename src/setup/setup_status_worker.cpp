@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "device_status.h"
 #include "setup_conversions.h"
 #include "setup_page_base.h"
 
@@ -21,12 +22,19 @@ struct StatusPoll {
     uint8_t txAddress[4] = {0, 0, 0, 0};
 };
 
-StatusPoll poll(const DeviceOps& ops, const uint8_t address[4]) {
+// A read that missed any value shows the device as down.
+StatusPoll poll(DeviceKind kind, const uint8_t address[4]) {
+    const bool transmitter = kind == DeviceKindTx;
+    const core::DeviceStatus status = core::readDeviceStatus(transmitter, address);
     StatusPoll p;
-    const bool ok = ops.getLinkStatus(address, &p.link) == 0 && ops.getVideoLock(address, &p.lock) == 0 &&
-                    ops.getHdcpStatus(address, &p.hdcp) == 0 &&
-                    (!ops.getTxIpAddress || ops.getTxIpAddress(address, p.txAddress) == 0);
-    return ok ? p : StatusPoll{};
+    if (!status.complete(transmitter))
+        return p;
+    p.link = *status.link;
+    p.lock = *status.videoLock;
+    p.hdcp = *status.hdcp;
+    if (status.txShown)
+        std::memcpy(p.txAddress, status.txShown->data(), 4);
+    return p;
 }
 
 }  // namespace
@@ -86,7 +94,7 @@ void SetupPageBase::runStatusWorker(uint64_t generation, DeviceEntry target) {
     StatusPoll shown;
     std::memset(shown.txAddress, 255, sizeof shown.txAddress);
     while (keepGoing()) {
-        const StatusPoll now = poll(m_ops, target.ipAddress);
+        const StatusPoll now = poll(m_kind, target.ipAddress);
         if (now.link != shown.link) {
             post([this, up = now.link != 0] { m_lanValue->setText(up ? QStringLiteral("Link Up") : QStringLiteral("Link Down")); });
             shown.link = now.link;

@@ -5,14 +5,12 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include <cstring>
-
 #include "diagnostics.h"
 #include "ipv4_field.h"
 #include "modal.h"
 #include "resource_ids.h"
-#include "setup_conversions.h"
-#include "setup_update_steps.h"
+#include "device_text.h"
+#include "setup_page_forms.h"
 #include "txupgradedialog.h"
 
 using namespace kweave::res;
@@ -36,10 +34,32 @@ const PageControls kTxControls{
 const DeviceOps kTxOps{IptvTxGetLinkStatus, IptvTxGetVideoLock, IptvTxGetHdcpStatus, nullptr,
                        IptvTxRebootByIp,    IptvTxFactoryReset};
 
+using enum kweave::core::SettingId;
+const SettingControl kTxSettingControls[] = {
+    {Dhcp, {IDC_TX_DHCP}},
+    {Output, {IDC_TX_OUTPUT_PATH}},
+    {Group, {IDC_TX_GROUP_ID}},
+    {Baud, {IDC_TX_BAUD_RATE}},
+    {DownscaleFullHd, {IDC_TX_DOWNSCALE_FHD}},
+    {DownscaleHd, {IDC_TX_DOWNSCALE_HD}},
+    {Streaming, {IDC_TX_STREAMING_MODE}},
+    {BitrateFullHd, {IDC_TX_BITRATE_FHD}},
+    {BitrateHd, {IDC_TX_BITRATE_HD}},
+    {BitrateSd, {IDC_TX_BITRATE_SD}},
+    {Ip, {IDC_TX_IP_ADDRESS, IDC_TX_NETMASK, IDC_TX_GATEWAY}},
+    {Mac, {IDC_TX_MAC}},
+    {Name, {IDC_TX_DEVICE_NAME}},
+    {Version, {IDC_TX_VERSION_VALUE}},
+    {EncoderVersion, {IDC_TX_ENCODER_VERSION_VALUE}},
+};
+
+const PageSettings kTxSettings{kweave::core::Family::Tx, kweave::core::kTxPageReads, kweave::core::kTxPageSends,
+                               kTxSettingControls};
+
 }  // namespace
 
 IPTV_Tx_SetupDlg::IPTV_Tx_SetupDlg(QWidget* parent)
-    : SetupPageBase(IDD_TX_SETUP, DeviceKindTx, kTxControls, kTxOps, parent) {
+    : SetupPageBase(IDD_TX_SETUP, DeviceKindTx, kTxControls, kTxOps, kTxSettings, parent) {
     kweave::diagPrintf("DoDataExchange \n");
 }
 
@@ -66,94 +86,6 @@ void IPTV_Tx_SetupDlg::initEntryDisplay() {
 void IPTV_Tx_SetupDlg::clearDeviceFields() {
     bind<QLineEdit>(IDC_TX_DEVICE_NAME)->clear();
     bind<QComboBox>(IDC_TX_STREAMING_MODE)->setCurrentIndex(-1);
-}
-
-SettingsReader IPTV_Tx_SetupDlg::settingsReader(bool fresh) {
-    const DeviceEntry* entry = selectedEntry();
-    std::array<uint8_t, 4> address{};
-    if (entry)
-        std::copy(entry->ipAddress, entry->ipAddress + 4, address.begin());
-    return [this, address, start = fresh ? TxSettings{} : m_settings](const DeviceWork::KeepGoing& keepGoing) {
-        TxSettings settings = start;
-        const int answered = readTxSettings(address.data(), settings, keepGoing);
-        return SettingsReading{answered, [this, settings] { applySettings(settings); }};
-    };
-}
-
-void IPTV_Tx_SetupDlg::applySettings(const TxSettings& settings) {
-    m_settings = settings;
-    showDeviceSettings();
-}
-
-void IPTV_Tx_SetupDlg::showDeviceSettings() {
-    const TxSettings& s = m_settings;
-    bind<QCheckBox>(IDC_TX_DHCP)->setChecked(s.dhcpMode == 1);
-    bind<QComboBox>(IDC_TX_OUTPUT_PATH)->setCurrentIndex(s.outputPath >= 1 && s.outputPath <= 3 ? s.outputPath : 0);
-    bind<QLineEdit>(IDC_TX_GROUP_ID)->setText(QString::number(s.groupId));
-    bind<QComboBox>(IDC_TX_BAUD_RATE)->setCurrentIndex(baudRatePosition(s.uartBaudRate));
-    bind<QComboBox>(IDC_TX_DOWNSCALE_FHD)
-        ->setCurrentIndex(s.downscaleFullHd == 1 || s.downscaleFullHd == 2 ? s.downscaleFullHd : 0);
-    bind<QComboBox>(IDC_TX_DOWNSCALE_HD)->setCurrentIndex(s.downscaleHd == 2 ? 1 : 0);
-    bind<QComboBox>(IDC_TX_STREAMING_MODE)->setCurrentIndex(s.streamingMode == 1 ? 1 : 0);
-    bind<QLineEdit>(IDC_TX_BITRATE_FHD)->setText(QString::number(s.bitrateFullHd));
-    bind<QLineEdit>(IDC_TX_BITRATE_HD)->setText(QString::number(s.bitrateHd));
-    bind<QLineEdit>(IDC_TX_BITRATE_SD)->setText(QString::number(s.bitrateSd));
-    showIpConfig(*this, {IDC_TX_IP_ADDRESS, IDC_TX_NETMASK, IDC_TX_GATEWAY}, s.ipConfig);
-    bind<QLineEdit>(IDC_TX_MAC)->setText(macText(s.macAddress));
-    bind<QLineEdit>(IDC_TX_DEVICE_NAME)->setText(nameText(s.deviceName));
-    showEntry(s.deviceName);
-    bind<QLabel>(IDC_TX_VERSION_VALUE)->setText(versionText(s.txVersion));
-    bind<QLabel>(IDC_TX_ENCODER_VERSION_VALUE)->setText(versionText(s.encoderVersion));
-}
-
-std::vector<UpdateStep> IPTV_Tx_SetupDlg::updateSteps() {
-    const DeviceEntry* entry = selectedEntry();
-    std::array<uint8_t, 4> a{};
-    std::copy(entry->ipAddress, entry->ipAddress + 4, a.begin());
-    const TxSettings& s = m_settings;
-    const std::shared_ptr<SentEntry> sent = sentEntry();
-    auto pos = [this](int id) { return bind<QComboBox>(id)->currentIndex(); };
-    auto number = [this](int id) { return leadingNumberLow16(bind<QLineEdit>(id)->text()); };
-    const int path = pos(IDC_TX_OUTPUT_PATH);
-    const uint16_t group = number(IDC_TX_GROUP_ID);
-    const QString name = bind<QLineEdit>(IDC_TX_DEVICE_NAME)->text();
-    std::vector<UpdateStep> steps{
-        sendIfChanged("DHCP mode", bind<QCheckBox>(IDC_TX_DHCP)->isChecked() ? 1 : 0, s.dhcpMode,
-                      [a](int v) { return IptvTxSetDhcpModeByIp(a.data(), v); }),
-        sendIfChanged("stream output path", path >= 1 && path <= 3 ? path : 0, s.outputPath,
-                      [a](int v) { return IptvTxSetOutputPath(a.data(), v); }),
-        sendIfChanged("UART baud rate", baudRateAt(pos(IDC_TX_BAUD_RATE)), s.uartBaudRate,
-                      [a](int v) { return IptvTxSetBaudRate(a.data(), v); }),
-        groupStep(group, int{s.groupId}, [a, sent](int v) {
-            const int result = IptvTxSetGroupIdByIp(a.data(), v);
-            if (result == 0)
-                sent->store([v](DeviceEntry& e) { e.groupId = static_cast<uint16_t>(v); });
-            return result;
-        }, [this, group] { keepSentGroup(group); }),
-        sendIfChanged("Full HD downscaling", pos(IDC_TX_DOWNSCALE_FHD), s.downscaleFullHd,
-                      [a](int v) { return IptvTxSetDownscale(a.data(), 0, v); }),
-        sendIfChanged("HD downscaling", pos(IDC_TX_DOWNSCALE_HD) + 1, s.downscaleHd,
-                      [a](int v) { return IptvTxSetDownscale(a.data(), 1, v); }),
-        sendIfChanged("Full HD bitrate", int{number(IDC_TX_BITRATE_FHD)}, int{s.bitrateFullHd},
-                      [a](int v) { return IptvTxSetBitrate(a.data(), TxStreamFullHd, v); }),
-        sendIfChanged("HD bitrate", int{number(IDC_TX_BITRATE_HD)}, int{s.bitrateHd},
-                      [a](int v) { return IptvTxSetBitrate(a.data(), TxStreamHd, v); }),
-        sendIfChanged("SD bitrate", int{number(IDC_TX_BITRATE_SD)}, int{s.bitrateSd},
-                      [a](int v) { return IptvTxSetBitrate(a.data(), TxStreamSd, v); }),
-        ipConfigStep(*this, {IDC_TX_IP_ADDRESS, IDC_TX_NETMASK, IDC_TX_GATEWAY}, s.ipConfig,
-                     [a](const uint8_t* v) { return IptvTxSetIpAddressByIp(a.data(), v); }),
-        macStep(bind<QLineEdit>(IDC_TX_MAC)->text(), s.macAddress,
-                [a](const uint8_t* v) { return IptvTxSetMacAddress(a.data(), v); }),
-        thenOnGui(nameStep(name, s.deviceName, [a, sent](const uint8_t* v) {
-            const int result = IptvTxSetDeviceNameByIp(a.data(), v);
-            if (result == 0)
-                sent->store([v](DeviceEntry& e) { std::memcpy(e.name, v, sizeof e.name); });
-            return result;
-        }), [this, field = nameFieldFromText(name)] { showSentName(field); }),
-        sendIfChanged("streaming mode", pos(IDC_TX_STREAMING_MODE), s.streamingMode,
-                      [a](int v) { return IptvTxSetStreamingMode(a.data(), v); }),
-    };
-    return steps;
 }
 
 void IPTV_Tx_SetupDlg::afterRebootCountdown() {

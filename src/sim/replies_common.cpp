@@ -103,7 +103,7 @@ constexpr ReplyRow kRows[] = {
     {B, 90, getByte<&D::deviceId>},
     {B, 92, setIpConfig},
     {B, 94, getIpConfig},
-    {B, 96, getFlag<&D::dhcp>},
+    {B, 96, getByte<&D::dhcp>},
     {B, 98, setFlag<&D::dhcp>},
     {B, 100, acknowledge},  // reboot
     // By IP.
@@ -117,7 +117,7 @@ constexpr ReplyRow kRows[] = {
     {C, 15, getFlag<&D::hdcpOn>},
     {C, 17, getFlag<&D::videoLocked>},
     {C, 19, getGroup},
-    {C, 21, getFlag<&D::dhcp>},
+    {C, 21, getByte<&D::dhcp>},
     {C, 23, getBaudRate},
     {C, 25, getIpConfig},
     {C, 27, getMac},

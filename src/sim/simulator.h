@@ -53,7 +53,9 @@ struct SimDevice {
     uint16_t deviceId = 0;  // discovery carries the low byte
     uint16_t opaqueWord = 0;
     std::array<uint8_t, 3> opaqueBytes{};
-    bool dhcp = false;
+    // DHCP as the device reports it: 1 on, 0 off; other values are reported
+    // as they are (for tests). A set stores 1 for on and 0 for anything else.
+    uint8_t dhcp = 0;
     // Discovery replies shorter than the full 51 bytes, for tests (0 = full).
     int discoveryPayloadLength = 0;
 

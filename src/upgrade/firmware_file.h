@@ -1,13 +1,15 @@
-// Firmware files: checking a chosen file and reading one whole into memory.
+// Firmware files: choosing one, and what the operator is told when one
+// cannot be sent.
 #pragma once
 
 #include <QString>
 #include <QWidget>
 
-#include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
-#include <vector>
+
+#include "firmware_image.h"
 
 namespace kweave::upgrade {
 
@@ -25,12 +27,14 @@ QString chooseFirmwareFile(QWidget* parent, std::string_view filter, const QStri
 using FirmwareFileChooser = std::function<QString(QWidget* parent, std::string_view filter, const QString& folder)>;
 void setFirmwareFileChooser(FirmwareFileChooser chooser);
 
-// Empty when path names a regular file that can be opened for reading;
-// otherwise a message for the operator saying why it cannot be used.
+// Empty when path names a firmware file an upgrade can send; otherwise a
+// message for the operator saying why it cannot be used.
 QString firmwareFileProblem(const QString& path);
 
-// Reads the whole file. On failure image is left empty and error holds a
-// message for the operator.
-bool readFirmwareImage(const QString& path, std::vector<uint8_t>& image, QString& error);
+// The file name as the system takes it.
+std::string localPath(const QString& path);
+
+// The operator's message for a file that cannot be sent.
+QString imageProblemMessage(const core::ImageCheck& check, const QString& path);
 
 }  // namespace kweave::upgrade

@@ -22,7 +22,5 @@ CRxUpgradeDialog::CRxUpgradeDialog(QWidget* parent)
 }
 
 void CRxUpgradeDialog::OnUpgradeRxFw() {
-    startUpgrade(m_row, [address = targetAddress()](const uint8_t* image, int size, UploadProgress* progress) {
-        IptvRxUploadFirmware(address.data(), image, size, 1, progress);
-    });
+    startUpgrade(m_row, FirmwareRx);
 }

@@ -31,8 +31,5 @@ void CTxUpgradeDialog::OnUpgradeEncoderFw() { upgradeRow(m_encoderRow, FirmwareE
 
 void CTxUpgradeDialog::upgradeRow(int row, int firmwareType) {
     m_firmwareType = firmwareType;
-    startUpgrade(row, [address = targetAddress(), firmwareType](const uint8_t* image, int size,
-                                                               UploadProgress* progress) {
-        IptvTxUploadFirmware(address.data(), firmwareType, image, size, 1, progress);
-    });
+    startUpgrade(row, firmwareType);
 }

@@ -58,12 +58,12 @@ void UpgradeDialogBase::chooseFile(int index) {
     refreshButtons();
 }
 
-void UpgradeDialogBase::startUpgrade(int row, UploadCall upload) {
+void UpgradeDialogBase::startUpgrade(int row, int firmwareType) {
     // The path edits only show the chosen file; typed text is not used.
     const QString& path = m_rows.at(row).path;
     if (path.isEmpty() || !m_run->idle())
         return;
-    m_run->start(path, std::move(upload));
+    m_run->start(path, core::FirmwareTarget{m_targetAddress, firmwareType});
 }
 
 void UpgradeDialogBase::refreshButtons() {

@@ -51,8 +51,9 @@ protected:
     QPushButton* upgradeButton(int row) const;
     // The file chosen for a row (empty until one is chosen).
     const QString& rowPath(int row) const;
-    // Starts the upgrade of a row's file with the upload for it.
-    void startUpgrade(int row, UploadCall upload);
+    // Starts the upgrade of a row's file with firmwareType (a FirmwareType)
+    // to the target address.
+    void startUpgrade(int row, int firmwareType);
 
 private:
     struct Row {

@@ -1,6 +1,7 @@
 #include "upgrade_messages.h"
 
 #include "devicelink.h"
+#include "firmware_outcome.h"
 #include "message_box.h"
 #include "modal.h"
 #include "ok_dialog.h"
@@ -8,20 +9,11 @@
 namespace kweave::upgrade {
 
 std::optional<UpgradeOutcome> upgradeOutcome(int32_t uploadStatus) {
-    const auto error = [](const char* text) { return UpgradeOutcome{QString::fromLatin1(text), QMessageBox::Critical}; };
-    switch (uploadStatus) {
-        case UploadSucceeded:
-            return UpgradeOutcome{QStringLiteral("Firmware Upgrade Is Success!"), QMessageBox::Information};
-        case UploadFailed: return error("Firmware Upgrade Is Failed!");
-        case UploadChunkUndeliverable: return error("Firmware Upload Is Failed!");
-        case UploadStatusUnanswered: return error("No Response From Target System!");
-        case UploadBadFirmwareType: return error("Invalid Firmware Type!");
-        case UploadBadFirmwareSize: return error("Invalid Firmware Size!");
-        case UploadWrongPosition: return error("Wrong Upload Position!");
-        case UploadBadWriteSize: return error("Invalid Write Size!");
-        case UploadNoDeviceMemory: return error("Target Device Memory Allocation Is Failed!");
-        default: return std::nullopt;
-    }
+    const core::FinalStatus* row = core::finalStatus(uploadStatus);
+    if (row == nullptr)
+        return std::nullopt;
+    return UpgradeOutcome{QString::fromLatin1(row->message),
+                          core::uploadSucceeded(uploadStatus) ? QMessageBox::Information : QMessageBox::Critical};
 }
 
 QString uploadingText(int32_t offset) {

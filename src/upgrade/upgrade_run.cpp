@@ -7,54 +7,15 @@
 #include <vector>
 
 #include "firmware_file.h"
+#include "unfinished_uploads.h"
 
 namespace kweave::upgrade {
 
 namespace {
 
-std::atomic<int> g_liveUploadWorkers{0};
-
-enum class Stage { Reading, Uploading, ReadFailed };
-
 constexpr int kSleepSliceMs = 20;
 
 }  // namespace
-
-// What the upload worker shares; it lives as long as its last user.
-struct UploadJob {
-    QString path;
-    UploadCall upload;
-    UploadProgress progress;
-    std::atomic<Stage> stage{Stage::Reading};
-    std::atomic<int32_t> fileSize{0};
-    QString readError;  // written before stage becomes ReadFailed
-    std::atomic<bool> ended{false};
-};
-
-namespace {
-
-void uploadWorker(const std::shared_ptr<UploadJob>& job) {
-    {
-        std::vector<uint8_t> image;
-        QString error;
-        if (!readFirmwareImage(job->path, image, error)) {
-            job->readError = error;
-            job->stage.store(Stage::ReadFailed);
-        } else {
-            job->fileSize.store(static_cast<int32_t>(image.size()));
-            job->progress.offset.store(0);
-            job->progress.uploadStatus.store(UploadSending);
-            job->stage.store(Stage::Uploading);
-            job->upload(image.data(), static_cast<int>(image.size()), &job->progress);
-        }
-    }
-    job->ended.store(true);
-    --g_liveUploadWorkers;
-}
-
-}  // namespace
-
-int liveUploadWorkers() { return g_liveUploadWorkers.load(); }
 
 UpgradeRun::UpgradeRun(QWidget& dialog, QProgressBar& bar, QLabel& label, int maxDots)
     : dialog_(dialog), bar_(bar), label_(label), maxDots_(maxDots) {}
@@ -64,28 +25,21 @@ UpgradeRun::~UpgradeRun() {
     stopping_.store(true);
     if (progressThread_.joinable())
         progressThread_.join();
-    if (uploadThread_.joinable()) {
-        if (job_ && job_->ended.load())
-            uploadThread_.join();
-        else
-            uploadThread_.detach();  // it holds the job, never the dialog
-    }
+    // It holds the device link, never the dialog; the program waits for it.
+    if (job_)
+        core::keepUntilUploaded(std::move(job_));
 }
 
-void UpgradeRun::start(const QString& path, UploadCall upload) {
+void UpgradeRun::start(const QString& path, const core::FirmwareTarget& target) {
     if (!idle())
         return;
-    auto job = std::make_shared<UploadJob>();
-    job->path = path;
-    job->upload = std::move(upload);
-    job_ = job;
+    job_ = std::make_unique<core::FirmwareJob>(target, localPath(path));
     running_ = uploading_ = true;
     changed();
     const uint64_t generation = token_.bump();
-    ++g_liveUploadWorkers;
-    uploadThread_ = std::thread([job] { uploadWorker(job); });
-    progressThread_ = std::thread(
-        [this, generation, job, timing = upgradeTiming()] { progressWorker(generation, job, timing); });
+    progressThread_ = std::thread([this, generation, job = job_.get(), path, timing = upgradeTiming()] {
+        progressWorker(generation, *job, path, timing);
+    });
 }
 
 void UpgradeRun::post(uint64_t generation, std::function<void()> change) {
@@ -104,28 +58,30 @@ bool UpgradeRun::workerSleep(int ms) const {
     return false;
 }
 
-void UpgradeRun::progressWorker(uint64_t generation, std::shared_ptr<UploadJob> job, UpgradeTiming timing) {
+void UpgradeRun::progressWorker(uint64_t generation, const core::FirmwareJob& job, const QString& path,
+                                UpgradeTiming timing) {
+    using Stage = core::FirmwareJob::Stage;
     // The file is read first; its size sets the bar's range.
-    while (job->stage.load() == Stage::Reading) {
+    while (job.stage() == Stage::Reading) {
         if (!workerSleep(kSleepSliceMs))
             return;
     }
-    if (job->stage.load() == Stage::ReadFailed)
-        post(generation, [this, message = job->readError] { showFileProblem(message); });
+    if (job.stage() == Stage::Refused)
+        post(generation, [this, message = imageProblemMessage(job.refusal(), path)] { showFileProblem(message); });
     else
-        watchProgress(generation, *job, timing);
+        watchProgress(generation, job, timing);
     // The final message is on its way; the upload returns right after it,
     // unless its device keeps polling with a status without a message.
-    while (!job->ended.load()) {
+    while (!job.ended()) {
         if (!workerSleep(timing.progressPollMs))
             return;
     }
     post(generation, [this] { uploadEnded(); });
 }
 
-void UpgradeRun::watchProgress(uint64_t generation, UploadJob& job, const UpgradeTiming& timing) {
+void UpgradeRun::watchProgress(uint64_t generation, const core::FirmwareJob& job, const UpgradeTiming& timing) {
     using Clock = std::chrono::steady_clock;
-    const int32_t fileSize = job.fileSize.load();
+    const int32_t fileSize = job.imageSize();
     // Qt draws a bar with an empty range as busy; an empty file shows empty.
     post(generation, [this, fileSize] {
         bar_.setRange(0, std::max(fileSize, 1));
@@ -138,9 +94,9 @@ void UpgradeRun::watchProgress(uint64_t generation, UploadJob& job, const Upgrad
     for (;;) {
         // Read before the status: once the upload has returned, the status
         // read next is its last one.
-        const bool uploadReturned = job.ended.load();
-        const int32_t offset = job.progress.offset.load();
-        const int32_t status = job.progress.uploadStatus.load();
+        const bool uploadReturned = job.ended();
+        const int32_t offset = job.offset();
+        const int32_t status = job.uploadStatus();
         if (offset != seenOffset || status != seenStatus) {
             seenOffset = offset;
             seenStatus = status;
@@ -206,8 +162,6 @@ void UpgradeRun::uploadEnded() {
     // posting this was the progress worker's.
     if (progressThread_.joinable())
         progressThread_.join();
-    if (uploadThread_.joinable())
-        uploadThread_.join();
     job_.reset();
     uploading_ = false;
     changed();

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli_harness.h"
-#include "mini_json.h"
+#include "json_reading.h"
 
 namespace kweave::clitest {
 namespace {
@@ -79,9 +79,9 @@ TEST_F(SetByMacTest, JsonEchoesTheChange) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto json = parseJson(run.out);
     ASSERT_TRUE(json) << run.out;
-    EXPECT_EQ(json->members.at("mac").text, "020ABC000003");
-    EXPECT_EQ(json->members.at("setting").text, "group");
-    EXPECT_EQ(json->members.at("value").integer, 17);
+    EXPECT_EQ(json->at("mac").get<std::string>(), "020ABC000003");
+    EXPECT_EQ(json->at("setting").get<std::string>(), "group");
+    EXPECT_EQ(json->at("value").get<int64_t>(), 17);
 }
 
 TEST_F(SetByMacTest, NoDeviceWithThatMacExitsOneAndChangesNothing) {

@@ -7,6 +7,7 @@
 #include "cli.h"
 #include "free_port.h"
 #include "loopback.h"
+#include "mac_text.h"
 #include "start_on_free_ports.h"
 #include "value_text.h"
 
@@ -101,6 +102,6 @@ sim::SimDevice loopbackDevice(uint8_t kind, std::string name, uint8_t lastOctet)
     return device;
 }
 
-std::string macText(const sim::SimDevice& device) { return cli::formatMac(device.mac.data()); }
+std::string macText(const sim::SimDevice& device) { return core::macText(device.mac.data()); }
 
 }  // namespace kweave::clitest

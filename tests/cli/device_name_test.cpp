@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli_harness.h"
-#include "mini_json.h"
+#include "json_reading.h"
 
 namespace kweave::clitest {
 namespace {
@@ -97,7 +97,7 @@ TEST_F(DeviceNameTest, JsonIsValidUtf8AndDecodesToTheNames) {
     const auto json = parseJson(run.out);
     ASSERT_TRUE(json) << run.out;
     std::map<std::string, std::string> nameByIp;
-    for (const JsonValue& device : json->items) nameByIp[device.members.at("ip").text] = device.members.at("name").text;
+    for (const Json& device : *json) nameByIp[device.at("ip").get<std::string>()] = device.at("name").get<std::string>();
     ASSERT_EQ(nameByIp.size(), nameCases().size());
     for (size_t i = 0; i < nameCases().size(); ++i) EXPECT_EQ(nameByIp[ipOf(i)], nameCases()[i].inJson) << i;
 }

@@ -79,16 +79,16 @@ protected:
 TEST_F(FleetCheckTest, FindsEveryPlantedProblemWithTheDevicesInvolved) {
     const CliRun run = runKweave({"check", "--time", "1", "--json"});
     EXPECT_EQ(run.exitCode, 1) << run.err;
-    const JsonValue report = parsedJson(run.out);
-    EXPECT_EQ(member(report, "pcSubnet").text, "127.0.0.0/8");
-    EXPECT_EQ(member(report, "transmitters").integer, kTx);
-    EXPECT_EQ(member(report, "receivers").integer, kRx);
+    const Json report = parsedJson(run.out);
+    EXPECT_EQ(member(report, "pcSubnet").get<std::string>(), "127.0.0.0/8");
+    EXPECT_EQ(member(report, "transmitters").get<int64_t>(), kTx);
+    EXPECT_EQ(member(report, "receivers").get<int64_t>(), kRx);
 
     std::vector<Problem> found;
-    for (const JsonValue& problem : member(report, "problems").items) {
-        Problem p{member(problem, "type").text, {}};
-        for (const JsonValue& device : member(problem, "devices").items) p.macs.insert(member(device, "mac").text);
-        EXPECT_FALSE(member(problem, "message").text.empty());
+    for (const Json& problem : member(report, "problems")) {
+        Problem p{member(problem, "type").get<std::string>(), {}};
+        for (const Json& device : member(problem, "devices")) p.macs.insert(member(device, "mac").get<std::string>());
+        EXPECT_FALSE(member(problem, "message").get<std::string>().empty());
         found.push_back(p);
     }
     const std::vector<Problem> expected = {
@@ -103,15 +103,15 @@ TEST_F(FleetCheckTest, FindsEveryPlantedProblemWithTheDevicesInvolved) {
     EXPECT_THAT(found, UnorderedElementsAreArray(expected));
 
     // The value each problem is about.
-    const auto& problems = member(report, "problems").items;
+    const auto& problems = member(report, "problems");
     ASSERT_EQ(problems.size(), expected.size());
-    EXPECT_EQ(member(problems[0], "groupId").integer, fleet_[tx(1)].groupId);
-    EXPECT_EQ(member(problems[1], "groupId").integer, 200);
-    EXPECT_EQ(member(problems[2], "ip").text, "127.0.0.17");  // Rx 8's address
-    EXPECT_EQ(member(problems[3], "deviceKind").text, "Tx");
-    EXPECT_EQ(member(problems[4], "deviceKind").text, "Rx");
-    EXPECT_EQ(member(problems[4], "deviceId").integer, fleet_[rx(10)].deviceId);
-    EXPECT_EQ(member(problems[5], "pcSubnet").text, "127.0.0.0/8");
+    EXPECT_EQ(member(problems[0], "groupId").get<int64_t>(), fleet_[tx(1)].groupId);
+    EXPECT_EQ(member(problems[1], "groupId").get<int64_t>(), 200);
+    EXPECT_EQ(member(problems[2], "ip").get<std::string>(), "127.0.0.17");  // Rx 8's address
+    EXPECT_EQ(member(problems[3], "deviceKind").get<std::string>(), "Tx");
+    EXPECT_EQ(member(problems[4], "deviceKind").get<std::string>(), "Rx");
+    EXPECT_EQ(member(problems[4], "deviceId").get<int64_t>(), fleet_[rx(10)].deviceId);
+    EXPECT_EQ(member(problems[5], "pcSubnet").get<std::string>(), "127.0.0.0/8");
 
     // Checking sends nothing but discovery.
     for (const sim::RecordedRequest& request : lan_.sim().requests()) EXPECT_EQ(request.code, 254);

@@ -28,17 +28,18 @@ std::vector<sim::SimDevice> inventoryFleet() {
     tx2.videoLocked = false;
     tx2.hdcpOn = false;
     tx2.dhcp = true;
+    fleet[kTx1].dhcp = 2;  // only 1 is on
     return fleet;
 }
 
-const JsonValue& deviceWithMac(const JsonValue& list, const std::string& mac) {
-    for (const JsonValue& device : list.items) {
-        if (member(device, "mac").text == mac) return device;
+const Json& deviceWithMac(const Json& list, const std::string& mac) {
+    for (const Json& device : list) {
+        if (member(device, "mac").get<std::string>() == mac) return device;
     }
     throw std::runtime_error("no device " + mac);
 }
 
-bool isNull(const JsonValue& value) { return value.type == JsonValue::Type::Null; }
+bool isNull(const Json& value) { return value.is_null(); }
 
 class InventoryTest : public ::testing::Test {
 protected:
@@ -52,6 +53,7 @@ TEST_F(InventoryTest, ReadsEveryDeviceAndKeepsTheOnesThatDoNotAnswer) {
     sim.setCommandFault(kRx2, kRxGetVersion, {sim::FaultKind::Silent});  // answers all but one
     sim::SimDevice away = sim.device(kRx3);
     away.ip = {198, 18, 0, 6};  // only by MAC; never contacted by IP
+    away.dhcp = 2;
     sim.setDevice(kRx3, away);
     sim::SimDevice twin = sim.device(kRx4);
     twin.ip = fleet_[kTx1].ip;  // Tx 1 answers at this address
@@ -61,50 +63,50 @@ TEST_F(InventoryTest, ReadsEveryDeviceAndKeepsTheOnesThatDoNotAnswer) {
     EXPECT_EQ(run.exitCode, 1);
     // Rx 1, Rx 2 and Rx 4; Rx 3 gave all that its MAC reaches.
     EXPECT_THAT(run.err, HasSubstr("3 of 6 devices did not answer every request"));
-    const JsonValue list = parsedJson(run.out);
-    ASSERT_EQ(list.items.size(), 6u);
+    const Json list = parsedJson(run.out);
+    ASSERT_EQ(list.size(), 6u);
 
-    const JsonValue& tx1 = deviceWithMac(list, macText(fleet_[kTx1]));
-    EXPECT_EQ(member(tx1, "status").text, "ok");
-    EXPECT_EQ(member(tx1, "kind").text, "Tx");
-    EXPECT_EQ(member(member(tx1, "firmware"), "tx").text, "TX 2.0");
-    EXPECT_EQ(member(member(tx1, "firmware"), "encoder").text, "ENC 1.0");
-    EXPECT_EQ(member(tx1, "link").text, "up");
-    EXPECT_EQ(member(tx1, "videoLock").text, "locked");
-    EXPECT_EQ(member(tx1, "hdcp").text, "on");
-    EXPECT_EQ(member(member(tx1, "ipConfig"), "address").text, "127.0.0.2");
-    EXPECT_EQ(member(member(tx1, "ipConfig"), "netmask").text, "255.0.0.0");
-    EXPECT_EQ(member(member(tx1, "ipConfig"), "gateway").text, "127.0.0.1");
-    EXPECT_EQ(member(tx1, "dhcp").text, "off");
+    const Json& tx1 = deviceWithMac(list, macText(fleet_[kTx1]));
+    EXPECT_EQ(member(tx1, "status").get<std::string>(), "ok");
+    EXPECT_EQ(member(tx1, "kind").get<std::string>(), "Tx");
+    EXPECT_EQ(member(member(tx1, "firmware"), "tx").get<std::string>(), "TX 2.0");
+    EXPECT_EQ(member(member(tx1, "firmware"), "encoder").get<std::string>(), "ENC 1.0");
+    EXPECT_EQ(member(tx1, "link").get<std::string>(), "up");
+    EXPECT_EQ(member(tx1, "videoLock").get<std::string>(), "locked");
+    EXPECT_EQ(member(tx1, "hdcp").get<std::string>(), "on");
+    EXPECT_EQ(member(member(tx1, "ipConfig"), "address").get<std::string>(), "127.0.0.2");
+    EXPECT_EQ(member(member(tx1, "ipConfig"), "netmask").get<std::string>(), "255.0.0.0");
+    EXPECT_EQ(member(member(tx1, "ipConfig"), "gateway").get<std::string>(), "127.0.0.1");
+    EXPECT_EQ(member(tx1, "dhcp").get<std::string>(), "off");
 
-    const JsonValue& tx2 = deviceWithMac(list, macText(fleet_[kTx2]));
-    EXPECT_EQ(member(tx2, "name").text, "Stage \"A\", left");
-    EXPECT_EQ(member(tx2, "link").text, "down");
-    EXPECT_EQ(member(tx2, "videoLock").text, "unlocked");
-    EXPECT_EQ(member(tx2, "hdcp").text, "off");
-    EXPECT_EQ(member(tx2, "dhcp").text, "on");
+    const Json& tx2 = deviceWithMac(list, macText(fleet_[kTx2]));
+    EXPECT_EQ(member(tx2, "name").get<std::string>(), "Stage \"A\", left");
+    EXPECT_EQ(member(tx2, "link").get<std::string>(), "down");
+    EXPECT_EQ(member(tx2, "videoLock").get<std::string>(), "unlocked");
+    EXPECT_EQ(member(tx2, "hdcp").get<std::string>(), "off");
+    EXPECT_EQ(member(tx2, "dhcp").get<std::string>(), "on");
 
-    const JsonValue& rx1 = deviceWithMac(list, macText(fleet_[kRx1]));
-    EXPECT_EQ(member(rx1, "status").text, "unreachable");
-    EXPECT_EQ(member(rx1, "ip").text, "127.0.0.4");
+    const Json& rx1 = deviceWithMac(list, macText(fleet_[kRx1]));
+    EXPECT_EQ(member(rx1, "status").get<std::string>(), "unreachable");
+    EXPECT_EQ(member(rx1, "ip").get<std::string>(), "127.0.0.4");
     for (const char* value : {"link", "videoLock", "hdcp", "ipConfig", "dhcp"}) EXPECT_TRUE(isNull(member(rx1, value))) << value;
     EXPECT_TRUE(isNull(member(member(rx1, "firmware"), "rx")));
 
-    const JsonValue& rx2 = deviceWithMac(list, macText(fleet_[kRx2]));
-    EXPECT_EQ(member(rx2, "status").text, "incomplete");
+    const Json& rx2 = deviceWithMac(list, macText(fleet_[kRx2]));
+    EXPECT_EQ(member(rx2, "status").get<std::string>(), "incomplete");
     EXPECT_TRUE(isNull(member(member(rx2, "firmware"), "rx")));
-    EXPECT_EQ(member(rx2, "link").text, "up");
+    EXPECT_EQ(member(rx2, "link").get<std::string>(), "up");
 
-    const JsonValue& rx3 = deviceWithMac(list, macText(fleet_[kRx3]));
-    EXPECT_EQ(member(rx3, "status").text, "outside-subnet");
-    EXPECT_EQ(member(member(rx3, "ipConfig"), "address").text, "198.18.0.6");  // read by MAC
-    EXPECT_EQ(member(rx3, "dhcp").text, "off");
+    const Json& rx3 = deviceWithMac(list, macText(fleet_[kRx3]));
+    EXPECT_EQ(member(rx3, "status").get<std::string>(), "outside-subnet");
+    EXPECT_EQ(member(member(rx3, "ipConfig"), "address").get<std::string>(), "198.18.0.6");  // read by MAC
+    EXPECT_EQ(member(rx3, "dhcp").get<std::string>(), "off");
     EXPECT_TRUE(isNull(member(rx3, "link")));
 
-    const JsonValue& rx4 = deviceWithMac(list, macText(fleet_[kRx4]));
-    EXPECT_EQ(member(rx4, "status").text, "address-conflict");
-    EXPECT_EQ(member(rx4, "answeredBy").text, macText(fleet_[kTx1]));
-    EXPECT_EQ(member(member(rx4, "ipConfig"), "address").text, "127.0.0.2");  // its own answer, by MAC
+    const Json& rx4 = deviceWithMac(list, macText(fleet_[kRx4]));
+    EXPECT_EQ(member(rx4, "status").get<std::string>(), "address-conflict");
+    EXPECT_EQ(member(rx4, "answeredBy").get<std::string>(), macText(fleet_[kTx1]));
+    EXPECT_EQ(member(member(rx4, "ipConfig"), "address").get<std::string>(), "127.0.0.2");  // its own answer, by MAC
     EXPECT_TRUE(isNull(member(rx4, "link")));
 
     // Only what Tx 1 was asked: nothing meant for the receiver reached it.

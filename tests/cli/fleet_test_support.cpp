@@ -33,24 +33,24 @@ ImageFile::ImageFile(size_t size) : bytes_(size) {
 
 ImageFile::~ImageFile() { std::filesystem::remove(path_); }
 
-JsonValue parsedJson(const std::string& text) {
+Json parsedJson(const std::string& text) {
     auto value = parseJson(text);
     if (!value) throw std::runtime_error("not JSON:\n" + text);
     return *value;
 }
 
-std::vector<JsonValue> parsedJsonLines(const std::string& text) {
-    std::vector<JsonValue> values;
+std::vector<Json> parsedJsonLines(const std::string& text) {
+    std::vector<Json> values;
     std::istringstream lines(text);
     std::string line;
     while (std::getline(lines, line)) values.push_back(parsedJson(line));
     return values;
 }
 
-const JsonValue& member(const JsonValue& object, const std::string& name) {
-    const auto it = object.members.find(name);
-    if (it == object.members.end()) throw std::runtime_error("no member \"" + name + "\"");
-    return it->second;
+const Json& member(const Json& object, const std::string& name) {
+    const auto it = object.find(name);
+    if (it == object.end()) throw std::runtime_error("no member \"" + name + "\"");
+    return *it;
 }
 
 }  // namespace kweave::clitest

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "mini_json.h"
+#include "json_reading.h"
 #include "simulator.h"
 
 namespace kweave::clitest {
@@ -33,11 +33,11 @@ private:
 };
 
 // Parses or fails the test with the text in the message.
-JsonValue parsedJson(const std::string& text);
+Json parsedJson(const std::string& text);
 // Every line of text parsed as one JSON document.
-std::vector<JsonValue> parsedJsonLines(const std::string& text);
+std::vector<Json> parsedJsonLines(const std::string& text);
 
 // The member, or a failure naming it.
-const JsonValue& member(const JsonValue& object, const std::string& name);
+const Json& member(const Json& object, const std::string& name);
 
 }  // namespace kweave::clitest

@@ -71,13 +71,13 @@ TEST_F(FleetUpgradeTest, FailingReceiversFailTheRunWhileTheOthersAreUpgraded) {
 
     const CliRun run = runKweave({"upgrade", "--all-rx", image_.path(), "--time", "1", "--json"});
     EXPECT_EQ(run.exitCode, 1);
-    const JsonValue summary = parsedJson(run.out);
-    EXPECT_EQ(member(summary, "firmwareType").text, "rx");
-    EXPECT_EQ(member(summary, "file").text, image_.path());
-    EXPECT_EQ(member(summary, "upgraded").integer, 21);
-    EXPECT_EQ(member(summary, "failed").integer, 2);
-    EXPECT_EQ(member(summary, "skipped").integer, 1);
-    EXPECT_EQ(member(summary, "notStarted").integer, 0);
+    const Json summary = parsedJson(run.out);
+    EXPECT_EQ(member(summary, "firmwareType").get<std::string>(), "rx");
+    EXPECT_EQ(member(summary, "file").get<std::string>(), image_.path());
+    EXPECT_EQ(member(summary, "upgraded").get<int64_t>(), 21);
+    EXPECT_EQ(member(summary, "failed").get<int64_t>(), 2);
+    EXPECT_EQ(member(summary, "skipped").get<int64_t>(), 1);
+    EXPECT_EQ(member(summary, "notStarted").get<int64_t>(), 0);
 
     struct Expected {
         std::string result;
@@ -90,18 +90,18 @@ TEST_F(FleetUpgradeTest, FailingReceiversFailTheRunWhileTheOthersAreUpgraded) {
         {macText(fleet_[rx(12)]),
          {"skipped", -1, "not sent: 198.18.0.12 is outside the PC's subnet; only commands by MAC reach it"}},
     };
-    const auto& results = member(summary, "results").items;
+    const auto& results = member(summary, "results");
     ASSERT_EQ(results.size(), static_cast<size_t>(kRx));
-    for (const JsonValue& result : results) {
-        const std::string mac = member(result, "mac").text;
+    for (const Json& result : results) {
+        const std::string mac = member(result, "mac").get<std::string>();
         SCOPED_TRACE(mac);
         const auto it = special.find(mac);
         const Expected expected = it != special.end() ? it->second : Expected{"upgraded", 2, "upgrade finished successfully"};
-        EXPECT_EQ(member(result, "result").text, expected.result);
-        if (expected.status < 0) EXPECT_EQ(member(result, "status").type, JsonValue::Type::Null);
-        else EXPECT_EQ(member(result, "status").integer, expected.status);
-        EXPECT_EQ(member(result, "message").text, expected.message);
-        EXPECT_EQ(member(result, "milliseconds").type, JsonValue::Type::Integer);
+        EXPECT_EQ(member(result, "result").get<std::string>(), expected.result);
+        if (expected.status < 0) EXPECT_TRUE(member(result, "status").is_null());
+        else EXPECT_EQ(member(result, "status").get<int64_t>(), expected.status);
+        EXPECT_EQ(member(result, "message").get<std::string>(), expected.message);
+        EXPECT_TRUE(member(result, "milliseconds").is_number_integer());
     }
     EXPECT_FALSE(chunkReached(rx(12)));
     EXPECT_EQ(sim.uploadedImage(rx(7)), image_.bytes());
@@ -123,16 +123,16 @@ TEST_F(FleetUpgradeTest, EncoderImageGoesToEveryTransmitter) {
 TEST_F(FleetUpgradeTest, DryRunListsTheTargetsAndSendsOnlyTheScan) {
     const CliRun json = runKweave({"upgrade", "--all-tx", image_.path(), "--dry-run", "--time", "1", "--json"});
     EXPECT_EQ(json.exitCode, 0) << json.err;
-    const JsonValue plan = parsedJson(json.out);
-    EXPECT_EQ(member(plan, "dryRun").type, JsonValue::Type::Bool);
-    EXPECT_TRUE(member(plan, "dryRun").boolean);
-    EXPECT_EQ(member(plan, "firmwareType").text, "tx");
-    EXPECT_EQ(member(plan, "size").integer, 20000);
+    const Json plan = parsedJson(json.out);
+    EXPECT_TRUE(member(plan, "dryRun").is_boolean());
+    EXPECT_TRUE(member(plan, "dryRun").get<bool>());
+    EXPECT_EQ(member(plan, "firmwareType").get<std::string>(), "tx");
+    EXPECT_EQ(member(plan, "size").get<int64_t>(), 20000);
     std::set<std::string> targets;
-    for (const JsonValue& target : member(plan, "targets").items) {
-        EXPECT_EQ(member(target, "kind").text, "Tx");
-        EXPECT_EQ(member(target, "plan").text, "upgrade");
-        targets.insert(member(target, "mac").text);
+    for (const Json& target : member(plan, "targets")) {
+        EXPECT_EQ(member(target, "kind").get<std::string>(), "Tx");
+        EXPECT_EQ(member(target, "plan").get<std::string>(), "upgrade");
+        targets.insert(member(target, "mac").get<std::string>());
     }
     std::set<std::string> transmitters;
     for (int i = 0; i < kTx; ++i) transmitters.insert(macText(fleet_[i]));
@@ -160,9 +160,9 @@ TEST_F(FleetUpgradeTest, CtrlCFinishesTheDeviceUnderWayAndStartsNoOther) {
 
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_THAT(result.err, HasSubstr("interrupted; the remaining devices are not upgraded"));
-    const JsonValue summary = parsedJson(result.out);
-    EXPECT_EQ(member(summary, "upgraded").integer, 1);
-    EXPECT_EQ(member(summary, "notStarted").integer, kRx - 1);
+    const Json summary = parsedJson(result.out);
+    EXPECT_EQ(member(summary, "upgraded").get<int64_t>(), 1);
+    EXPECT_EQ(member(summary, "notStarted").get<int64_t>(), kRx - 1);
     int withImage = 0;
     for (int i = rx(1); i <= rx(kRx); ++i) withImage += lan_.sim().uploadedImage(i).empty() ? 0 : 1;
     EXPECT_EQ(withImage, 1);

@@ -11,7 +11,7 @@
 
 #include "cli_harness.h"
 #include "fleet_test_support.h"
-#include "usage.h"
+#include "command_table.h"
 
 namespace kweave::clitest {
 namespace {
@@ -77,7 +77,8 @@ TEST(HelpPagesTest, EveryCommandHasAPageWithExamplesInTheOverviewAndTheManPage) 
     const CliRun man = runKweave({"help", "--man"});
     ASSERT_EQ(overview.exitCode, 0);
     ASSERT_EQ(man.exitCode, 0);
-    for (const cli::CommandHelp& help : cli::commandHelp()) {
+    for (const cli::CommandHelp* page : cli::helpPages()) {
+        const cli::CommandHelp& help = *page;
         const std::string name(help.name);
         SCOPED_TRACE(name);
         EXPECT_FALSE(help.examples.empty()) << "every command shows an example";
@@ -93,10 +94,23 @@ TEST(HelpPagesTest, EveryCommandHasAPageWithExamplesInTheOverviewAndTheManPage) 
             EXPECT_THAT(page.out, HasSubstr("\n  " + std::string(example.line) + "\n"));
             EXPECT_THAT(man.out, HasSubstr("\n" + roff(example.line) + "\n"));
         }
-        EXPECT_THAT(overview.out, HasSubstr(firstLine(help.synopsis)));
+        // A subcommand's page adds detail; the overview lists the command once.
+        if (name.find(' ') == std::string::npos) EXPECT_THAT(overview.out, HasSubstr(firstLine(help.synopsis)));
         EXPECT_THAT(man.out, HasSubstr("\n.SS " + roff(name) + "\n"));
         EXPECT_THAT(man.out, HasSubstr("\n" + roff(firstLine(help.synopsis)) + "\n"));
     }
+}
+
+TEST(HelpPagesTest, TheOverviewShowsEachFormOfACommandOnce) {
+    const CliRun overview = runKweave({"help"});
+    ASSERT_EQ(overview.exitCode, 0);
+    std::istringstream lines(overview.out.substr(0, overview.out.find("\nCommands:\n")));
+    std::set<std::string> seen;
+    for (std::string line; std::getline(lines, line);) {
+        const std::string form = line.substr(line.find("kweave "));
+        EXPECT_TRUE(seen.insert(form).second) << form;
+    }
+    EXPECT_TRUE(seen.contains("kweave mode capture NAME [--replace] [--time N] [--file PATH] [--json] [--verbose]"));
 }
 
 TEST(HelpPagesTest, TheManPageIsPlainRoff) {

@@ -28,9 +28,9 @@ std::vector<sim::SimDevice> versionedFleet() {
     return fleet;
 }
 
-std::vector<std::string> texts(const JsonValue& array) {
+std::vector<std::string> texts(const Json& array) {
     std::vector<std::string> out;
-    for (const JsonValue& item : array.items) out.push_back(item.text);
+    for (const Json& item : array) out.push_back(item.get<std::string>());
     return out;
 }
 
@@ -46,36 +46,36 @@ TEST_F(VersionsTest, JsonGivesEachDevicesVersionsTheOddOnesAndTheCommonOnes) {
     const CliRun run = runKweave({"versions", "--time", "1", "--json"});
     EXPECT_EQ(run.exitCode, 1);  // Rx 5 did not answer
     EXPECT_THAT(run.err, HasSubstr("the versions of 1 of 8 devices could not be read"));
-    const JsonValue report = parsedJson(run.out);
+    const Json report = parsedJson(run.out);
 
-    std::map<std::string, const JsonValue*> byMac;
-    for (const JsonValue& device : member(report, "devices").items) byMac[member(device, "mac").text] = &device;
+    std::map<std::string, const Json*> byMac;
+    for (const Json& device : member(report, "devices")) byMac[member(device, "mac").get<std::string>()] = &device;
     ASSERT_EQ(byMac.size(), 8u);
-    const auto device = [&](Index i) -> const JsonValue& { return *byMac.at(macText(fleet_[i])); };
+    const auto device = [&](Index i) -> const Json& { return *byMac.at(macText(fleet_[i])); };
 
-    EXPECT_EQ(member(device(kTx1), "txFirmware").text, "TX 2.0");
-    EXPECT_EQ(member(device(kTx1), "encoderFirmware").text, "ENC 1.0");
-    EXPECT_FALSE(device(kTx1).members.contains("rxFirmware"));
-    EXPECT_TRUE(member(device(kTx1), "odd").items.empty());
+    EXPECT_EQ(member(device(kTx1), "txFirmware").get<std::string>(), "TX 2.0");
+    EXPECT_EQ(member(device(kTx1), "encoderFirmware").get<std::string>(), "ENC 1.0");
+    EXPECT_FALSE(device(kTx1).contains("rxFirmware"));
+    EXPECT_TRUE(member(device(kTx1), "odd").empty());
     EXPECT_THAT(texts(member(device(kTx3), "odd")), ElementsAre("txFirmware"));
     for (const Index rx : {kRx1, kRx2, kRx3, kRx4}) {
-        EXPECT_FALSE(device(rx).members.contains("txFirmware"));
+        EXPECT_FALSE(device(rx).contains("txFirmware"));
         EXPECT_THAT(texts(member(device(rx), "odd")), ElementsAre("rxFirmware")) << "a tie marks every receiver";
     }
-    EXPECT_EQ(member(device(kRx5), "status").text, "unreachable");
-    EXPECT_EQ(member(device(kRx5), "rxFirmware").type, JsonValue::Type::Null);
-    EXPECT_TRUE(member(device(kRx5), "odd").items.empty());
+    EXPECT_EQ(member(device(kRx5), "status").get<std::string>(), "unreachable");
+    EXPECT_TRUE(member(device(kRx5), "rxFirmware").is_null());
+    EXPECT_TRUE(member(device(kRx5), "odd").empty());
 
-    const JsonValue& summary = member(report, "summary");
-    const JsonValue& tx = member(summary, "txFirmware");
-    EXPECT_EQ(member(tx, "common").text, "TX 2.0");
-    EXPECT_EQ(member(tx, "read").integer, 3);
-    EXPECT_EQ(member(member(tx, "versions"), "TX 2.0").integer, 2);
-    EXPECT_EQ(member(member(tx, "versions"), "TX 1.9").integer, 1);
-    EXPECT_EQ(member(member(summary, "encoderFirmware"), "common").text, "ENC 1.0");
-    const JsonValue& rx = member(summary, "rxFirmware");
-    EXPECT_EQ(member(rx, "common").type, JsonValue::Type::Null);
-    EXPECT_EQ(member(rx, "read").integer, 4);
+    const Json& summary = member(report, "summary");
+    const Json& tx = member(summary, "txFirmware");
+    EXPECT_EQ(member(tx, "common").get<std::string>(), "TX 2.0");
+    EXPECT_EQ(member(tx, "read").get<int64_t>(), 3);
+    EXPECT_EQ(member(member(tx, "versions"), "TX 2.0").get<int64_t>(), 2);
+    EXPECT_EQ(member(member(tx, "versions"), "TX 1.9").get<int64_t>(), 1);
+    EXPECT_EQ(member(member(summary, "encoderFirmware"), "common").get<std::string>(), "ENC 1.0");
+    const Json& rx = member(summary, "rxFirmware");
+    EXPECT_TRUE(member(rx, "common").is_null());
+    EXPECT_EQ(member(rx, "read").get<int64_t>(), 4);
 }
 
 TEST_F(VersionsTest, TheTableMarksTheOddOnesAndSaysWhatIsCommon) {

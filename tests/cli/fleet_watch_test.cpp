@@ -24,10 +24,10 @@ constexpr int kRxTxAddress = 263;
 
 enum Index { kTx1, kTx2, kRx1, kRx2, kRx3 };
 
-std::vector<const JsonValue*> linesFor(const std::vector<JsonValue>& lines, const std::string& mac) {
-    std::vector<const JsonValue*> out;
-    for (const JsonValue& line : lines) {
-        if (member(line, "mac").text == mac) out.push_back(&line);
+std::vector<const Json*> linesFor(const std::vector<Json>& lines, const std::string& mac) {
+    std::vector<const Json*> out;
+    for (const Json& line : lines) {
+        if (member(line, "mac").get<std::string>() == mac) out.push_back(&line);
     }
     return out;
 }
@@ -45,24 +45,24 @@ protected:
 TEST_F(WatchTest, FirstRefreshShowsEveryDeviceAndAQuietOneNothing) {
     const CliRun run = runKweave({"watch", "--time", "1", "--count", "2", "--json"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    const std::vector<JsonValue> lines = parsedJsonLines(run.out);
+    const std::vector<Json> lines = parsedJsonLines(run.out);
     ASSERT_EQ(lines.size(), fleet_.size());
     const std::regex timestamp(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d)");
     for (size_t i = 0; i < fleet_.size(); ++i) {
         SCOPED_TRACE(i);
         const auto found = linesFor(lines, macText(fleet_[i]));
         ASSERT_EQ(found.size(), 1u);
-        const JsonValue& line = *found.front();
-        EXPECT_TRUE(std::regex_match(member(line, "time").text, timestamp));
-        EXPECT_EQ(member(line, "status").text, "ok");
-        EXPECT_EQ(member(line, "link").text, "up");
-        EXPECT_EQ(member(line, "videoLock").text, "locked");
-        EXPECT_EQ(member(line, "hdcp").text, "on");
-        EXPECT_EQ(line.members.contains("txShown"), i >= kRx1);
+        const Json& line = *found.front();
+        EXPECT_TRUE(std::regex_match(member(line, "time").get<std::string>(), timestamp));
+        EXPECT_EQ(member(line, "status").get<std::string>(), "ok");
+        EXPECT_EQ(member(line, "link").get<std::string>(), "up");
+        EXPECT_EQ(member(line, "videoLock").get<std::string>(), "locked");
+        EXPECT_EQ(member(line, "hdcp").get<std::string>(), "on");
+        EXPECT_EQ(line.contains("txShown"), i >= kRx1);
     }
-    const JsonValue& rx2 = *linesFor(lines, macText(fleet_[kRx2])).front();
-    EXPECT_EQ(member(rx2, "txShown").text, "127.0.0.3");
-    EXPECT_EQ(member(rx2, "txShownName").text, fleet_[kTx2].name);
+    const Json& rx2 = *linesFor(lines, macText(fleet_[kRx2])).front();
+    EXPECT_EQ(member(rx2, "txShown").get<std::string>(), "127.0.0.3");
+    EXPECT_EQ(member(rx2, "txShownName").get<std::string>(), fleet_[kTx2].name);
 }
 
 TEST_F(WatchTest, PlainLinesCarryTheTimeAndEveryValue) {
@@ -91,14 +91,14 @@ TEST_F(WatchTest, AChangeShowsOnceAndCtrlCEndsTheWatch) {
     const CliRun run = watch.get();
 
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    const std::vector<JsonValue> lines = parsedJsonLines(run.out);
+    const std::vector<Json> lines = parsedJsonLines(run.out);
     const auto changed = linesFor(lines, macText(fleet_[kRx3]));
     ASSERT_GE(changed.size(), 2u);
-    EXPECT_EQ(member(*changed.front(), "link").text, "up");
-    EXPECT_EQ(member(*changed.front(), "txShown").text, "127.0.0.2");
-    EXPECT_EQ(member(*changed.back(), "link").text, "down");
-    EXPECT_EQ(member(*changed.back(), "txShown").text, "127.0.0.3");
-    EXPECT_EQ(member(*changed.back(), "txShownName").text, fleet_[kTx2].name);
+    EXPECT_EQ(member(*changed.front(), "link").get<std::string>(), "up");
+    EXPECT_EQ(member(*changed.front(), "txShown").get<std::string>(), "127.0.0.2");
+    EXPECT_EQ(member(*changed.back(), "link").get<std::string>(), "down");
+    EXPECT_EQ(member(*changed.back(), "txShown").get<std::string>(), "127.0.0.3");
+    EXPECT_EQ(member(*changed.back(), "txShownName").get<std::string>(), fleet_[kTx2].name);
     for (const Index quiet : {kTx1, kTx2, kRx1, kRx2}) EXPECT_EQ(linesFor(lines, macText(fleet_[quiet])).size(), 1u);
 }
 

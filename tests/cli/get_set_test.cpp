@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli_harness.h"
-#include "mini_json.h"
+#include "json_reading.h"
 
 namespace kweave::clitest {
 namespace {
@@ -101,24 +101,24 @@ TEST_F(GetSetTest, GetJsonKeepsNumbersNumbersAndSplitsTheIpConfiguration) {
     ASSERT_EQ(group.exitCode, 0) << group.err;
     const auto groupJson = parseJson(group.out);
     ASSERT_TRUE(groupJson) << group.out;
-    EXPECT_EQ(groupJson->members.at("ip").text, kRx);
-    EXPECT_EQ(groupJson->members.at("setting").text, "group");
-    EXPECT_EQ(groupJson->members.at("value").type, JsonValue::Type::Integer);
-    EXPECT_EQ(groupJson->members.at("value").integer, 7);
+    EXPECT_EQ(groupJson->at("ip").get<std::string>(), kRx);
+    EXPECT_EQ(groupJson->at("setting").get<std::string>(), "group");
+    EXPECT_TRUE(groupJson->at("value").is_number_integer());
+    EXPECT_EQ(groupJson->at("value").get<int64_t>(), 7);
 
     const CliRun ip = runKweave({"get", kTx, "ip", "--json"});
     ASSERT_EQ(ip.exitCode, 0) << ip.err;
     const auto ipJson = parseJson(ip.out);
     ASSERT_TRUE(ipJson) << ip.out;
-    const auto& config = ipJson->members.at("value").members;
-    EXPECT_EQ(config.at("address").text, "127.0.0.2");
-    EXPECT_EQ(config.at("netmask").text, "255.0.0.0");
-    EXPECT_EQ(config.at("gateway").text, "127.0.0.1");
+    const auto& config = ipJson->at("value");
+    EXPECT_EQ(config.at("address").get<std::string>(), "127.0.0.2");
+    EXPECT_EQ(config.at("netmask").get<std::string>(), "255.0.0.0");
+    EXPECT_EQ(config.at("gateway").get<std::string>(), "127.0.0.1");
 
     const CliRun output = runKweave({"get", kTx, "output", "--json"});
     const auto outputJson = parseJson(output.out);
     ASSERT_TRUE(outputJson) << output.out;
-    EXPECT_EQ(outputJson->members.at("value").text, "none");
+    EXPECT_EQ(outputJson->at("value").get<std::string>(), "none");
 }
 
 std::string ipText(const sim::Ipv4& ip) {
@@ -183,12 +183,25 @@ TEST_F(GetSetTest, SetChangesTheDeviceAndGetReadsItBack) {
     }
 }
 
+TEST_F(GetSetTest, DhcpIsOnOnlyWhenTheDeviceReportsOne) {
+    sim::SimDevice tx = lan_.sim().device(0);
+    tx.dhcp = 2;
+    lan_.sim().setDevice(0, tx);
+    const CliRun text = runKweave({"get", kTx, "dhcp"});
+    EXPECT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_EQ(text.out, "off\n");
+    const CliRun json = runKweave({"get", kTx, "dhcp", "--json"});
+    const auto parsed = parseJson(json.out);
+    ASSERT_TRUE(parsed) << json.out;
+    EXPECT_EQ(parsed->at("value").get<std::string>(), "off");
+}
+
 TEST_F(GetSetTest, SetMacTakesAnySeparatorAndTheDeviceKeepsIt) {
     const CliRun run = runKweave({"set", kRx, "mac", "02-aa-bb-cc-dd-ee", "--json"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto json = parseJson(run.out);
     ASSERT_TRUE(json) << run.out;
-    EXPECT_EQ(json->members.at("value").text, "02AABBCCDDEE");
+    EXPECT_EQ(json->at("value").get<std::string>(), "02AABBCCDDEE");
     const sim::Mac expected{0x02, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE};
     EXPECT_EQ(lan_.sim().device(1).mac, expected);
 }
@@ -199,7 +212,7 @@ TEST_F(GetSetTest, RefusedOrUnansweredRequestsExitOneAndPrintNoValue) {
     const CliRun refused = runKweave({"get", kTx, "ip"});
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_EQ(refused.out, "");
-    EXPECT_EQ(refused.err, "kweave: 127.0.0.2 gave no valid answer when reading ip\n");
+    EXPECT_EQ(refused.err, "kweave: 127.0.0.2 refused: status 1 when reading ip\n");
 
     sim::Fault silent;
     silent.kind = sim::FaultKind::Silent;

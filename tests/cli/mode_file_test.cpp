@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "mini_json.h"
+#include "json_reading.h"
 #include "mode_test_support.h"
 
 namespace kweave::clitest {
@@ -55,13 +55,13 @@ TEST_F(ModeFileCommandTest, ListNamesEveryModeWithItsRowCounts) {
     ASSERT_EQ(json.exitCode, 0) << json.err;
     const auto parsed = parseJson(json.out);
     ASSERT_TRUE(parsed) << json.out;
-    ASSERT_EQ(parsed->type, JsonValue::Type::Array);
-    ASSERT_EQ(parsed->items.size(), 3u);
-    const JsonValue& evening = parsed->items[1];
-    EXPECT_EQ(evening.members.size(), 3u);
-    EXPECT_EQ(evening.members.at("name").text, "Evening");
-    EXPECT_EQ(evening.members.at("tx").integer, 2);
-    EXPECT_EQ(evening.members.at("rx").integer, 2);
+    ASSERT_TRUE(parsed->is_array());
+    ASSERT_EQ(parsed->size(), 3u);
+    const Json& evening = (*parsed)[1];
+    EXPECT_EQ(evening.size(), 3u);
+    EXPECT_EQ(evening.at("name").get<std::string>(), "Evening");
+    EXPECT_EQ(evening.at("tx").get<int64_t>(), 2);
+    EXPECT_EQ(evening.at("rx").get<int64_t>(), 2);
 }
 
 TEST_F(ModeFileCommandTest, ListWithoutAFileShowsNoModesAndCreatesNothing) {
@@ -79,18 +79,18 @@ TEST_F(ModeFileCommandTest, ShowPrintsTheRowsTheWindowReads) {
     ASSERT_EQ(json.exitCode, 0) << json.err;
     const auto parsed = parseJson(json.out);
     ASSERT_TRUE(parsed) << json.out;
-    EXPECT_EQ(parsed->members.at("name").text, "Evening");
+    EXPECT_EQ(parsed->at("name").get<std::string>(), "Evening");
     for (const auto& [section, rows] : {std::pair{"tx", &kEveningTx}, std::pair{"rx", &kEveningRx}}) {
-        const std::vector<JsonValue>& items = parsed->members.at(section).items;
+        const Json& items = parsed->at(section);
         ASSERT_EQ(items.size(), rows->rows().size()) << section;
         for (size_t i = 0; i < items.size(); ++i) {
             SCOPED_TRACE(std::string(section) + " row " + std::to_string(i));
             const ModeRow& row = rows->rows()[i];
-            EXPECT_EQ(items[i].members.size(), 4u);
-            EXPECT_EQ(items[i].members.at("deviceId").text, row[0]);
-            EXPECT_EQ(items[i].members.at("name").text, row[1]);
-            EXPECT_EQ(items[i].members.at("groupId").text, row[2]);
-            EXPECT_EQ(items[i].members.at("mac").text, row[3]);
+            EXPECT_EQ(items[i].size(), 4u);
+            EXPECT_EQ(items[i].at("deviceId").get<std::string>(), row[0]);
+            EXPECT_EQ(items[i].at("name").get<std::string>(), row[1]);
+            EXPECT_EQ(items[i].at("groupId").get<std::string>(), row[2]);
+            EXPECT_EQ(items[i].at("mac").get<std::string>(), row[3]);
         }
     }
 
@@ -108,6 +108,27 @@ TEST_F(ModeFileCommandTest, DeleteRemovesTheModeAndKeepsTheOthers) {
     EXPECT_THAT(run.out, HasSubstr("deleted mode \"Evening\""));
     EXPECT_EQ(storedNames(modeFile_), (Names{"Morning", "Empty"}));
     EXPECT_EQ(readStored(modeFile_, "Morning").tx.rowCount(), 1);
+}
+
+TEST_F(ModeFileCommandTest, DeleteRemovesTheFirstModeOfThatNameAsTheWindowDoesAndEveryOneWithAll) {
+    QX_Xml_Parse(modeFile_).addXmlModeNode("Evening", ModeRows{{"9", "Late", "9", "020ABC000109"}}, ModeRows{});
+    const std::string twoEvenings = readFile(modeFile_);
+    const std::string windowFile = folder_.file("WINDOW.XML");
+    writeFile(windowFile, twoEvenings);
+    QX_Xml_Parse(windowFile).removeXmlModeNode("Evening");
+
+    const CliRun first = runMode(modeFile_, {"delete", "Evening"});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_THAT(first.out, HasSubstr("another mode of that name remains"));
+    EXPECT_EQ(readFile(modeFile_), readFile(windowFile)) << "both front ends leave the same file";
+    EXPECT_EQ(storedNames(modeFile_), (Names{"Morning", "Empty", "Evening"}));
+    EXPECT_EQ(readStored(modeFile_, "Evening").tx.cellText(0, 1), "Late");
+
+    writeFile(modeFile_, twoEvenings);
+    const CliRun all = runMode(modeFile_, {"delete", "Evening", "--all", "--json"});
+    ASSERT_EQ(all.exitCode, 0) << all.err;
+    EXPECT_EQ(all.out, "{\"deleted\":\"Evening\",\"copies\":2}\n");
+    EXPECT_EQ(storedNames(modeFile_), (Names{"Morning", "Empty"}));
 }
 
 TEST_F(ModeFileCommandTest, LookupsOfAMissingModeFailWithoutTouchingTheFile) {
@@ -165,7 +186,7 @@ TEST_F(ModeTransferTest, ImportOfAWholeModeFileTakesEveryMode) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto parsed = parseJson(run.out);
     ASSERT_TRUE(parsed) << run.out;
-    ASSERT_EQ(parsed->members.at("imported").items.size(), 3u);
+    ASSERT_EQ(parsed->at("imported").size(), 3u);
     EXPECT_EQ(storedNames(otherFile_), (Names{"Morning", "Evening", "Empty"}));
     EXPECT_EQ(readFile(otherFile_), readFile(modeFile_));
 }
@@ -206,11 +227,12 @@ TEST_F(ModeTransferTest, AMalformedImportIsRefusedAndTheModeFileIsUntouched) {
     const Case cases[] = {
         {"", "neither a mode in JSON"},
         {"hello", "neither a mode in JSON"},
-        {"{\"name\":\"X\",\"tx\":[" + row, "line 1, column 81: the text ends too early (expected ']')"},
-        {"{\"name\":\"X\",\"tx\":[],\"rx\":[]} trailing", "unexpected text after the mode"},
+        {"{\"name\":\"X\",\"tx\":[" + row, "line 1, column 81: syntax error while parsing array - unexpected end of input; expected ']'"},
+        {"{\"name\":\"X\",\"tx\":[],\"rx\":[]} trailing", "line 1, column 32: syntax error"},
+        {"{\n\"name\":\"\u00DCn\u00EFcode\" x}", "line 2, column 18: syntax error"},  // columns count characters
         {"{\"name\":\"X\",\"tx\":[]}", "\"rx\" is missing"},
         {"{\"name\":\"X\",\"tx\":[],\"rx\":[],\"site\":\"B\"}", "unknown key \"site\""},
-        {"{\"name\":\"X\",\"name\":\"Y\",\"tx\":[],\"rx\":[]}", "the key \"name\" occurs twice"},
+        {"{\"name\":\"X\",\"name\":\"Y\",\"tx\":[],\"rx\":[]}", "line 1, column 19: the key \"name\" occurs twice"},
         {"{\"name\":\"X\",\"tx\":{},\"rx\":[]}", "\"tx\" must be a list"},
         {"{\"name\":\"X\",\"tx\":[],\"rx\":[{\"deviceId\":\"1\",\"name\":\"A\",\"groupId\":\"3\"}]}",
          "rx row 1: \"mac\" is missing"},
@@ -223,6 +245,9 @@ TEST_F(ModeTransferTest, AMalformedImportIsRefusedAndTheModeFileIsUntouched) {
         {"{\"name\":\"X\",\"tx\":[{\"deviceId\":300,\"name\":\"A\",\"groupId\":\"3\",\"mac\":\"020ABC000102\"}],"
          "\"rx\":[]}",
          "device ID \"300\" is not a whole number from 0 to 255"},
+        {"{\"name\":\"X\",\"tx\":[{\"deviceId\":1.5,\"name\":\"A\",\"groupId\":\"3\",\"mac\":\"020ABC000102\"}],"
+         "\"rx\":[]}",
+         "tx row 1 deviceId must be a whole number"},
         {"{\"name\":\"X\",\"tx\":[{\"deviceId\":\"1\",\"name\":\"A\",\"groupId\":\"-1\",\"mac\":\"020ABC000102\"}],"
          "\"rx\":[]}",
          "group ID \"-1\" is not a whole number"},
@@ -231,13 +256,13 @@ TEST_F(ModeTransferTest, AMalformedImportIsRefusedAndTheModeFileIsUntouched) {
          "\"rx\":[]}",
          "the name holds control characters"},
         {"{\"name\":\"A\\u0000B\",\"tx\":[],\"rx\":[]}", "text cannot hold U+0000"},
-        {"{\"name\":\"\\ud800\",\"tx\":[],\"rx\":[]}", "a high surrogate without its low half"},
-        {"{\"name\":\"\xC3\",\"tx\":[],\"rx\":[]}", "text that is not valid UTF-8"},
+        {"{\"name\":\"\\ud800\",\"tx\":[],\"rx\":[]}", "surrogate U+D800..U+DBFF must be followed by U+DC00..U+DFFF"},
+        {"{\"name\":\"\xC3\",\"tx\":[],\"rx\":[]}", "line 1, column 11: syntax error while parsing value - invalid string: ill-formed UTF-8 byte"},
         {"{\"name\":\"\",\"tx\":[],\"rx\":[]}", "a mode name cannot be empty"},
         {"{\"name\":\"" + std::string(33, 'n') + "\",\"tx\":[],\"rx\":[]}", "is longer than 32 characters"},
         {"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[", "neither a mode in JSON"},
         {"{\"a\":[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}",
-         "nested too deeply for a mode"},
+         "nested too deeply"},
         {"<ROOT><MODE NAME=\"X\"><TX>", "is not a mode file: not well-formed XML"},
         {"<ROOT ID=\"12345\"/>", "holds no modes"},
         {"<ROOT><MODE><TX/><RX/></MODE></ROOT>", "element 1 under the root (MODE) has no NAME"},

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "mini_json.h"
+#include "json_reading.h"
 #include "mode_test_support.h"
 
 namespace kweave::clitest {
@@ -71,16 +71,16 @@ TEST_F(ModeFleetTest, DiffAndApplyMoveTheFleetBetweenPresetsAndVerifyIt) {
     ASSERT_EQ(diff.exitCode, 0) << diff.err;
     const auto diffJson = parseJson(diff.out);
     ASSERT_TRUE(diffJson) << diff.out;
-    EXPECT_EQ(diffJson->members.at("changes").items.size(), static_cast<size_t>(expectedChanges));
+    EXPECT_EQ(diffJson->at("changes").size(), static_cast<size_t>(expectedChanges));
     for (const sim::RecordedRequest& r : lan_.sim().requests()) EXPECT_EQ(r.code, 254);
 
     const CliRun apply = mode({"apply", "Night", "--json"});
     ASSERT_EQ(apply.exitCode, 0) << apply.err << apply.out;
     const auto applyJson = parseJson(apply.out);
     ASSERT_TRUE(applyJson) << apply.out;
-    EXPECT_EQ(applyJson->members.at("failed").integer, 0);
-    EXPECT_EQ(applyJson->members.at("absent").integer, 0);
-    EXPECT_EQ(applyJson->members.at("took").integer + applyJson->members.at("unchanged").integer, kTx + kRx);
+    EXPECT_EQ(applyJson->at("failed").get<int64_t>(), 0);
+    EXPECT_EQ(applyJson->at("absent").get<int64_t>(), 0);
+    EXPECT_EQ(applyJson->at("took").get<int64_t>() + applyJson->at("unchanged").get<int64_t>(), kTx + kRx);
     expectFleetIn(night);
     EXPECT_EQ(mode({"diff", "Night"}).out, "mode \"Night\": nothing to change\n");
 

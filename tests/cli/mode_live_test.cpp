@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "mini_json.h"
+#include "json_reading.h"
 #include "mode_test_support.h"
 
 namespace kweave::clitest {
@@ -101,7 +101,7 @@ TEST_F(ModeLiveTest, CaptureStoresTheScannedDevicesAsTheWindowWouldSaveThem) {
     ASSERT_EQ(shown.exitCode, 0) << shown.err;
     const auto json = parseJson(shown.out);
     ASSERT_TRUE(json) << shown.out;
-    EXPECT_EQ(json->members.at("rx").items[2].members.at("name").text, "E Wohnzimmer Süd ✓");
+    EXPECT_EQ(json->at("rx")[2].at("name").get<std::string>(), "E Wohnzimmer Süd ✓");
 }
 
 TEST_F(ModeLiveTest, CaptureOfAnExistingNameNeedsReplaceAndThenTakesItsPlace) {
@@ -133,8 +133,8 @@ TEST_F(ModeLiveTest, DiffListsWhatApplyWouldSendAndSendsNothing) {
 
     const auto json = parseJson(run.out);
     ASSERT_TRUE(json) << run.out;
-    EXPECT_EQ(json->members.at("mode").text, "Evening");
-    EXPECT_TRUE(json->members.at("absent").items.empty());
+    EXPECT_EQ(json->at("mode").get<std::string>(), "Evening");
+    EXPECT_TRUE(json->at("absent").empty());
     struct Expected {
         int device;
         std::string value, old, now;
@@ -145,18 +145,18 @@ TEST_F(ModeLiveTest, DiffListsWhatApplyWouldSendAndSendsNothing) {
         {2, "deviceId", "4", "41"},
         {3, "groupId", "1", "2"},
     };
-    const std::vector<JsonValue>& changes = json->members.at("changes").items;
+    const Json& changes = json->at("changes");
     ASSERT_EQ(changes.size(), std::size(expected));
     for (size_t i = 0; i < changes.size(); ++i) {
         SCOPED_TRACE(i);
-        const auto& m = changes[i].members;
-        EXPECT_EQ(m.at("kind").text, device(expected[i].device).kind == 1 ? "Tx" : "Rx");
-        EXPECT_EQ(m.at("mac").text, macText(device(expected[i].device)));
-        EXPECT_EQ(m.at("device").text, device(expected[i].device).name);
-        EXPECT_EQ(m.at("value").text, expected[i].value);
-        EXPECT_EQ(m.at("old").text, expected[i].old);
-        EXPECT_EQ(m.at("new").text, expected[i].now);
-        EXPECT_EQ(m.at("sent").text, expected[i].now);
+        const auto& m = changes[i];
+        EXPECT_EQ(m.at("kind").get<std::string>(), device(expected[i].device).kind == 1 ? "Tx" : "Rx");
+        EXPECT_EQ(m.at("mac").get<std::string>(), macText(device(expected[i].device)));
+        EXPECT_EQ(m.at("device").get<std::string>(), device(expected[i].device).name);
+        EXPECT_EQ(m.at("value").get<std::string>(), expected[i].value);
+        EXPECT_EQ(m.at("old").get<std::string>(), expected[i].old);
+        EXPECT_EQ(m.at("new").get<std::string>(), expected[i].now);
+        EXPECT_EQ(m.at("sent").get<std::string>(), expected[i].now);
     }
 
     EXPECT_EQ(run.err, "") << "the device link's lines only with --verbose";
@@ -182,12 +182,12 @@ TEST_F(ModeLiveTest, ApplySendsWhatDiffListedThenEveryValueReadsBack) {
 
     // The sets went out in the order diff listed them.
     const std::vector<std::pair<int, std::string>> sets = byMacRequests({kSetGroupId, kSetName, kSetDeviceId});
-    const std::vector<JsonValue>& changes = diffJson->members.at("changes").items;
+    const Json& changes = diffJson->at("changes");
     ASSERT_EQ(sets.size(), changes.size());
     for (size_t i = 0; i < sets.size(); ++i) {
-        const std::string& value = changes[i].members.at("value").text;
+        const std::string& value = changes[i].at("value").get<std::string>();
         EXPECT_EQ(sets[i].first, value == "name" ? kSetName : value == "groupId" ? kSetGroupId : kSetDeviceId);
-        EXPECT_EQ(sets[i].second, changes[i].members.at("mac").text);
+        EXPECT_EQ(sets[i].second, changes[i].at("mac").get<std::string>());
     }
     // Each changed value was read back from its device once.
     const auto reads = byMacRequests({kGetGroupId, kGetName, kGetDeviceId});
@@ -203,21 +203,21 @@ TEST_F(ModeLiveTest, ApplySendsWhatDiffListedThenEveryValueReadsBack) {
 
     const auto json = parseJson(run.out);
     ASSERT_TRUE(json) << run.out;
-    EXPECT_EQ(json->members.at("took").integer, 3);
-    EXPECT_EQ(json->members.at("unchanged").integer, 2);
-    EXPECT_EQ(json->members.at("failed").integer, 0);
-    EXPECT_EQ(json->members.at("absent").integer, 0);
-    const std::vector<JsonValue>& outcomes = json->members.at("devices").items;
+    EXPECT_EQ(json->at("took").get<int64_t>(), 3);
+    EXPECT_EQ(json->at("unchanged").get<int64_t>(), 2);
+    EXPECT_EQ(json->at("failed").get<int64_t>(), 0);
+    EXPECT_EQ(json->at("absent").get<int64_t>(), 0);
+    const Json& outcomes = json->at("devices");
     ASSERT_EQ(outcomes.size(), 5u);
-    const JsonValue& rx2 = outcomes[2];
-    EXPECT_EQ(rx2.members.at("mac").text, macText(device(2)));
-    EXPECT_EQ(rx2.members.at("result").text, "took");
-    ASSERT_EQ(rx2.members.at("values").items.size(), 2u);
-    const auto& deviceIdOutcome = rx2.members.at("values").items[1].members;
-    EXPECT_EQ(deviceIdOutcome.at("value").text, "deviceId");
-    EXPECT_EQ(deviceIdOutcome.at("set").text, "confirmed");
-    EXPECT_EQ(deviceIdOutcome.at("readBack").text, "41");
-    EXPECT_EQ(deviceIdOutcome.at("result").text, "took");
+    const Json& rx2 = outcomes[2];
+    EXPECT_EQ(rx2.at("mac").get<std::string>(), macText(device(2)));
+    EXPECT_EQ(rx2.at("result").get<std::string>(), "took");
+    ASSERT_EQ(rx2.at("values").size(), 2u);
+    const auto& deviceIdOutcome = rx2.at("values")[1];
+    EXPECT_EQ(deviceIdOutcome.at("value").get<std::string>(), "deviceId");
+    EXPECT_EQ(deviceIdOutcome.at("set").get<std::string>(), "confirmed");
+    EXPECT_EQ(deviceIdOutcome.at("readBack").get<std::string>(), "41");
+    EXPECT_EQ(deviceIdOutcome.at("result").get<std::string>(), "took");
 
     // The fleet is in the mode now: nothing left to send.
     const CliRun again = mode({"diff", "Evening"});
@@ -250,15 +250,15 @@ TEST_F(ModeLiveTest, ADeviceThatDoesNotTakeItsValueIsNamedAndFailsTheApply) {
         EXPECT_EQ(run.exitCode, 1) << run.err;
         const auto json = parseJson(run.out);
         ASSERT_TRUE(json) << run.out;
-        EXPECT_EQ(json->members.at("failed").integer, 1);
-        EXPECT_EQ(json->members.at("took").integer, 2);
-        const JsonValue& refused = json->members.at("devices").items[3];
-        EXPECT_EQ(refused.members.at("mac").text, macText(device(3)));
-        EXPECT_EQ(refused.members.at("result").text, "failed");
-        const auto& value = refused.members.at("values").items.at(0).members;
-        EXPECT_EQ(value.at("set").text, c.set);
-        EXPECT_EQ(value.at("readBack").text, c.readBack);
-        EXPECT_EQ(value.at("result").text, "failed");
+        EXPECT_EQ(json->at("failed").get<int64_t>(), 1);
+        EXPECT_EQ(json->at("took").get<int64_t>(), 2);
+        const Json& refused = json->at("devices")[3];
+        EXPECT_EQ(refused.at("mac").get<std::string>(), macText(device(3)));
+        EXPECT_EQ(refused.at("result").get<std::string>(), "failed");
+        const auto& value = refused.at("values").at(0);
+        EXPECT_EQ(value.at("set").get<std::string>(), c.set);
+        EXPECT_EQ(value.at("readBack").get<std::string>(), c.readBack);
+        EXPECT_EQ(value.at("result").get<std::string>(), "failed");
         // The others went on and took theirs.
         EXPECT_EQ(device(2).groupId, 2);
         EXPECT_EQ(device(0).name, "A Main Stage");
@@ -285,10 +285,10 @@ TEST_F(ModeLiveTest, RowsOfDevicesNotOnTheLanAreListedAndNothingIsSentToThem) {
     ASSERT_EQ(diff.exitCode, 0) << diff.err;
     const auto diffJson = parseJson(diff.out);
     ASSERT_TRUE(diffJson) << diff.out;
-    EXPECT_TRUE(diffJson->members.at("changes").items.empty());
-    ASSERT_EQ(diffJson->members.at("absent").items.size(), 1u);
-    EXPECT_EQ(diffJson->members.at("absent").items[0].members.at("mac").text, "0A0B0C0D0E0F");
-    EXPECT_EQ(diffJson->members.at("absent").items[0].members.at("name").text, "Ghost");
+    EXPECT_TRUE(diffJson->at("changes").empty());
+    ASSERT_EQ(diffJson->at("absent").size(), 1u);
+    EXPECT_EQ(diffJson->at("absent")[0].at("mac").get<std::string>(), "0A0B0C0D0E0F");
+    EXPECT_EQ(diffJson->at("absent")[0].at("name").get<std::string>(), "Ghost");
 
     const CliRun apply = mode({"apply", "Ghostly"});
     EXPECT_EQ(apply.exitCode, 1);

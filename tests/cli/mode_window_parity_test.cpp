@@ -3,6 +3,8 @@
 // payloads in the same order, on a mode full of the cases where the rules
 // matter (names too long for the field, numbers written oddly or too large,
 // a device listed twice, a device that is not there, text outside ASCII).
+// Both front ends run the one by-MAC list update of the core; this pins that
+// each feeds it the rows the other would and sends what it plans.
 #include <gtest/gtest.h>
 
 #include <QTableWidget>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "device_row.h"
+#include "mac_text.h"
 #include "list_update.h"
 #include "loopback.h"
 #include "mode_list_adapter.h"
@@ -37,7 +40,7 @@ std::vector<sim::SimDevice> devices() {
     return {tx0, tx1, rx0, rx1, rx2, rx3};
 }
 
-std::string macOf(const sim::SimDevice& device) { return scanpage::macText(device.mac.data()).toStdString(); }
+std::string macOf(const sim::SimDevice& device) { return core::macText(device.mac.data()); }
 
 void saveMode(const std::string& modeFile) {
     const std::vector<sim::SimDevice> d = devices();

@@ -12,7 +12,7 @@
 #include "cli_harness.h"
 #include "devicelink.h"
 #include "free_port.h"
-#include "mini_json.h"
+#include "json_reading.h"
 
 namespace kweave::clitest {
 namespace {
@@ -75,20 +75,20 @@ TEST_F(ScanOutputTest, JsonParsesBackToTheSameDevices) {
     EXPECT_EQ(run.err, "") << "diagnostics are off without --verbose";
     const auto json = parseJson(run.out);
     ASSERT_TRUE(json) << run.out;
-    ASSERT_EQ(json->type, JsonValue::Type::Array);
-    ASSERT_EQ(json->items.size(), fleet_.size());
+    ASSERT_TRUE(json->is_array());
+    ASSERT_EQ(json->size(), fleet_.size());
     for (size_t i = 0; i < fleet_.size(); ++i) {
         const sim::SimDevice& d = fleet_[i];
-        const auto& m = json->items[i].members;
+        const auto& m = (*json)[i];
         SCOPED_TRACE(d.name);
         ASSERT_EQ(m.size(), 6u);
-        EXPECT_EQ(m.at("kind").text, d.kind == 1 ? "Tx" : "Rx");
-        EXPECT_EQ(m.at("deviceId").type, JsonValue::Type::Integer);
-        EXPECT_EQ(m.at("deviceId").integer, announcedId(d));
-        EXPECT_EQ(m.at("name").text, d.name);
-        EXPECT_EQ(m.at("groupId").integer, d.groupId);
-        EXPECT_EQ(m.at("ip").text, ipText(d.ip));
-        EXPECT_EQ(m.at("mac").text, macText(d.mac));
+        EXPECT_EQ(m.at("kind").get<std::string>(), d.kind == 1 ? "Tx" : "Rx");
+        EXPECT_TRUE(m.at("deviceId").is_number_integer());
+        EXPECT_EQ(m.at("deviceId").get<int64_t>(), announcedId(d));
+        EXPECT_EQ(m.at("name").get<std::string>(), d.name);
+        EXPECT_EQ(m.at("groupId").get<int64_t>(), d.groupId);
+        EXPECT_EQ(m.at("ip").get<std::string>(), ipText(d.ip));
+        EXPECT_EQ(m.at("mac").get<std::string>(), macText(d.mac));
     }
 }
 

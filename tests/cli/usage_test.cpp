@@ -208,22 +208,11 @@ TEST_F(RefusalTest, HelpListsEveryCommandAndSetting) {
           "kweave reboot --mac", "kweave factory-reset <ip>", "kweave upgrade <ip> <file>"}) {
         EXPECT_THAT(run.out, HasSubstr(command));
     }
-    for (const cli::Setting& setting : cli::allSettings()) {
+    for (const core::Setting& setting : core::allSettings()) {
         EXPECT_THAT(run.out, HasSubstr("\n  " + std::string(setting.name) + " ")) << setting.name;
     }
     // Help inside a command is the same full help.
     EXPECT_EQ(runKweave({"upgrade", "--help"}).out, run.out);
-}
-
-TEST(MacTextTest, AcceptsTwelveHexDigitsPlainOrEvenlySeparated) {
-    const cli::MacBytes expected{0x02, 0x0A, 0xBC, 0xDE, 0xF0, 0x12};
-    for (const char* text : {"020ABCDEF012", "020abcdef012", "02:0A:BC:DE:F0:12", "02-0a-bc-de-f0-12"}) {
-        EXPECT_EQ(cli::parseMac(text), expected) << text;
-    }
-    for (const char* text : {"", "020ABCDEF01", "020ABCDEF0123", "02:0A:BC:DE:F0-12", "02:0A:BC:DE:F0:1",
-                             "02.0A.BC.DE.F0.12", "020ABCDEF01G", " 020ABCDEF012", "02:0A:BC:DE:F0:12:"}) {
-        EXPECT_FALSE(cli::parseMac(text)) << text;
-    }
 }
 
 }  // namespace

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "device_row.h"
+#include "device_text.h"
 #include "devicelink.h"
 #include "dialog_builder.h"
 #include "drop_down_choice.h"
@@ -138,7 +139,7 @@ public:
           modePage_(*sheet.findChild<CVeltrixDlg_MODE*>()),
           sim_(devices) {}
 
-    QString macOf(Device d) const { return kweave::scanpage::macText(sim_.device(d).mac.data()); }
+    QString macOf(Device d) const { return kweave::ui::macText(sim_.device(d).mac.data()); }
     QTableWidget& scanList(Device d) { return listOn(scanPage_, d, res::IDC_SCAN_TX_LIST, res::IDC_SCAN_RX_LIST); }
     QTableWidget& modeList(Device d) { return listOn(modePage_, d, res::IDC_MODE_TX_LIST, res::IDC_MODE_RX_LIST); }
     int rowOf(QTableWidget& list, Device d) const {

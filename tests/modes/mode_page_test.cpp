@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "device_row.h"
+#include "device_text.h"
 #include "dialog_builder.h"
 #include "mode_page_fixture.h"
 #include "mode_rows.h"
@@ -23,7 +24,7 @@ namespace {
 
 using namespace kweave::res;
 
-QString macOf(const sim::SimDevice& device) { return scanpage::macText(device.mac.data()); }
+QString macOf(const sim::SimDevice& device) { return ui::macText(device.mac.data()); }
 
 ModeRows rowsOf(const QTableWidget& list) {
     ModeRows rows;

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "device_row.h"
+#include "device_text.h"
 #include "dialog_builder.h"
 #include "drop_down_combo.h"
 #include "modal.h"
 #include "mode_rows.h"
-#include "name_field.h"
 #include "report_list.h"
 #include "resource_ids.h"
 #include "scan_page_harness.h"
@@ -33,7 +33,7 @@ constexpr int kSetGroupId = 80;
 constexpr int kSetName = 84;
 constexpr int kSetDeviceId = 88;
 
-QString macOf(const sim::SimDevice& device) { return scanpage::macText(device.mac.data()); }
+QString macOf(const sim::SimDevice& device) { return ui::macText(device.mac.data()); }
 
 Bytes nameBytes(const std::string& name) {
     Bytes bytes(name.begin(), name.end());
@@ -150,7 +150,7 @@ TEST_F(UpdateTest, AnEditedValueGoesOnceToItsDeviceAndTheDatabaseFollows) {
         EXPECT_EQ(sent[0].payload, withMac(sim().device(c.device), c.value));
 
         const DeviceEntry entry = entryOf(c.device);
-        const QString stored = c.column == Name     ? scanpage::nameFieldText(entry.name)
+        const QString stored = c.column == Name     ? ui::nameText(entry.name)
                                : c.column == Group ? QString::number(entry.groupId)
                                                    : QString::number(entry.deviceId);
         EXPECT_EQ(stored, c.text);
@@ -194,29 +194,6 @@ TEST_F(UpdateTest, AFailedValueStaysPendingAndIsReportedInOneWarning) {
     EXPECT_EQ(nameOf(entryOf(0)), "Lobby");
     EXPECT_EQ(script.titles().size(), 1);
     EXPECT_EQ(script.unanswered(), 0);
-}
-
-TEST(NameField, ALongNameIsCutBeforeTheCharacterThatWouldNotFit) {
-    struct Case {
-        std::string name;
-        std::string field;
-    };
-    const std::string a28(28, 'a'), a29(29, 'a'), a30(30, 'a'), a31(31, 'a'), a32(32, 'a');
-    const Case cases[] = {
-        {a32, a32},
-        {a32 + "b", a32},
-        {a31 + "é", a31},                 // 2-byte character across the end
-        {a30 + "€", a30},                 // 3-byte character across the end
-        {a29 + "😀", a29},                // 4-byte character across the end
-        {a28 + "😀", a28 + "😀"},         // exactly 32 bytes
-        {"東京東京東京東京東京東京", "東京東京東京東京東京"},  // 36 bytes: ten characters fit
-        {"", ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const scanpage::NameField field = scanpage::nameField(QString::fromStdString(c.name));
-        EXPECT_EQ(Bytes(field.begin(), field.end()), nameBytes(c.field));
-    }
 }
 
 TEST_F(UpdateTest, ANameTooLongForTheFieldIsSentCutAndThenShownCut) {

@@ -4,7 +4,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 
-#include "decimal_text.h"
+#include "scan_seconds.h"
 #include "dialog_builder.h"
 #include "report_list.h"
 #include "resource_ids.h"

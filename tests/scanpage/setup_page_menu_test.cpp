@@ -17,12 +17,15 @@
 #include <optional>
 #include <vector>
 
+#include "device_lookup.h"
+#include "device_text.h"
 #include "dialog_builder.h"
 #include "modal.h"
 #include "resource_ids.h"
 #include "scan_page_harness.h"
 #include "setup_page_base.h"
 #include "setup_page_menu.h"
+#include "setup_page_opener.h"
 
 namespace kweave::test {
 namespace {
@@ -33,7 +36,7 @@ using namespace kweave::res;
 struct Opened {
     QWidget* parent;
     DeviceListKind kind;
-    int deviceIndex;
+    QString mac;
 };
 
 struct MenuEntry {
@@ -52,8 +55,8 @@ protected:
 
     void SetUp() override {
         ScanPageTest::SetUp();
-        scanpage::setSetupPageOpener([this](QWidget* parent, DeviceListKind kind, int index) {
-            opened_.push_back({parent, kind, index});
+        scanpage::setSetupPageOpener([this](QWidget* parent, DeviceListKind kind, const QString& mac) {
+            opened_.push_back({parent, kind, mac});
         });
     }
 
@@ -98,6 +101,37 @@ protected:
         return entries;
     }
 
+    struct TxPageShown {
+        QStringList titles;
+        QStringList listed;  // the page's device combo
+        QString chosen;      // its current item
+        QString shownName;   // the name the page loaded
+    };
+
+    // Opens the Tx setup page from a row's menu and waits until it has
+    // loaded a device (or given up), then closes it.
+    TxPageShown openTxPage(int row) {
+        TxPageShown seen;
+        ui::ModalScript script;
+        script.then([&](QDialog& shown) {
+            auto* combo = ui::control<QComboBox>(&shown, IDC_TX_DEVICE_LIST);
+            auto* name = ui::control<QLabel>(&shown, IDC_TX_NAME_VALUE);
+            EXPECT_TRUE(combo && name);
+            if (combo && name) {
+                waitUntil([&] { return !name->text().startsWith(QStringLiteral("---")); });
+                for (int i = 0; i < combo->count(); ++i)
+                    seen.listed << combo->itemText(i);
+                seen.chosen = combo->currentText();
+                seen.shownName = name->text();
+            }
+            return IDCANCEL;
+        });
+        rightClick(txList(), row, true);
+        EXPECT_EQ(script.unanswered(), 0);
+        seen.titles = script.titles();
+        return seen;
+    }
+
     std::vector<Opened> opened_;
 };
 
@@ -109,13 +143,13 @@ TEST_F(SetupPageMenu, ARowOpensItsKindsPageOnTheDeviceFoundByMac) {
         DeviceListKind kind;
         int row;
         QString text;
-        int deviceIndex;  // in the sorted database
+        int device;  // in the simulator
     };
     const Case cases[] = {
-        {DeviceListKind::Tx, 0, QStringLiteral("Tx Setup Page\u2026"), 1},
-        {DeviceListKind::Tx, 1, QStringLiteral("Tx Setup Page\u2026"), 0},
-        {DeviceListKind::Rx, 0, QStringLiteral("Rx Setup Page\u2026"), 1},
-        {DeviceListKind::Rx, 1, QStringLiteral("Rx Setup Page\u2026"), 0},
+        {DeviceListKind::Tx, 0, QStringLiteral("Tx Setup Page\u2026"), 0},
+        {DeviceListKind::Tx, 1, QStringLiteral("Tx Setup Page\u2026"), 1},
+        {DeviceListKind::Rx, 0, QStringLiteral("Rx Setup Page\u2026"), 2},
+        {DeviceListKind::Rx, 1, QStringLiteral("Rx Setup Page\u2026"), 3},
     };
     for (const Case& c : cases) {
         opened_.clear();
@@ -126,7 +160,7 @@ TEST_F(SetupPageMenu, ARowOpensItsKindsPageOnTheDeviceFoundByMac) {
         EXPECT_TRUE(entries[0].enabled);
         ASSERT_EQ(opened_.size(), 1u) << c.text.toStdString() << " row " << c.row;
         EXPECT_EQ(opened_[0].kind, c.kind);
-        EXPECT_EQ(opened_[0].deviceIndex, c.deviceIndex) << c.text.toStdString() << " row " << c.row;
+        EXPECT_EQ(opened_[0].mac, ui::macText(sim().device(c.device).mac.data())) << c.text.toStdString() << " row " << c.row;
         EXPECT_EQ(opened_[0].parent, &page());
     }
 }
@@ -151,24 +185,30 @@ TEST_F(SetupPageMenu, ARowWhoseDeviceIsNotInTheDatabaseCannotOpenAPage) {
 TEST_F(SetupPageMenu, TheRealPageOpensWithTheRowsDeviceChosenAndLoaded) {
     scan();
     scanpage::setSetupPageOpener({});
-    QString chosen, shownName;
-    ui::ModalScript script;
-    script.then([&](QDialog& shown) {
-        auto* combo = ui::control<QComboBox>(&shown, IDC_TX_DEVICE_LIST);
-        auto* name = ui::control<QLabel>(&shown, IDC_TX_NAME_VALUE);
-        EXPECT_TRUE(combo && name);
-        if (combo && name) {
-            waitUntil([&] { return name->text() == QStringLiteral("Zulu"); });
-            chosen = combo->currentText();
-            shownName = name->text();
-        }
-        return IDCANCEL;
+    const TxPageShown page = openTxPage(0);
+    EXPECT_EQ(page.titles, QStringList({QStringLiteral("Tx Setup Page")}));
+    EXPECT_EQ(page.chosen, QStringLiteral("Zulu"));
+    EXPECT_EQ(page.shownName, QStringLiteral("Zulu"));
+}
+
+TEST_F(SetupPageMenu, TheRealPageChoosesTheRowsDeviceByMacWhenTheDatabaseOrderChangedMeanwhile) {
+    scan();
+    // Between the click and the page taking its copy the database changes
+    // its order (a scan ending sorts it anew): the two transmitters swap
+    // places, so the position the row's device had now holds the other.
+    scanpage::setSetupPageOpener([](QWidget* parent, DeviceListKind kind, const QString& mac) {
+        DeviceArray copy;
+        IptvGetDeviceArray(DeviceKindTx, &copy);
+        const DeviceEntry first = copy.items[0], second = copy.items[1];
+        IptvFreeDeviceArray(&copy);
+        IptvUpdateDeviceInfo(DeviceKindTx, 0, &second);
+        IptvUpdateDeviceInfo(DeviceKindTx, 1, &first);
+        scanpage::openRealSetupPage(parent, kind, mac);
     });
-    rightClick(txList(), 0, true);
-    EXPECT_EQ(script.unanswered(), 0);
-    EXPECT_EQ(script.titles(), QStringList({QStringLiteral("Tx Setup Page")}));
-    EXPECT_EQ(chosen, QStringLiteral("Zulu"));
-    EXPECT_EQ(shownName, QStringLiteral("Zulu"));
+    const TxPageShown page = openTxPage(1);  // Alpha
+    EXPECT_EQ(page.listed, QStringList({QStringLiteral("Zulu"), QStringLiteral("Alpha")})) << "the order changed";
+    EXPECT_EQ(page.chosen, QStringLiteral("Alpha"));
+    EXPECT_EQ(page.shownName, QStringLiteral("Alpha"));
 }
 
 TEST_F(SetupPageMenu, WhatASetupPageChangedShowsInTheRowsSoUpdateDoesNotUndoIt) {
@@ -177,7 +217,9 @@ TEST_F(SetupPageMenu, WhatASetupPageChangedShowsInTheRowsSoUpdateDoesNotUndoIt) 
     ui::setReportText(txList(), 1, 1, QStringLiteral("Edited"));
     // The page renames the device and moves it to group 42, and writes
     // both into the device table as it does after sending them.
-    scanpage::setSetupPageOpener([](QWidget*, DeviceListKind kind, int index) {
+    scanpage::setSetupPageOpener([](QWidget*, DeviceListKind kind, const QString& mac) {
+        const int index = core::tableIndexOfMacText(kind == DeviceListKind::Tx ? DeviceKindTx : DeviceKindRx,
+                                                    mac.toStdString());
         DeviceArray copy;
         IptvGetDeviceArray(kind == DeviceListKind::Tx ? DeviceKindTx : DeviceKindRx, &copy);
         DeviceEntry entry = copy.items[index];

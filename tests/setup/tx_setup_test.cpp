@@ -137,6 +137,8 @@ TEST_F(TxSetupTest, UpdateSendsTheConvertedValueOfTheOneChangedSetting) {
     const ConversionCase cases[] = {
         {"unknown baud rate", [](sim::SimDevice& d) { d.baudRate = 1200; }, IDC_TX_BAUD_RATE, "115200", nullptr, 7,
          {0x00, 0x01, 0xC2, 0x00}},
+        // Only 1 is on: the box shows off, and Update makes the device hold that.
+        {"DHCP reported as 2", [](sim::SimDevice& d) { d.dhcp = 2; }, 0, "", nullptr, 1, {0}},
         {"HD downscale 0", [](sim::SimDevice& d) { d.downscaleHd = 0; }, IDC_TX_DOWNSCALE_HD, "HD", nullptr, 263,
          {1, 1}},
         {"output path out of range", [](sim::SimDevice& d) { d.outputPath = 7; }, IDC_TX_OUTPUT_PATH,

@@ -14,8 +14,11 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include <thread>
+#include <chrono>
 
 #include "dialog_builder.h"
+#include "unfinished_uploads.h"
 #include "firmware_file.h"
 #include "resource_ids.h"
 #include "rxupgradedialog.h"
@@ -162,7 +165,7 @@ TEST_F(UpgradeDialogTest, LabelShowsChunkOffsetsThenDotsThatStartAgainAfterTheLo
         EXPECT_EQ(bar.maximum(), size);
         EXPECT_EQ(bar.value(), 3 * kChunk) << "the offset of the last chunk";
         sim().setReplyPayload(device, 39, {2});
-        ASSERT_TRUE(waitUntil([&] { return !dialog->upgradeRunning() && upgrade::liveUploadWorkers() == 0; }));
+        ASSERT_TRUE(waitUntil([&] { return !dialog->upgradeRunning() && core::runningUploads() == 0; }));
 
         const QRegularExpression uploading("^Uploading - \\((\\d+) Byte\\)$");
         const QRegularExpression upgrading("^Upgrading(\\.*)$");
@@ -218,7 +221,6 @@ TEST_F(UpgradeDialogTest, EveryFinalStatusShowsItsResultBox) {
         {"status replies without status", 20000, kTx, [](sim::Simulator& s) { s.setReplyPayload(kTx, 39, {}); },
          "No Response From Target System!", kError},
         {"receiver refuses Tx firmware", 20000, kRx, [](sim::Simulator&) {}, "Invalid Firmware Type!", kError},
-        {"empty file", 0, kTx, [](sim::Simulator&) {}, "Invalid Firmware Size!", kError},
         {"size rejected", 20000, kTx, [](sim::Simulator& s) { s.setChunkFault(kTx, reject(0, 241)); },
          "Invalid Firmware Size!", kError},
         {"position rejected", 20000, kTx, [](sim::Simulator& s) { s.setChunkFault(kTx, reject(8192, 242)); },
@@ -265,7 +267,7 @@ TEST_F(UpgradeDialogTest, ADeviceThatVanishesMidUploadEndsWithUploadFailed) {
     ASSERT_TRUE(waitUntil([&] { return label.text() == "Uploading - (8192 Byte)"; }));
     EXPECT_EQ(bar.maximum(), 20000);
     EXPECT_EQ(bar.value(), kChunk);
-    ASSERT_TRUE(waitUntil([&] { return !dialog->upgradeRunning() && upgrade::liveUploadWorkers() == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return !dialog->upgradeRunning() && core::runningUploads() == 0; }));
 
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Firmware Upload Is Failed!");
@@ -371,7 +373,7 @@ TEST_F(UpgradeDialogTest, ADeviceThatKeepsWritingEndsAtTheCommitLimit) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "Upgrade Result");
     EXPECT_TRUE(boxes[0].text.contains("still writing")) << boxes[0].text.toStdString();
-    EXPECT_EQ(upgrade::liveUploadWorkers(), 0);
+    EXPECT_EQ(core::runningUploads(), 0);
 }
 
 // The watchdog also covers a device that stays at "writing" while the
@@ -392,11 +394,13 @@ TEST_F(UpgradeDialogTest, TheWatchdogCoversAWriteThatNeverEnds) {
     EXPECT_TRUE(boxes[0].text.contains("(status 1)")) << boxes[0].text.toStdString();
     dialog->reject();
     dialog.reset();
-    EXPECT_TRUE(waitUntil([] { return upgrade::liveUploadWorkers() == 0; }));
+    EXPECT_TRUE(waitUntil([] { return core::runningUploads() == 0; }));
     IptvSetUploadCommitLimitMs(savedLimit);
 }
 
-TEST_F(UpgradeDialogTest, ClosingAfterAStallLeavesTheUploadToFinishOnItsOwn) {
+// The dialog may close once the stall was reported; the upload it started
+// is kept, and the program waits for it before the device link goes down.
+TEST_F(UpgradeDialogTest, ClosingAfterAStallHandsTheUploadToTheProgramWhichAwaitsIt) {
     upgrade::upgradeTiming().stallLimitMs = 300;
     sim().setReplyPayload(kTx, 39, {7});
     auto dialog = openDialog<CTxUpgradeDialog>(kTx);
@@ -409,9 +413,16 @@ TEST_F(UpgradeDialogTest, ClosingAfterAStallLeavesTheUploadToFinishOnItsOwn) {
     dialog->reject();
     EXPECT_FALSE(dialog->isVisible());
     dialog.reset();
-    EXPECT_EQ(upgrade::liveUploadWorkers(), 1);
-    sim().setReplyPayload(kTx, 39, {2});
-    EXPECT_TRUE(waitUntil([] { return upgrade::liveUploadWorkers() == 0; }));
+    EXPECT_EQ(core::runningUploads(), 1);
+    EXPECT_EQ(core::keptUploads(), 1);
+    std::thread verdict([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sim().setReplyPayload(kTx, 39, {2});
+    });
+    core::awaitUnfinishedUploads();
+    EXPECT_EQ(core::runningUploads(), 0);
+    EXPECT_EQ(core::keptUploads(), 0);
+    verdict.join();
 }
 
 TEST_F(UpgradeDialogTest, AFileGoneBeforeTheUploadIsReportedAndNothingIsSent) {
@@ -430,6 +441,40 @@ TEST_F(UpgradeDialogTest, AFileGoneBeforeTheUploadIsReportedAndNothingIsSent) {
     EXPECT_EQ(sim().requestCount(37), 0);
     EXPECT_EQ(ctl<QLineEdit>(*dialog, IDC_TX_UPGRADE_TX_PATH).text(), path);
     EXPECT_TRUE(dialog->isVisible());
+}
+
+// An empty file is refused when it is chosen, and when it was emptied after
+// that, when the upgrade starts; either way nothing goes to the device.
+TEST_F(UpgradeDialogTest, AnEmptyFileIsRefusedBeforeAnythingIsSent) {
+    const QString empty = writeFile("empty.pkg", {});
+    const QString good = writeFile("tx_fw.pkg", firmwareImage(100, 12));
+    auto dialog = openDialog<CTxUpgradeDialog>(kTx);
+    std::vector<ShownBox> boxes;
+    {
+        ui::ModalScript script;
+        script.then(recordBox(boxes));
+        choose(*dialog, IDC_TX_UPGRADE_TX_BROWSE, empty);
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "warning");
+    EXPECT_TRUE(boxes[0].text.contains("empty")) << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.contains(empty));
+    EXPECT_TRUE(ctl<QLineEdit>(*dialog, IDC_TX_UPGRADE_TX_PATH).text().isEmpty());
+    EXPECT_FALSE(ctl<QPushButton>(*dialog, IDC_TX_UPGRADE_TX_START).isEnabled());
+
+    choose(*dialog, IDC_TX_UPGRADE_TX_BROWSE, good);
+    QFile file(good);
+    ASSERT_TRUE(file.resize(0));
+    boxes.clear();
+    ui::ModalScript script;
+    script.then(recordBox(boxes));
+    runUpgrade(*dialog, IDC_TX_UPGRADE_TX_START);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "warning");
+    EXPECT_TRUE(boxes[0].text.contains("empty")) << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.contains(good));
+    EXPECT_TRUE(sim().requests().empty());
+    EXPECT_TRUE(ctl<QPushButton>(*dialog, IDC_TX_UPGRADE_TX_START).isEnabled());
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ void UpgradeFixture::SetUp() {
 
 void UpgradeFixture::TearDown() {
     // A detached upload must be done with the device link before it stops.
-    EXPECT_TRUE(waitUntil([] { return upgrade::liveUploadWorkers() == 0; }));
+    EXPECT_TRUE(waitUntil([] { return core::runningUploads() == 0; }));
     lan_.reset();
     upgrade::upgradeTiming() = savedTiming_;
 }
@@ -84,7 +84,7 @@ void UpgradeFixture::runUpgrade(upgrade::UpgradeDialogBase& dialog, int upgradeB
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(button->isEnabled());
     button->click();
-    ASSERT_TRUE(waitUntil([&] { return !dialog.upgradeRunning() && upgrade::liveUploadWorkers() == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return !dialog.upgradeRunning() && core::runningUploads() == 0; }));
     // The dialog hears of the upload's end through its progress worker.
     ASSERT_TRUE(waitUntil([&] { return button->isEnabled(); }));
 }

@@ -1,0 +1,19 @@
+// JSON text read with nlohmann-json, refusing what its defaults let through:
+// a key given twice in one object (nlohmann keeps the last one silently),
+// nesting deeper than a limit, and U+0000 inside text (no name can hold it).
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+namespace kweave::cli {
+
+// Objects keep their keys in the order they were written.
+using Json = nlohmann::ordered_json;
+
+// False with a reason; a syntax error names its line and column (counted in
+// characters, so a message matches what an editor shows).
+bool readStrictJson(std::string_view text, int maxDepth, Json& out, std::string& error);
+
+}  // namespace kweave::cli

@@ -1,0 +1,126 @@
+#include "setting_controls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <algorithm>
+#include <cstring>
+
+#include "device_text.h"
+#include "dialog_builder.h"
+#include "ipv4_field.h"
+#include "setup_conversions.h"
+#include "setup_page_forms.h"
+
+namespace kweave::setup {
+
+using core::ValueType;
+
+namespace {
+
+void showIpConfig(QWidget& page, const std::array<int, 3>& ids, const uint8_t config[12]) {
+    for (int i = 0; i < 3; ++i) {
+        const uint8_t* a = config + 4 * i;
+        ui::control<ui::Ipv4Field>(&page, ids[i])->setAddress({a[0], a[1], a[2], a[3]});
+    }
+}
+
+core::SettingValue ipConfigOf(QWidget& page, const std::array<int, 3>& ids) {
+    core::SettingValue value;
+    for (int i = 0; i < 3; ++i) {
+        const ui::Ipv4Field::Octets octets = ui::control<ui::Ipv4Field>(&page, ids[i])->address();
+        std::copy(octets.begin(), octets.end(), value.bytes.begin() + 4 * i);
+    }
+    return value;
+}
+
+QString editText(const core::Setting& setting, const core::SettingValue& value) {
+    switch (setting.type) {
+        case ValueType::Mac: return ui::macText(value.bytes.data());
+        case ValueType::Text: return ui::nameText(textField(value).data());
+        default: return QString::number(value.number);
+    }
+}
+
+core::SettingValue editValue(const core::Setting& setting, const QString& text) {
+    core::SettingValue value;
+    switch (setting.type) {
+        case ValueType::Mac: {
+            const core::MacBytes mac = ui::macFromHexDigits(text);
+            std::copy(mac.begin(), mac.end(), value.bytes.begin());
+            break;
+        }
+        case ValueType::Text: {
+            const core::NameField field = ui::nameField(text);
+            value.text.assign(reinterpret_cast<const char*>(field.data()), field.size());
+            break;
+        }
+        default: value.number = core::pageNumber(leadingNumber(text)); break;
+    }
+    return value;
+}
+
+}  // namespace
+
+void showSetting(QWidget& page, const SettingControl& control, const core::SettingValues& values) {
+    const core::Setting& setting = core::setting(control.id);
+    const core::SettingValue& value = values[control.id];
+    if (setting.type == ValueType::IpConfig) {
+        showIpConfig(page, control.controls, value.bytes.data());
+        return;
+    }
+    QWidget* widget = ui::control<QWidget>(&page, control.controls[0]);
+    if (auto* box = qobject_cast<QCheckBox*>(widget))
+        box->setChecked(core::pagePosition(setting, value.number) == 1);
+    else if (auto* combo = qobject_cast<QComboBox*>(widget))
+        combo->setCurrentIndex(core::pagePosition(setting, value.number));
+    else if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        edit->setText(editText(setting, value));
+    else if (auto* label = qobject_cast<QLabel*>(widget))
+        label->setText(versionText(textField(value).data()));
+}
+
+core::SettingValue controlValue(QWidget& page, const SettingControl& control) {
+    const core::Setting& setting = core::setting(control.id);
+    if (setting.type == ValueType::IpConfig)
+        return ipConfigOf(page, control.controls);
+    QWidget* widget = ui::control<QWidget>(&page, control.controls[0]);
+    core::SettingValue value;
+    if (auto* box = qobject_cast<QCheckBox*>(widget))
+        value.number = core::valueAtPagePosition(setting, box->isChecked() ? 1 : 0);
+    else if (auto* combo = qobject_cast<QComboBox*>(widget))
+        value.number = core::valueAtPagePosition(setting, combo->currentIndex());
+    else if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        value = editValue(setting, edit->text());
+    return value;
+}
+
+bool differsFrom(const core::Setting& setting, const core::SettingValue& value, const core::SettingValue& stored) {
+    switch (setting.type) {
+        case ValueType::IpConfig: return value.bytes != stored.bytes;
+        case ValueType::Mac: return !std::equal(value.bytes.begin(), value.bytes.begin() + 6, stored.bytes.begin());
+        case ValueType::Address: return !std::equal(value.bytes.begin(), value.bytes.begin() + 4, stored.bytes.begin());
+        case ValueType::Text: return textField(value) != textField(stored);
+        case ValueType::Number:
+        case ValueType::Choice: return value.number != stored.number;
+    }
+    return true;
+}
+
+std::array<uint8_t, 32> textField(const core::SettingValue& value) {
+    std::array<uint8_t, 32> field{};
+    std::memcpy(field.data(), value.text.data(), std::min(value.text.size(), field.size()));
+    return field;
+}
+
+const SettingControl* controlFor(SettingControls controls, core::SettingId id) {
+    for (const SettingControl& control : controls) {
+        if (control.id == id)
+            return &control;
+    }
+    return nullptr;
+}
+
+}  // namespace kweave::setup
