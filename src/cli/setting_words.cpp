@@ -30,7 +30,7 @@ const core::TextForms kForms{printableText};
 
 bool parseSettingWords(const core::Setting& setting, const std::vector<std::string>& words, core::SettingValue& out,
                        std::string& error) {
-    return core::parseSettingValue(setting, words, kForms, out, error);
+    return core::parseSettingValue(setting, words, out, error);
 }
 
 std::string settingText(const core::Setting& setting, const core::SettingValue& value) {

@@ -86,7 +86,7 @@ std::string joined(const std::vector<std::string>& parts) {
 
 int valueWordCount(ValueType type) { return type == ValueType::IpConfig ? 3 : 1; }
 
-bool parseSettingValue(const Setting& setting, const std::vector<std::string>& words, const TextForms& forms,
+bool parseSettingValue(const Setting& setting, const std::vector<std::string>& words,
                        SettingValue& out, std::string& error) {
     const size_t wanted = static_cast<size_t>(valueWordCount(setting.type));
     if (words.size() != wanted) {

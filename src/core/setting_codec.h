@@ -25,7 +25,7 @@ struct TextForms {
 int valueWordCount(ValueType type);
 
 // False with a one-line reason when the words are not a value of the setting.
-bool parseSettingValue(const Setting& setting, const std::vector<std::string>& words, const TextForms& forms,
+bool parseSettingValue(const Setting& setting, const std::vector<std::string>& words,
                        SettingValue& out, std::string& error);
 
 // One line of text, without the newline. A choice shows the word of what the

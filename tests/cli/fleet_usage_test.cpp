@@ -95,7 +95,9 @@ TEST(HelpPagesTest, EveryCommandHasAPageWithExamplesInTheOverviewAndTheManPage) 
             EXPECT_THAT(man.out, HasSubstr("\n" + roff(example.line) + "\n"));
         }
         // A subcommand's page adds detail; the overview lists the command once.
-        if (name.find(' ') == std::string::npos) EXPECT_THAT(overview.out, HasSubstr(firstLine(help.synopsis)));
+        if (name.find(' ') == std::string::npos) {
+            EXPECT_THAT(overview.out, HasSubstr(firstLine(help.synopsis)));
+        }
         EXPECT_THAT(man.out, HasSubstr("\n.SS " + roff(name) + "\n"));
         EXPECT_THAT(man.out, HasSubstr("\n" + roff(firstLine(help.synopsis)) + "\n"));
     }

@@ -116,7 +116,7 @@ TEST(SettingWordsTest, WordsBecomeAValueOrARefusalThatSaysWhatFits) {
         ASSERT_NE(row, nullptr);
         SettingValue value;
         std::string error;
-        const bool ok = parseSettingValue(*row, c.words, kForms, value, error);
+        const bool ok = parseSettingValue(*row, c.words, value, error);
         EXPECT_EQ(ok ? formatSettingText(*row, value, kForms) : error, c.parsed);
     }
 }
