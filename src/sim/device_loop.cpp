@@ -16,6 +16,9 @@ namespace {
 constexpr int kDatagramsPerWake = 64;
 constexpr int kMaxPollWaitMs = 1000;
 constexpr int kParserReassemblyMs = 2000;
+// Out of descriptors, a listener stays readable while accept() keeps failing;
+// it rests this long instead of spinning, and the connection waits queued.
+constexpr auto kAcceptRest = std::chrono::milliseconds(20);
 
 constexpr Ipv4 kLimitedBroadcast{255, 255, 255, 255};
 
@@ -66,7 +69,8 @@ void DeviceLoop::pollOnce() {
     fds.reserve(2 + listeners_.size() + inbound_.size() + outbound_.size());
     fds.push_back({wakeFd_, POLLIN, 0});
     fds.push_back({udp_.get(), POLLIN, 0});
-    for (const Listener& l : listeners_) fds.push_back({l.fd.get(), POLLIN, 0});
+    const bool accepting = Clock::now() >= acceptsPausedUntil_;
+    for (const Listener& l : listeners_) fds.push_back({l.fd.get(), static_cast<short>(accepting ? POLLIN : 0), 0});
     for (const InboundRequest& r : inbound_) fds.push_back({r.fd.get(), POLLIN, 0});
     for (const OutboundReply& r : outbound_) fds.push_back({r.fd.get(), r.pollEvents(), 0});
 
@@ -99,6 +103,7 @@ void DeviceLoop::pollOnce() {
 int DeviceLoop::pollTimeoutMs(Clock::time_point now) const {
     int timeout = kMaxPollWaitMs;
     if (!schedule_.empty()) timeout = msUntil(now, std::max(schedule_.begin()->first, sendsPausedUntil_));
+    if (now < acceptsPausedUntil_) timeout = std::min(timeout, msUntil(now, acceptsPausedUntil_));
     for (const InboundRequest& r : inbound_) timeout = std::min(timeout, msUntil(now, r.deadline));
     for (const OutboundReply& r : outbound_) timeout = std::min(timeout, msUntil(now, r.deadline));
     return timeout;
@@ -125,7 +130,12 @@ void DeviceLoop::receiveDatagrams() {
 void DeviceLoop::acceptRequests(int deviceIndex, Clock::time_point now) {
     for (;;) {
         Fd fd(::accept4(listeners_[deviceIndex].fd.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
-        if (!fd.valid()) return;
+        if (!fd.valid()) {
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                acceptsPausedUntil_ = now + kAcceptRest;
+            }
+            return;
+        }
         inbound_.push_back({std::move(fd), deviceIndex, {}, now + kRequestReadTimeout});
     }
 }

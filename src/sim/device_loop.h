@@ -68,6 +68,7 @@ private:
     std::vector<OutboundReply> outbound_;
     std::multimap<Clock::time_point, Scheduled> schedule_;  // equal times keep their order
     Clock::time_point sendsPausedUntil_{};
+    Clock::time_point acceptsPausedUntil_{};
     bool addressesMayHaveChanged_ = false;
     std::vector<uint8_t> datagram_;
 };

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <mutex>
+#include <random>
 #include <vector>
 
 #include "device_faults.h"
@@ -21,13 +22,16 @@ struct DeviceTable {
     std::vector<FirmwareReceiver> firmware;
     std::vector<std::map<int, std::vector<uint8_t>>> replyOverrides;  // per device: request code -> payload
     std::vector<RecordedRequest> requests;
+    std::vector<ReplyLatency> latency;  // per device: how long its answers take
+    std::minstd_rand random{std::random_device{}()};  // draws the latencies' jitter
 
     explicit DeviceTable(std::vector<SimDevice> fleet)
         : devices(std::move(fleet)),
           factory(devices),
           faults(devices.size()),
           firmware(devices.size()),
-          replyOverrides(devices.size()) {}
+          replyOverrides(devices.size()),
+          latency(devices.size()) {}
 
     bool validIndex(int index) const { return index >= 0 && index < static_cast<int>(devices.size()); }
 };

@@ -1,5 +1,7 @@
 #include "firmware_receiver.h"
 
+#include <algorithm>
+
 #include "wire_bytes.h"
 
 namespace kweave::sim {
@@ -8,6 +10,15 @@ namespace {
 constexpr uint8_t kRxFirmware = 0;
 constexpr uint8_t kTxFirmware = 1;
 constexpr uint8_t kEncoderFirmware = 2;
+// A write longer than a day is a mistake in the caller's numbers, not a
+// device; the bound also keeps the time arithmetic far from overflow.
+constexpr double kLongestWriteSeconds = 24 * 3600;
+
+std::chrono::steady_clock::duration writeTime(double seconds) {
+    if (!(seconds > 0)) return {};  // also NaN
+    const double bounded = std::min(seconds, kLongestWriteSeconds);
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(bounded));
+}
 
 std::string& versionOf(SimDevice& device, uint8_t type) {
     if (type == kTxFirmware) return device.txFirmwareVersion;
@@ -67,14 +78,16 @@ void FirmwareReceiver::finishImage() {
     phase_ = Phase::Writing;
     writing_ = behaviour_;
     writingPollsLeft_ = behaviour_.writingPolls;
+    writingUntil_ = std::chrono::steady_clock::now() + writeTime(behaviour_.writingSeconds);
 }
 
 // The outcome stays on show until the next upload starts.
 uint8_t FirmwareReceiver::pollStatus(SimDevice& device) {
     if (phase_ == Phase::Idle) return kUpgradeIdle;
     if (phase_ == Phase::Finished) return outcome_;
-    if (writingPollsLeft_ > 0) {
-        --writingPollsLeft_;
+    const bool stillWriting = std::chrono::steady_clock::now() < writingUntil_;
+    if (writingPollsLeft_ > 0 || stillWriting) {
+        if (writingPollsLeft_ > 0) --writingPollsLeft_;
         return kUpgradeWriting;
     }
     phase_ = Phase::Finished;

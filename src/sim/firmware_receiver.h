@@ -1,8 +1,10 @@
 // The device side of a firmware upgrade: chunks (code 37) are checked and
 // assembled into an image; once the image is whole the device "writes" it,
-// and status polls (code 39) report how far it got.
+// and status polls (code 39) report how far it got. The write lasts a number
+// of polls and a span of time (the steady clock's), whichever ends later.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -61,6 +63,7 @@ private:
     uint8_t imageType_ = 0;
     Phase phase_ = Phase::Idle;
     int writingPollsLeft_ = 0;
+    std::chrono::steady_clock::time_point writingUntil_{};
     Behaviour writing_;
     uint8_t outcome_ = kUpgradeIdle;
 };

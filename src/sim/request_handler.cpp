@@ -1,6 +1,7 @@
 #include "request_handler.h"
 
 #include "device_replies.h"
+#include "reply_latency.h"
 #include "wire_bytes.h"
 
 namespace kweave::sim {
@@ -41,7 +42,11 @@ void answerFrom(DeviceTable& table, int index, Route route, const RecordedReques
         if (const auto it = overrides.find(request.code); it != overrides.end()) payload = it->second;
     }
     const Fault fault = faults.takeReplyFault(request.code);
-    for (PlannedSend& send : planSends(request.code + 1, payload, fault)) out.push_back({index, std::move(send)});
+    const int latencyMs = drawLatencyMs(table.latency[index], table.random);
+    for (PlannedSend& send : planSends(request.code + 1, payload, fault)) {
+        send.delayMs += latencyMs;
+        out.push_back({index, std::move(send)});
+    }
 }
 
 }  // namespace

@@ -23,7 +23,9 @@ struct Simulator::Impl {
     std::atomic<bool> stopping{false};
 
     Impl(SimOptions o, std::vector<SimDevice> devices)
-        : options(o), table(std::move(devices)), wake(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+        : options(o), table(std::move(devices)), wake(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+        std::fill(table.latency.begin(), table.latency.end(), options.latency);
+    }
 
     void wakeLoop() const {
         if (!wake.valid()) return;
@@ -90,6 +92,11 @@ void Simulator::setFault(int index, const Fault& fault) {
 void Simulator::clearFaults() {
     std::lock_guard lock(impl_->table.mutex);
     std::fill(impl_->table.faults.begin(), impl_->table.faults.end(), DeviceFaults{});
+}
+
+void Simulator::setLatency(int index, const ReplyLatency& latency) {
+    std::lock_guard lock(impl_->table.mutex);
+    if (impl_->table.validIndex(index)) impl_->table.latency[index] = latency;
 }
 
 void Simulator::setReplyPayload(int index, int requestCode, std::vector<uint8_t> payload) {

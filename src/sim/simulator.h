@@ -24,10 +24,16 @@
 //   offset not the next expected one (0 always starts a new upload) → 242;
 //   length 0, over 8192, unlike the data carried, or past the total → 243;
 //   else accepted (0). A rejected chunk leaves the upload in progress as it
-//   was. Status polls (39) answer 0 before any complete image, then 1 for
-//   FirmwareBehaviour::writingPolls polls, then 2 or 3; that outcome stays
-//   until a new upload starts. A success changes the version text of the
-//   firmware type written.
+//   was. Status polls (39) answer 0 before any complete image, then 1 while
+//   the device writes its flash (FirmwareBehaviour: at least writingPolls
+//   polls and until writingSeconds have passed since the last chunk), then 2
+//   or 3; that outcome stays until a new upload starts. A success changes the
+//   version text of the firmware type written.
+//
+// Timing: every answer of a device (to a broadcast or over its own reply
+// connection) can wait a latency, as a real device's processor and network
+// take a while. A waiting answer is a timer of the device thread, never a
+// sleep, so one slow device does not hold up another's answer.
 #pragma once
 
 #include <array>
@@ -134,6 +140,15 @@ struct RecordedRequest {
     bool frameValid = false;  // start byte and both checksums correct
 };
 
+// How long a device takes to answer a command: `ms` plus a uniformly random
+// 0..`jitterMs`, drawn afresh for each answer. Added to any Delay fault.
+struct ReplyLatency {
+    int ms = 0;
+    int jitterMs = 0;
+
+    bool operator==(const ReplyLatency&) const = default;
+};
+
 struct SimOptions {
     // Where the broadcast commands arrive: bind address of the shared UDP
     // socket. 255.255.255.255 binds to every local address (0.0.0.0).
@@ -144,6 +159,8 @@ struct SimOptions {
     // simulator sends at most this many replies per millisecond. 0 sends
     // every due reply at once, for tests of a PC under a burst.
     int repliesPerMillisecond = 16;
+    // Every device's answer time, unless Simulator::setLatency gives one its own.
+    ReplyLatency latency;
 };
 
 class Simulator {
@@ -164,6 +181,9 @@ public:
     void setDevice(int index, const SimDevice& device);
     void setFault(int index, const Fault& fault);
     void clearFaults();
+    // One device's answer time instead of SimOptions::latency, from its next
+    // answer on (a slow device among fast ones).
+    void setLatency(int index, const ReplyLatency& latency);
     // Replace the generic reply payload of one code for one device.
     void setReplyPayload(int index, int requestCode, std::vector<uint8_t> payload);
 
@@ -172,6 +192,10 @@ public:
         int writingPolls = 0;    // status polls (code 39) answered 1 "writing" before the outcome
         bool succeed = true;     // then 2 (success) or 3 (failed)
         std::string newVersion;  // after success: the new version text (empty: derive one, e.g. "<old>+1")
+        // How long the flash write takes after the last chunk: polls within
+        // this time answer 1 "writing" too. Both this and writingPolls must
+        // be over before the outcome shows.
+        double writingSeconds = 0;
     };
     void setFirmwareBehaviour(int index, const FirmwareBehaviour& behaviour);
     // The last image the device assembled completely (empty if none).

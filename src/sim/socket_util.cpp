@@ -61,7 +61,10 @@ Fd openTcpListener(Ipv4 ip, uint16_t port, std::string* error) {
     }
     const int on = 1;
     ::setsockopt(fd.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    if (!bindTo(fd.get(), ip, port) || ::listen(fd.get(), 64) != 0) {
+    // The kernel's own cap: a PC that opens many exchanges to one device at
+    // once (or a flood) waits in the queue instead of having its connection
+    // dropped and retried a second later.
+    if (!bindTo(fd.get(), ip, port) || ::listen(fd.get(), SOMAXCONN) != 0) {
         if (error) *error = failure("cannot listen on TCP", ip, port);
         return {};
     }
@@ -116,7 +119,14 @@ bool sendDatagramVia(int sender, Ipv4 from, Ipv4 to, uint16_t port, const std::v
 
 Fd startConnectFrom(Ipv4 from, Ipv4 to, uint16_t port) {
     Fd fd(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    if (!fd.valid() || !bindTo(fd.get(), from, 0)) return {};
+    if (!fd.valid()) return {};
+    // Every reply is a connection of its own and the device closes it first,
+    // so its port sits in TIME_WAIT for a minute. Letting connect() choose
+    // the port by the whole address pair keeps a long upload (thousands of
+    // chunks from one device address) from running out of ports.
+    const int on = 1;
+    ::setsockopt(fd.get(), IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &on, sizeof on);
+    if (!bindTo(fd.get(), from, 0)) return {};
     const sockaddr_in peer = makeAddress(to, port);
     if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != 0 &&
         errno != EINPROGRESS) {

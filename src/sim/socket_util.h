@@ -35,7 +35,8 @@ sockaddr_in makeAddress(Ipv4 ip, uint16_t port);
 Ipv4 addressOf(const sockaddr_in& address);
 std::string describeEndpoint(Ipv4 ip, uint16_t port);  // "127.0.0.2:9001"
 
-// A listening TCP socket with SO_REUSEADDR; invalid with a reason on failure.
+// A listening TCP socket with SO_REUSEADDR and the largest backlog the
+// kernel allows; invalid with a reason on failure.
 Fd openTcpListener(Ipv4 ip, uint16_t port, std::string* error);
 // The shared UDP socket on which the broadcast commands arrive.
 Fd openUdpReceiver(Ipv4 ip, uint16_t port, std::string* error);
