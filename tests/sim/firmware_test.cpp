@@ -195,6 +195,45 @@ TEST_F(FirmwareTest, AWholeImageIsWrittenAndChangesTheVersionOfItsType) {
     }
 }
 
+// A flash write that takes time: polls answer "writing" until the time is
+// over and the counted polls are spent, whichever comes later.
+TEST_F(FirmwareTest, AWriteThatTakesTimeAnswersWritingUntilItIsOver) {
+    struct Case {
+        const char* what;
+        Simulator::FirmwareBehaviour behaviour;
+        uint8_t outcome;
+    };
+    const std::vector<Case> cases = {
+        {"time alone", {0, true, "RX 5", 1.0}, 2},
+        {"a fraction of a second, then failure", {0, false, "", 0.5}, 3},
+        {"the polls outlast the time", {12, true, "", 0.2}, 2},
+    };
+    constexpr auto kPollGap = milliseconds(50);
+    startWith(makeFleet(0, static_cast<int>(cases.size()), 35, kFirstIp));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const int device = static_cast<int>(i);
+        sim->setFirmwareBehaviour(device, c.behaviour);
+        const Bytes image = imageOf(1000);
+        const auto lastChunkSent = std::chrono::steady_clock::now();
+        ASSERT_EQ(sendChunk(device, {kRxFirmware, 1000, 0, 1000, 1000}, image), status(37, 0));
+
+        int writing = 0;
+        std::string answer = poll(device);
+        while (answer == status(39, 1) && writing < 1000) {
+            ++writing;
+            std::this_thread::sleep_for(kPollGap);
+            answer = poll(device);
+        }
+        const auto outcomeAfter = std::chrono::steady_clock::now() - lastChunkSent;
+        EXPECT_EQ(answer, status(39, c.outcome));
+        EXPECT_GE(writing, std::max(c.behaviour.writingPolls, 1)) << "the first poll finds the device writing";
+        EXPECT_GE(outcomeAfter, std::chrono::duration<double>(c.behaviour.writingSeconds));
+        EXPECT_EQ(poll(device), status(39, c.outcome));  // and it stays
+    }
+}
+
 TEST_F(FirmwareTest, ChunkFaultsStrikeBeforeTheDeviceTakesTheChunk) {
     using Kind = Simulator::ChunkFaultKind;
     struct Case {

@@ -114,7 +114,7 @@ uint16_t freeUdpPort() { return freePort(SOCK_DGRAM, kPcIp); }
 RawPc::RawPc() : start_(Clock::now()) {
     udp_ = boundSocket(SOCK_DGRAM, 0);
     tcp_ = boundSocket(SOCK_STREAM, 0);
-    ::listen(tcp_, 64);
+    ::listen(tcp_, SOMAXCONN);  // many devices may connect back at once
     udpPort_ = localPort(udp_);
     tcpPort_ = localPort(tcp_);
     // Hundreds of devices may answer at once; this PC is about the
