@@ -9,7 +9,7 @@
 namespace kweave::sim {
 
 // The milliseconds one answer waits: latency.ms plus a uniform 0..jitterMs
-// (negative parts count as 0).
+// (negative parts count as 0, each part is at most a day).
 int drawLatencyMs(const ReplyLatency& latency, std::minstd_rand& random);
 
 }  // namespace kweave::sim
