@@ -75,6 +75,9 @@ namespace {
 constexpr OptionHelp kCheckOptions[] = {
     {"--time N", kScanTimeText},
     {"--json", "print the problems as JSON"},
+    {"--parallel N",
+     "taken as by the other fleet commands, 1 to 64; check sends nothing but\n"
+     "the scan, so there is nothing to share out"},
     {"--verbose", kVerboseText},
 };
 constexpr ExampleHelp kCheckExamples[] = {
@@ -84,7 +87,7 @@ constexpr ExampleHelp kCheckExamples[] = {
 }  // namespace
 
 extern const CommandSpec kCheckCommand = {
-    .help = {"check", "kweave check [--time N] [--json] [--verbose]",
+    .help = {"check", "kweave check [--time N] [--json] [--parallel N] [--verbose]",
              "scan and report routing and addressing problems with the devices\n"
              "involved; exit code 1 when there are any",
              "Scans and reports: transmitters sharing a group ID, receivers whose\n"

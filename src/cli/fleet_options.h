@@ -6,10 +6,15 @@
 
 namespace kweave::cli {
 
+// How many devices a fleet command works on at once (--parallel N).
+inline constexpr int kDefaultParallel = 8;
+inline constexpr int kMaxParallel = 64;
+
 struct FleetOptions {
     int seconds = 3;  // scan time
     bool json = false;
     bool verbose = false;
+    int parallel = kDefaultParallel;
 };
 
 // kweave inventory [--json | --csv]

@@ -8,16 +8,18 @@ FleetProgress::FleetProgress(std::FILE* stream, const char* verb, int total, boo
     : stream_(stream), verb_(verb), total_(total), terminal_(!verbose && isTerminal(stream)) {}
 
 FleetProgress::~FleetProgress() {
-    if (!shown_) return;
+    if (shownIndex_ < 0) return;
     std::fputs("\r\x1b[K", stream_);  // back to the start, line cleared
     std::fflush(stream_);
 }
 
 void FleetProgress::show(int index) {
     if (!terminal_) return;
+    const std::lock_guard lock(mutex_);
+    if (index <= shownIndex_) return;
     std::fprintf(stream_, "\r%s device %d of %d\x1b[K", verb_, index + 1, total_);
     std::fflush(stream_);
-    shown_ = true;
+    shownIndex_ = index;
 }
 
 }  // namespace kweave::cli

@@ -2,18 +2,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 #include "cli_output.h"
 #include "common_args.h"
-#include "device_name.h"
 #include "device_session.h"
 #include "firmware_outcome.h"
 #include "fleet_args.h"
 #include "fleet_scan.h"
 #include "fleet_upgrade_output.h"
+#include "fleet_upgrade_view.h"
+#include "firmware_job.h"
 #include "interrupt_guard.h"
-#include "mac_text.h"
-#include "name_field.h"
+#include "parallel_devices.h"
 #include "network_settings.h"
 #include "text_table.h"
 #include "upgrade_command.h"
@@ -62,12 +63,6 @@ bool parseFleetUpgradeArgs(const ArgList& args, FleetUpgradeOptions& options, st
 
 namespace {
 
-std::string deviceLabel(const DeviceEntry& device) {
-    return std::string(isTransmitter(device) ? "Tx " : "Rx ") + std::to_string(device.deviceId) + " \"" +
-           singleLine(core::nameFieldText(device.name)) + "\" " + formatIpv4(device.ipAddress) + " (" +
-           core::macText(device.mac) + ")";
-}
-
 std::vector<DeviceEntry> targetsOf(const std::vector<DeviceEntry>& devices, bool transmitters) {
     std::vector<DeviceEntry> targets;
     for (const DeviceEntry& device : devices) {
@@ -76,47 +71,71 @@ std::vector<DeviceEntry> targetsOf(const std::vector<DeviceEntry>& devices, bool
     return targets;
 }
 
-// Confirms the device answers at its address, then uploads; the progress
-// goes to err.
+constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
+
+// Confirms the device answers at its address, then uploads; live tells the
+// view where it is.
 DeviceUpgrade upgradeOne(const DeviceEntry& device, const FleetUpgradeOptions& options,
-                         const std::vector<uint8_t>& image, const PcSubnet& subnet, std::FILE* err) {
+                         const std::vector<uint8_t>& image, const PcSubnet& subnet, UpgradeLive& live) {
     DeviceUpgrade upgrade;
     upgrade.device = device;
     const auto start = std::chrono::steady_clock::now();
+    live.phase.store(UpgradeLive::Phase::Checking);
     const ProbeResult probe = probeDevice(device, subnet);
     if (probe.reach != Reach::Answered) {
         upgrade.result = UpgradeResult::Skipped;
         upgrade.message = "not sent: " + reachSentence(device, probe);
         return upgrade;
     }
-    UpgradeOptions single;
-    std::copy_n(device.ipAddress, 4, single.address.begin());
-    single.firmwareType = options.firmwareType;
-    upgrade.status = uploadWithProgress(single, image, err);
+    core::FirmwareTarget target;
+    std::copy_n(device.ipAddress, 4, target.address.begin());
+    target.firmwareType = options.firmwareType;
+    live.upload.offset.store(0);
+    live.upload.uploadStatus.store(UploadSending);
+    live.phase.store(UpgradeLive::Phase::Uploading);
+    core::uploadFirmware(target, image, &live.upload);
+    upgrade.status = live.upload.uploadStatus.load();
     upgrade.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     upgrade.result = upgrade.status == UploadSucceeded ? UpgradeResult::Upgraded : UpgradeResult::Failed;
     upgrade.message = core::uploadOutcomeSentence(upgrade.status);
     return upgrade;
 }
 
+UpgradeViewKind viewKind(const FleetUpgradeOptions& options, std::FILE* err) {
+    // The diagnostic lines of --verbose would break into a board's redraws.
+    return !options.fleet.verbose && isTerminal(err) ? UpgradeViewKind::Board : UpgradeViewKind::Log;
+}
+
+// Up to --parallel devices at once, started in order; this thread draws
+// their progress meanwhile. After Ctrl-C the devices under way finish and no
+// other starts.
 std::vector<DeviceUpgrade> upgradeAll(const std::vector<DeviceEntry>& targets, const FleetUpgradeOptions& options,
                                       const std::vector<uint8_t>& image, const PcSubnet& subnet, std::FILE* err) {
     const InterruptGuard interrupt;
-    std::vector<DeviceUpgrade> upgrades;
+    std::vector<DeviceUpgrade> upgrades(targets.size());
+    std::vector<UpgradeLive> live(targets.size());
+    FleetUpgradeView view(err, viewKind(options, err), targets, static_cast<int64_t>(image.size()),
+                          options.fleet.parallel > 1 && targets.size() > 1);
+    ParallelDevices devices(
+        targets.size(), options.fleet.parallel,
+        [&](size_t i) {
+            upgrades[i] = upgradeOne(targets[i], options, image, subnet, live[i]);
+            live[i].phase.store(UpgradeLive::Phase::Ended);
+        },
+        [&interrupt] { return interrupt.interrupted(); });
+    while (!devices.finished()) {
+        view.refresh(live, upgrades);
+        std::this_thread::sleep_for(kRedrawInterval);
+    }
+    devices.wait();
+    view.refresh(live, upgrades);
+    view.finish();
     bool stopAnnounced = false;
     for (size_t i = 0; i < targets.size(); ++i) {
-        const std::string counter = "[" + std::to_string(i + 1) + "/" + std::to_string(targets.size()) + "] ";
-        if (interrupt.interrupted()) {
-            if (!stopAnnounced) std::fprintf(err, "kweave: interrupted; the remaining devices are not upgraded\n");
-            stopAnnounced = true;
-            upgrades.push_back({targets[i], UpgradeResult::NotStarted, -1, "not started: interrupted", 0});
-            continue;
-        }
-        std::fprintf(err, "%s%s\n", counter.c_str(), deviceLabel(targets[i]).c_str());
-        std::fflush(err);
-        upgrades.push_back(upgradeOne(targets[i], options, image, subnet, err));
-        std::fprintf(err, "%s%s\n", counter.c_str(), upgrades.back().message.c_str());
-        std::fflush(err);
+        if (devices.started(i)) continue;
+        if (!stopAnnounced) std::fprintf(err, "kweave: interrupted; the remaining devices are not upgraded\n");
+        stopAnnounced = true;
+        upgrades[i] = {targets[i], UpgradeResult::NotStarted, -1, "not started: interrupted", 0};
     }
     return upgrades;
 }

@@ -1,6 +1,6 @@
 // kweave upgrade --all-tx|--all-rx <file>: the same image into every
-// transmitter or every receiver the scan finds, one after another, with a
-// summary at the end. The single-device form stays in upgrade_command.
+// transmitter or every receiver the scan finds, several at a time
+// (--parallel), with a summary in the scan's order at the end. The single-device form stays in upgrade_command.
 #pragma once
 
 #include <cstdio>

@@ -7,6 +7,7 @@
 #include "fleet_progress.h"
 #include "fleet_scan.h"
 #include "inventory_output.h"
+#include "parallel_devices.h"
 #include "shared_help.h"
 #include "text_table.h"
 
@@ -32,10 +33,10 @@ int runInventory(const InventoryOptions& options, std::FILE* out, std::FILE* err
     std::vector<InventoryRecord> records;
     {
         FleetProgress progress(err, "reading", static_cast<int>(devices.size()), options.fleet.verbose);
-        for (size_t i = 0; i < devices.size(); ++i) {
+        records = readEachDevice<InventoryRecord>(devices.size(), options.fleet.parallel, [&](size_t i) {
             progress.show(static_cast<int>(i));
-            records.push_back(readInventory(devices[i], subnet));
-        }
+            return readInventory(devices[i], subnet);
+        });
     }
     std::string text;
     if (options.fleet.json) text = formatInventoryJson(records);
@@ -58,6 +59,7 @@ constexpr OptionHelp kInventoryOptions[] = {
     {"--time N", kScanTimeText},
     {"--json", "print a JSON array, one object per device; values not read are null"},
     {"--csv", "print comma-separated values with a header line"},
+    {"--parallel N", kParallelText},
     {"--verbose", kVerboseText},
 };
 constexpr ExampleHelp kInventoryExamples[] = {
@@ -68,7 +70,7 @@ constexpr ExampleHelp kInventoryExamples[] = {
 }  // namespace
 
 extern const CommandSpec kInventoryCommand = {
-    .help = {"inventory", "kweave inventory [--time N] [--json | --csv] [--verbose]",
+    .help = {"inventory", "kweave inventory [--time N] [--json | --csv] [--parallel N] [--verbose]",
              "scan, then read every device's firmware versions, link, video lock,\n"
              "HDCP, IP configuration and DHCP",
              "Scans, then asks every device for its MAC address (so an address two\n"

@@ -1,6 +1,7 @@
 #include "progress_bar.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kweave::cli {
 namespace {
@@ -28,8 +29,8 @@ std::string progressLine(int64_t done, int64_t total, bool writing) {
     return bar;
 }
 
-ProgressBar::ProgressBar(std::FILE* stream, bool terminal, int64_t total)
-    : stream_(stream), terminal_(terminal), total_(total) {}
+ProgressBar::ProgressBar(std::FILE* stream, bool terminal, int64_t total, std::string linePrefix)
+    : stream_(stream), terminal_(terminal), total_(total), linePrefix_(std::move(linePrefix)) {}
 
 void ProgressBar::update(int64_t done, bool writing) {
     if (terminal_) {
@@ -39,13 +40,14 @@ void ProgressBar::update(int64_t done, bool writing) {
     const int tenth = percentOf(writing ? total_ : done, total_) / 10;
     if (tenth > lastTenth_ && !writing) {
         lastTenth_ = tenth;
-        std::fprintf(stream_, "sent %d%% (%lld of %lld bytes)\n", tenth * 10, static_cast<long long>(done),
+        std::fprintf(stream_, "%ssent %d%% (%lld of %lld bytes)\n", linePrefix_.c_str(), tenth * 10,
+                     static_cast<long long>(done),
                      static_cast<long long>(total_));
         std::fflush(stream_);
     }
     if (writing && !writingShown_) {
         writingShown_ = true;
-        std::fprintf(stream_, "image sent; the device is writing the firmware\n");
+        std::fprintf(stream_, "%simage sent; the device is writing the firmware\n", linePrefix_.c_str());
         std::fflush(stream_);
     }
 }

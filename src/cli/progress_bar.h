@@ -10,7 +10,9 @@ namespace kweave::cli {
 
 class ProgressBar {
 public:
-    ProgressBar(std::FILE* stream, bool terminal, int64_t total);
+    // linePrefix goes before each plain line, so a log of several devices
+    // under way at once says whose line it is.
+    ProgressBar(std::FILE* stream, bool terminal, int64_t total, std::string linePrefix = {});
 
     // done: bytes the device has accepted; writing: the image is complete
     // and the device is writing it to flash.
@@ -24,6 +26,7 @@ private:
     std::FILE* stream_;
     bool terminal_;
     int64_t total_;
+    std::string linePrefix_;
     std::string shown_;     // terminal: the line on screen
     int lastTenth_ = -1;    // plain: the last tenth reported
     bool writingShown_ = false;

@@ -106,7 +106,7 @@ int runUpgrade(const UpgradeOptions& options, std::FILE* out, std::FILE* err) {
 
 namespace {
 
-constexpr const char* kFleetOnlyOptions[] = {"--dry-run", "--time", "--json"};
+constexpr const char* kFleetOnlyOptions[] = {"--dry-run", "--time", "--json", "--parallel"};
 
 // --all-tx or --all-rx make it a fleet upgrade, otherwise it is the
 // single-device one; a usage error of either shows the synopsis of upgrade.
@@ -128,12 +128,16 @@ constexpr OptionHelp kUpgradeOptions[] = {
     {"--dry-run", "with --all-tx or --all-rx: list the devices that would be upgraded, send nothing"},
     {"--time N", kScanTimeText},
     {"--json", "with --all-tx or --all-rx: print the targets or the summary as JSON"},
+    {"--parallel N",
+     "with --all-tx or --all-rx: upgrade up to N devices at once, 1 to 64\n"
+     "(default 8); --parallel 1 upgrades one after another"},
     {"--verbose", kVerboseText},
 };
 constexpr ExampleHelp kUpgradeExamples[] = {
     {"kweave upgrade 192.168.1.20 tx_fw.pkg --type tx", "one transmitter's firmware"},
     {"kweave upgrade --all-rx rx_fw.pkg --dry-run", "which receivers a fleet upgrade would reach"},
     {"kweave upgrade --all-tx enc_fw.bin --type encoder", "the encoder firmware of every transmitter"},
+    {"kweave upgrade --all-rx rx_fw.pkg --parallel 16", "sixteen receivers at a time"},
 };
 
 }  // namespace
@@ -141,17 +145,18 @@ constexpr ExampleHelp kUpgradeExamples[] = {
 extern const CommandSpec kUpgradeCommand = {
     .help = {"upgrade",
              "kweave upgrade <ip> <file> --type tx|encoder|rx [--verbose]\n"
-             "kweave upgrade --all-tx|--all-rx <file> [--type tx|encoder] [--dry-run] [--time N] [--json] [--verbose]",
+             "kweave upgrade --all-tx|--all-rx <file> [--type tx|encoder] [--dry-run] [--time N] [--json] [--parallel N] [--verbose]",
              "upload a firmware image to one device, or to every transmitter or\n"
-             "receiver one after another",
+             "receiver, several at a time",
              "Uploads the image in chunks and waits until the device has written it;\n"
              "progress goes to standard error. With --all-tx or --all-rx it scans\n"
-             "first, then upgrades the devices of that kind one after another, shows\n"
-             "which device of how many is under way, and ends with a summary table.\n"
-             "A device that does not answer at its address, or where another device\n"
-             "answers, is skipped; so are devices outside the PC's subnet. Ctrl-C\n"
-             "stops after the device under way. The exit code is 1 when any device\n"
-             "was not upgraded.",
+             "first, then upgrades the devices of that kind, up to --parallel of them\n"
+             "at once in the order of the scan, shows which devices of how many are\n"
+             "under way, and ends with a summary table in that order. A device that\n"
+             "does not answer at its address, or where another device answers, is\n"
+             "skipped; so are devices outside the PC's subnet. Ctrl-C lets the\n"
+             "devices under way finish and starts no other. The exit code is 1 when\n"
+             "any device was not upgraded.",
              kUpgradeOptions, kUpgradeExamples},
     .run = runUpgradeCommand,
 };

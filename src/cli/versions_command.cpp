@@ -7,6 +7,7 @@
 #include "fleet_json.h"
 #include "fleet_progress.h"
 #include "fleet_scan.h"
+#include "parallel_devices.h"
 #include "shared_help.h"
 #include "text_table.h"
 
@@ -125,10 +126,10 @@ int runVersions(const FleetOptions& options, std::FILE* out, std::FILE* err) {
     std::vector<VersionRecord> records;
     {
         FleetProgress progress(err, "reading", static_cast<int>(devices.size()), options.verbose);
-        for (size_t i = 0; i < devices.size(); ++i) {
+        records = readEachDevice<VersionRecord>(devices.size(), options.parallel, [&](size_t i) {
             progress.show(static_cast<int>(i));
-            records.push_back(readVersions(devices[i], subnet));
-        }
+            return readVersions(devices[i], subnet);
+        });
     }
     const std::string text = options.json ? formatVersionsJson(records) : formatVersionsText(records, isTerminal(out));
     if (const int failure = writeResult(text, out, err); failure != 0) return failure;
@@ -146,6 +147,7 @@ namespace {
 constexpr OptionHelp kVersionsOptions[] = {
     {"--time N", kScanTimeText},
     {"--json", "print the versions, the common ones and the odd ones out as JSON"},
+    {"--parallel N", kParallelText},
     {"--verbose", kVerboseText},
 };
 constexpr ExampleHelp kVersionsExamples[] = {
@@ -155,7 +157,7 @@ constexpr ExampleHelp kVersionsExamples[] = {
 }  // namespace
 
 extern const CommandSpec kVersionsCommand = {
-    .help = {"versions", "kweave versions [--time N] [--json] [--verbose]",
+    .help = {"versions", "kweave versions [--time N] [--json] [--parallel N] [--verbose]",
              "a table of the Tx, encoder and Rx firmware versions with the odd ones\n"
              "out marked",
              "Scans and reads every device's firmware versions. In each column (Tx\n"

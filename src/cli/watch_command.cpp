@@ -1,12 +1,14 @@
 #include "watch_command.h"
 
 #include <chrono>
+#include <mutex>
 
 #include "command_table.h"
 #include "device_session.h"
 #include "fleet_args.h"
 #include "fleet_scan.h"
 #include "interrupt_guard.h"
+#include "parallel_devices.h"
 #include "shared_help.h"
 #include "text_table.h"
 #include "watch_display.h"
@@ -27,34 +29,51 @@ struct Watched {
 // Devices whose address another device answers, or that only commands by
 // MAC reach, keep the state found at the start: reading them by IP would
 // show someone else's state or nothing at all.
-std::vector<Watched> prepare(const std::vector<DeviceEntry>& devices) {
+std::vector<Watched> prepare(const std::vector<DeviceEntry>& devices, int parallel) {
     const PcSubnet subnet = currentPcSubnet();
-    std::vector<Watched> watched;
-    for (const DeviceEntry& device : devices) {
+    return readEachDevice<Watched>(devices.size(), parallel, [&](size_t i) {
         Watched w;
-        w.device = device;
-        const ProbeResult probe = probeDevice(device, subnet);
+        w.device = devices[i];
+        const ProbeResult probe = probeDevice(devices[i], subnet);
         if (probe.reach == Reach::OtherDevice || probe.reach == Reach::OutsideSubnet) {
             w.polled = false;
             WatchState state;
             state.reach = probe.reach;
             w.shown = state;
         }
-        watched.push_back(w);
-    }
-    return watched;
+        return w;
+    });
 }
 
-// One refresh; a change is shown as soon as it is read.
-void refresh(std::vector<Watched>& watched, WatchDisplay& display, const InterruptGuard& interrupt) {
-    for (size_t i = 0; i < watched.size() && !interrupt.interrupted(); ++i) {
-        Watched& w = watched[i];
-        if (!w.polled) continue;
-        const WatchState state = pollDevice(w.device);
-        if (w.shown == state) continue;
-        w.shown = state;
-        display.show(i, state);
-    }
+// One refresh. The devices are read side by side; a change is shown as
+// soon as every device before it has been read too, so the rows and lines
+// come in device order whatever --parallel is. After Ctrl-C no further
+// device is read.
+void refresh(std::vector<Watched>& watched, WatchDisplay& display, const InterruptGuard& interrupt, int parallel) {
+    std::vector<std::optional<WatchState>> states(watched.size());
+    std::vector<bool> read(watched.size(), false);
+    size_t nextShown = 0;
+    std::mutex showing;
+    const auto showReadPrefix = [&] {
+        for (; nextShown < watched.size() && read[nextShown]; ++nextShown) {
+            Watched& w = watched[nextShown];
+            if (!states[nextShown] || w.shown == states[nextShown]) continue;
+            w.shown = states[nextShown];
+            display.show(nextShown, *w.shown);
+        }
+    };
+    ParallelDevices(
+        watched.size(), parallel,
+        [&](size_t i) {
+            std::optional<WatchState> state;
+            if (watched[i].polled) state = pollDevice(watched[i].device);
+            const std::lock_guard lock(showing);
+            states[i] = state;
+            read[i] = true;
+            showReadPrefix();
+        },
+        [&interrupt] { return interrupt.interrupted(); })
+        .wait();
 }
 
 }  // namespace
@@ -77,7 +96,7 @@ int runWatch(const WatchOptions& options, std::FILE* out, std::FILE* err) {
         return 1;
     }
     if (interrupt.interrupted()) return 0;
-    std::vector<Watched> watched = prepare(devices);
+    std::vector<Watched> watched = prepare(devices, options.fleet.parallel);
     const WatchOutput mode =
         options.fleet.json ? WatchOutput::Json : (isTerminal(out) ? WatchOutput::Table : WatchOutput::Lines);
     // Before the table: a line on the screen after it would shift the rows.
@@ -89,7 +108,7 @@ int runWatch(const WatchOptions& options, std::FILE* out, std::FILE* err) {
     }
     for (int round = 1; display.healthy() && !interrupt.interrupted(); ++round) {
         const auto start = std::chrono::steady_clock::now();
-        refresh(watched, display, interrupt);
+        refresh(watched, display, interrupt, options.fleet.parallel);
         if (options.count > 0 && round >= options.count) break;
         const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         if (spent < kRefreshInterval) interrupt.sleepFor(kRefreshInterval - spent);
@@ -107,6 +126,7 @@ constexpr OptionHelp kWatchOptions[] = {
     {"--time N", kScanTimeText},
     {"--count N", "stop after N refreshes instead of at Ctrl-C"},
     {"--json", "print one JSON object per line for every device whose state changed"},
+    {"--parallel N", kParallelText},
     {"--verbose", kVerboseText},
 };
 constexpr ExampleHelp kWatchExamples[] = {
@@ -117,7 +137,7 @@ constexpr ExampleHelp kWatchExamples[] = {
 }  // namespace
 
 extern const CommandSpec kWatchCommand = {
-    .help = {"watch", "kweave watch [--time N] [--count N] [--json] [--verbose]",
+    .help = {"watch", "kweave watch [--time N] [--count N] [--json] [--parallel N] [--verbose]",
              "a live table of link, video lock, HDCP and, for receivers, the\n"
              "transmitter shown; refreshed once a second until Ctrl-C",
              "Scans, then asks every device once a second for its link, video lock\n"

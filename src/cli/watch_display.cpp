@@ -1,36 +1,10 @@
 #include "watch_display.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <ctime>
 
+#include "terminal_screen.h"
+
 namespace kweave::cli {
-namespace {
-
-winsize terminalSize(std::FILE* out) {
-    winsize size{};
-    if (ioctl(fileno(out), TIOCGWINSZ, &size) != 0) return {};
-    return size;
-}
-
-// A row wider than the screen would wrap and throw off the cursor moves
-// that find it again.
-std::string cutToWidth(const std::string& line, size_t columns) {
-    if (columns == 0) return line;
-    size_t shown = 0;
-    size_t start = 0;
-    while (start < line.size()) {
-        size_t next = start + 1;
-        while (next < line.size() && (static_cast<unsigned char>(line[next]) & 0xC0) == 0x80) ++next;
-        shown += displayWidth(std::string_view(line).substr(start, next - start));
-        if (shown >= columns) return line.substr(0, start);  // the last column stays free: no wrap
-        start = next;
-    }
-    return line;
-}
-
-}  // namespace
 
 std::string localTimestamp() {
     const std::time_t now = std::time(nullptr);
@@ -44,11 +18,11 @@ std::string localTimestamp() {
 WatchDisplay::WatchDisplay(std::FILE* out, WatchOutput mode, const std::vector<DeviceEntry>& devices)
     : out_(out), mode_(mode), devices_(devices), names_(devices), widths_(watchWidths(devices, names_)) {
     if (mode_ != WatchOutput::Table) return;
-    const winsize size = terminalSize(out);
-    screenColumns_ = size.ws_col;
+    const ScreenSize size = screenSize(out);
+    screenColumns_ = size.columns;
     // Rows scrolled off the top cannot be found again: a table taller than
     // the screen is shown as lines instead.
-    if (size.ws_row != 0 && devices_.size() + 2 > size.ws_row) mode_ = WatchOutput::Lines;
+    if (size.rows != 0 && devices_.size() + 2 > size.rows) mode_ = WatchOutput::Lines;
 }
 
 void WatchDisplay::write(const std::string& text) {

@@ -1,7 +1,7 @@
 // kweave upgrade --all-tx|--all-rx: one image into every device of a kind,
-// one after another, on a simulated fleet of 8 transmitters and 24
-// receivers; failures are summed up, not hidden, and Ctrl-C stops between
-// devices.
+// several at a time, on a simulated fleet of 8 transmitters and 24
+// receivers; failures are summed up, not hidden, and Ctrl-C lets the
+// devices under way finish and starts no other.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -9,7 +9,9 @@
 #include <csignal>
 #include <future>
 #include <map>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -145,27 +147,81 @@ TEST_F(FleetUpgradeTest, DryRunListsTheTargetsAndSendsOnlyTheScan) {
     for (const sim::RecordedRequest& r : lan_.sim().requests()) EXPECT_EQ(r.code, kDiscovery);
 }
 
-TEST_F(FleetUpgradeTest, CtrlCFinishesTheDeviceUnderWayAndStartsNoOther) {
-    // Each upgrade writes for a while, so the interrupt lands during the first.
+TEST_F(FleetUpgradeTest, CtrlCFinishesTheDevicesUnderWayAndStartsNoOther) {
+    // Each upgrade writes for a while, so the interrupt lands while the
+    // first devices are under way.
     sim::Simulator::FirmwareBehaviour slow;
     slow.writingPolls = 15;
     for (int i = rx(1); i <= rx(kRx); ++i) lan_.sim().setFirmwareBehaviour(i, slow);
+    const auto receiversSent = [&] {
+        int sent = 0;
+        for (int i = rx(1); i <= rx(kRx); ++i) sent += chunkReached(i) ? 1 : 0;
+        return sent;
+    };
 
-    auto run = std::async(std::launch::async, [&] {
-        return runKweave({"upgrade", "--all-rx", image_.path(), "--time", "1", "--json"});
-    });
-    while (lan_.sim().requestCount(kChunk) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::raise(SIGINT);
-    const CliRun result = run.get();
+    for (const int parallel : {1, 4}) {
+        SCOPED_TRACE(parallel);
+        lan_.sim().clearRequests();
+        auto run = std::async(std::launch::async, [&] {
+            return runKweave({"upgrade", "--all-rx", image_.path(), "--time", "1", "--json", "--parallel",
+                              std::to_string(parallel)});
+        });
+        while (receiversSent() < parallel) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::raise(SIGINT);
+        const CliRun result = run.get();
 
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_THAT(result.err, HasSubstr("interrupted; the remaining devices are not upgraded"));
-    const Json summary = parsedJson(result.out);
-    EXPECT_EQ(member(summary, "upgraded").get<int64_t>(), 1);
-    EXPECT_EQ(member(summary, "notStarted").get<int64_t>(), kRx - 1);
-    int withImage = 0;
-    for (int i = rx(1); i <= rx(kRx); ++i) withImage += lan_.sim().uploadedImage(i).empty() ? 0 : 1;
-    EXPECT_EQ(withImage, 1);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_THAT(result.err, HasSubstr("interrupted; the remaining devices are not upgraded"));
+        const Json summary = parsedJson(result.out);
+        EXPECT_EQ(member(summary, "upgraded").get<int64_t>(), parallel);
+        EXPECT_EQ(member(summary, "notStarted").get<int64_t>(), kRx - parallel);
+        // Devices start in the summary's order: the first ones ran to the end.
+        const auto& results = member(summary, "results");
+        ASSERT_EQ(results.size(), static_cast<size_t>(kRx));
+        for (size_t i = 0; i < results.size(); ++i) {
+            const bool ran = i < static_cast<size_t>(parallel);
+            EXPECT_EQ(member(results[i], "result").get<std::string>(), ran ? "upgraded" : "not-started") << i;
+        }
+        EXPECT_EQ(receiversSent(), parallel);
+    }
+}
+
+// Not on a terminal, the progress is a log of whole lines; with several
+// devices at once each line says whose it is, one at a time it reads as
+// it always did.
+TEST_F(FleetUpgradeTest, ProgressLogLinesStayWholeAndSayWhoseTheyAre) {
+    struct Case {
+        std::string parallel;
+        bool counterOnEveryLine;
+    };
+    const Case cases[] = {{"1", false}, {"8", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.parallel);
+        const CliRun run = runKweave({"upgrade", "--all-rx", image_.path(), "--time", "1", "--parallel", c.parallel});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::regex line(
+            R"((\[(\d+)/24\] )?(Rx \d+ ".*" 127\.0\.0\.\d+ \([0-9A-F]{12}\)|sent \d+% \(\d+ of 20000 bytes\)|)"
+            R"(image sent; the device is writing the firmware|upgrade finished successfully))");
+        std::map<std::string, std::vector<std::string>> byDevice;
+        std::istringstream lines(run.err);
+        std::string device;
+        for (std::string text; std::getline(lines, text);) {
+            std::smatch match;
+            ASSERT_TRUE(std::regex_match(text, match, line)) << "not a whole line: " << text;
+            // One at a time, the upload's lines belong to the device announced last.
+            if (match[2].matched) device = match[2];
+            else EXPECT_FALSE(c.counterOnEveryLine) << text;
+            byDevice[device].push_back(match[3]);
+        }
+        ASSERT_EQ(byDevice.size(), static_cast<size_t>(kRx));
+        for (const auto& [counter, texts] : byDevice) {
+            SCOPED_TRACE(counter);
+            ASSERT_GE(texts.size(), 3u);
+            EXPECT_THAT(texts.front(), ::testing::StartsWith("Rx "));
+            EXPECT_EQ(texts[1], "sent 0% (0 of 20000 bytes)");
+            EXPECT_EQ(texts.back(), "upgrade finished successfully");
+        }
+    }
 }
 
 }  // namespace

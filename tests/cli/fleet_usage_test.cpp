@@ -63,6 +63,44 @@ TEST_F(FleetUsageTest, UsageErrorsExitTwoNamingTheProblemAndSendNothing) {
     EXPECT_TRUE(lan_.sim().requests().empty());
 }
 
+TEST_F(FleetUsageTest, ParallelTakesAWholeNumberFromOneTo64) {
+    const ImageFile image(100);
+    const std::vector<std::vector<std::string>> commands = {
+        {"inventory"}, {"versions"}, {"check"}, {"watch"}, {"upgrade", "--all-rx", image.path()}};
+    struct Bad {
+        std::vector<std::string> words;
+        std::string message;
+    };
+    const Bad bad[] = {
+        {{"--parallel", "0"}, "--parallel expects whole numbers from 1 to 64, got \"0\""},
+        {{"--parallel", "65"}, "--parallel expects whole numbers from 1 to 64, got \"65\""},
+        {{"--parallel=-2"}, "--parallel expects whole numbers from 1 to 64, got \"-2\""},
+        {{"--parallel", "2.5"}, "--parallel expects whole numbers from 1 to 64, got \"2.5\""},
+        {{"--parallel", "eight"}, "--parallel expects whole numbers from 1 to 64, got \"eight\""},
+        {{"--parallel", ""}, "--parallel expects whole numbers from 1 to 64, got \"\""},
+    };
+    for (const auto& command : commands) {
+        for (const Bad& b : bad) {
+            std::vector<std::string> args = command;
+            args.insert(args.end(), b.words.begin(), b.words.end());
+            SCOPED_TRACE(::testing::PrintToString(args));
+            const CliRun run = runKweave(args);
+            EXPECT_EQ(run.exitCode, 2);
+            EXPECT_THAT(run.err, StartsWith("kweave: " + b.message + "\nusage: kweave " + command.front()));
+            EXPECT_EQ(run.out, "");
+        }
+        std::vector<std::string> missing = command;
+        missing.emplace_back("--parallel");
+        const CliRun run = runKweave(missing);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_THAT(run.err, StartsWith("kweave: " + command.front() + ": --parallel needs a value\n"));
+    }
+    const CliRun single = runKweave({"upgrade", "127.0.0.2", image.path(), "--type", "rx", "--parallel", "4"});
+    EXPECT_EQ(single.exitCode, 2);
+    EXPECT_THAT(single.err, StartsWith("kweave: --parallel works with --all-tx or --all-rx only\n"));
+    EXPECT_TRUE(lan_.sim().requests().empty());
+}
+
 std::string firstLine(std::string_view text) { return std::string(text.substr(0, text.find('\n'))); }
 
 // What roff makes of a plain line: hyphens and backslashes escaped.

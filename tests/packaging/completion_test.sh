@@ -45,7 +45,8 @@ kweave set-by-mac 001A2B3C4D5E |group id name
 kweave ip 001A2B3C4D5E --dhcp |off on
 kweave upgrade 192.168.1.20 tx_fw.pkg --type |encoder rx tx
 kweave upgrade --all-rx tx|tx_fw.pkg
-kweave upgrade --|--all-rx --all-tx --dry-run --json --time --type --verbose
+kweave upgrade --|--all-rx --all-tx --dry-run --json --parallel --time --type --verbose
+kweave watch --parallel |
 kweave mode |apply capture delete diff export import list show
 kweave mode import s|site.xml
 kweave mode apply Evening --file s|site.xml

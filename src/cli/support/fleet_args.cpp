@@ -26,6 +26,7 @@ bool parseFleetCommon(const ArgList& args, std::string_view command, bool positi
     }
     FleetOptions parsed;
     if (!wholeOption(args, "--time", kMinScanSeconds, kMaxScanSeconds, parsed.seconds, error)) return false;
+    if (!wholeOption(args, "--parallel", 1, kMaxParallel, parsed.parallel, error)) return false;
     parsed.json = args.has("--json");
     parsed.verbose = args.has("--verbose");
     out = parsed;

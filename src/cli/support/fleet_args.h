@@ -1,5 +1,6 @@
-// The options every fleet command shares: --time N for the scan, --json,
-// --verbose. Each parser returns false with a one-line reason in error.
+// The options every fleet command shares: --time N for the scan,
+// --parallel N, --json, --verbose. Each parser returns false with a
+// one-line reason in error.
 #pragma once
 
 #include <string>
@@ -11,7 +12,7 @@
 
 namespace kweave::cli {
 
-// Reads --time, --json and --verbose; refuses positional arguments unless
+// Reads --time, --parallel, --json and --verbose; refuses positional arguments unless
 // positionalsAllowed (the command checks those itself).
 bool parseFleetCommon(const ArgList& args, std::string_view command, bool positionalsAllowed, FleetOptions& out,
                       std::string& error);
