@@ -53,6 +53,13 @@ uint16_t freePortPair() {
     throw std::runtime_error("no port free for both TCP and UDP");
 }
 
+uint16_t freePortPairOtherThan(uint16_t taken) {
+    for (;;) {
+        const uint16_t port = freePortPair();
+        if (port != taken) return port;
+    }
+}
+
 PortHolder::PortHolder(Kind kind, uint16_t port) : fd_(bindSocket(kind == Tcp ? SOCK_STREAM : SOCK_DGRAM, port)) {
     if (fd_ >= 0 && kind == Tcp) listen(fd_, 1);
 }

@@ -8,6 +8,9 @@ namespace kweave::sim {
 // A port number that is free for TCP and for UDP on every local address, so
 // one number serves a TCP,UDP pair (the device link binds 0.0.0.0).
 uint16_t freePortPair();
+// A free pair that is not `taken`: when ports are scarce the kernel hands out
+// the port it just gave again, and two roles must not share one.
+uint16_t freePortPairOtherThan(uint16_t taken);
 
 // Keeps a port taken on every local address (a listening TCP socket or a
 // bound UDP socket) for its lifetime. held() is false when someone else has

@@ -29,13 +29,6 @@ std::string readAll(std::FILE* file) {
 
 std::string portPair(uint16_t port) { return std::to_string(port) + "," + std::to_string(port); }
 
-uint16_t portOtherThan(uint16_t taken) {
-    for (;;) {
-        const uint16_t port = freePortPair();
-        if (port != taken) return port;
-    }
-}
-
 }  // namespace
 
 CliRun runKweave(const std::vector<std::string>& args) {
@@ -87,7 +80,7 @@ SimulatedLan::SimulatedLan(std::vector<sim::SimDevice> devices) {
     std::string error;
     sim_ = sim::startOnFreePorts(devices, [&](sim::SimOptions& options) {
         pcPort_ = freePortPair();
-        devicePort = portOtherThan(pcPort_);
+        devicePort = freePortPairOtherThan(pcPort_);
         options.udpListenAddress = {127, 0, 0, 1};
         options.deviceTcpPort = devicePort;
         options.deviceUdpPort = devicePort;

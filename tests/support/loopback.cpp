@@ -39,12 +39,7 @@ NetworkSettings loopbackSettings() {
     NetworkSettings settings;
     settings.localIp = Ipv4{127, 0, 0, 1};
     settings.pcTcpPort = settings.pcUdpPort = sim::freePortPair();
-    // When the machine's ports are scarce (tens of thousands of closed
-    // connections waiting out their minute), the kernel hands out the same
-    // free port again at once; the devices must not take the PC's.
-    do {
-        settings.deviceTcpPort = settings.deviceUdpPort = sim::freePortPair();
-    } while (settings.deviceTcpPort == settings.pcTcpPort);
+    settings.deviceTcpPort = settings.deviceUdpPort = sim::freePortPairOtherThan(settings.pcTcpPort);
     settings.broadcast = Ipv4{127, 0, 0, 1};
     return settings;
 }
