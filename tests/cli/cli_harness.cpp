@@ -80,7 +80,7 @@ SimulatedLan::SimulatedLan(std::vector<sim::SimDevice> devices) {
     std::string error;
     sim_ = sim::startOnFreePorts(devices, [&](sim::SimOptions& options) {
         pcPort_ = freePortPair();
-        devicePort = freePortPairOtherThan(pcPort_);
+        devicePort = sim::freePortPairOtherThan(pcPort_);
         options.udpListenAddress = {127, 0, 0, 1};
         options.deviceTcpPort = devicePort;
         options.deviceUdpPort = devicePort;
