@@ -12,11 +12,9 @@
 
 #include "devicelink.h"
 #include "diagnostics.h"
-#include "transport_config.h"
-#include "transport_state.h"
+#include "link_context.h"
 
-using kweave::diagPrintf;
-
+namespace kweave {
 namespace {
 
 constexpr int kConnectWaitMs = 1000;
@@ -27,12 +25,11 @@ struct Destination {
     uint8_t localIp[4] = {};
 };
 
-Destination destinationFor(const uint8_t dest[4], int kind) {
-    auto& s = kweave::transport::state();
+Destination destinationFor(LinkContext& s, const uint8_t dest[4], int kind) {
     std::lock_guard lock(s.settingsMutex);
     Destination d;
     d.address.sin_family = AF_INET;
-    const bool broadcast = std::memcmp(dest, kweave::kLimitedBroadcast.data(), 4) == 0;
+    const bool broadcast = std::memcmp(dest, kLimitedBroadcast.data(), 4) == 0;
     std::memcpy(&d.address.sin_addr, broadcast ? s.settings.broadcast.data() : dest, 4);
     d.address.sin_port = htons(kind == SocketTcp ? s.settings.deviceTcpPort : s.settings.deviceUdpPort);
     d.replyPort = kind == SocketTcp ? s.settings.pcTcpPort : s.settings.pcUdpPort;
@@ -48,7 +45,7 @@ void setBlocking(int fd, bool blocking) {
 // The connect gets the same one-second bound as the writability wait: a
 // device that does not answer must not hold the exchange for the platform's
 // own connect timeout (minutes on Linux).
-bool connectTcp(int fd, const sockaddr_in& address) {
+bool connectTcp(LinkContext& link, int fd, const sockaddr_in& address) {
     setBlocking(fd, false);
     connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
     pollfd waitFor{fd, POLLOUT, 0};
@@ -57,21 +54,21 @@ bool connectTcp(int fd, const sockaddr_in& address) {
         ready = poll(&waitFor, 1, kConnectWaitMs);
     } while (ready < 0 && errno == EINTR);
     if (ready == 0) {
-        diagPrintf("connect error\n");
+        linkPrintf(link, "connect error\n");
         return false;
     }
-    diagPrintf("result = %d\n", ready);
+    linkPrintf(link, "result = %d\n", ready);
     setBlocking(fd, true);
     const timeval sendLimit{1, 0};
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof sendLimit);
     return true;
 }
 
-bool connectUdp(int fd, const sockaddr_in& address) {
+bool connectUdp(LinkContext& link, int fd, const sockaddr_in& address) {
     const int on = 1;
     setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
     if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        diagPrintf("connect error\n");
+        linkPrintf(link, "connect error\n");
         return false;
     }
     return true;
@@ -79,19 +76,19 @@ bool connectUdp(int fd, const sockaddr_in& address) {
 
 }  // namespace
 
-void DataWrite(const uint8_t dest[4], int kind, const uint8_t* bytes, int count) {
+void writeCommand(LinkContext& link, const uint8_t dest[4], int kind, const uint8_t* bytes, int count) {
     if (count < 0 || count > kSendBufferSize - kCommandHeaderSize) {
-        diagPrintf("Send failed\n");
+        linkPrintf(link, "Send failed\n");
         return;
     }
     const bool tcp = kind == SocketTcp;
     const int fd = socket(AF_INET, (tcp ? SOCK_STREAM : SOCK_DGRAM) | SOCK_CLOEXEC, 0);
     if (fd < 0) {
-        diagPrintf(tcp ? "Could not create TCP socket : %d" : "Could not create UDP socket : %d", errno);
+        linkPrintf(link, tcp ? "Could not create TCP socket : %d" : "Could not create UDP socket : %d", errno);
         return;
     }
-    const Destination d = destinationFor(dest, kind);
-    if (!(tcp ? connectTcp(fd, d.address) : connectUdp(fd, d.address))) {
+    const Destination d = destinationFor(link, dest, kind);
+    if (!(tcp ? connectTcp(link, fd, d.address) : connectUdp(link, fd, d.address))) {
         close(fd);
         return;
     }
@@ -102,6 +99,12 @@ void DataWrite(const uint8_t dest[4], int kind, const uint8_t* bytes, int count)
     sendBuffer[13] = static_cast<uint8_t>(d.replyPort);
     if (count > 0) std::memcpy(sendBuffer.data() + kCommandHeaderSize, bytes, count);
     const ssize_t total = count + kCommandHeaderSize;
-    if (send(fd, sendBuffer.data(), total, MSG_NOSIGNAL) != total) diagPrintf("Send failed\n");
+    if (send(fd, sendBuffer.data(), total, MSG_NOSIGNAL) != total) linkPrintf(link, "Send failed\n");
     close(fd);
+}
+
+}  // namespace kweave
+
+void DataWrite(const uint8_t dest[4], int kind, const uint8_t* bytes, int count) {
+    kweave::writeCommand(kweave::defaultLinkContext(), dest, kind, bytes, count);
 }
