@@ -102,6 +102,7 @@ int exchangeOverTcp(LinkContext& link, const uint8_t dest[4], const EncodedFrame
     // at once finds its reply connection already awaited.
     const AddressTurn turn(link.replies, peer != nullptr ? peerKey(peer) : kAnyPeer);
     std::shared_lock sockets(link.socketsInUse);
+    dropEarlyReplies(link.replies, turn, link.tcpListener.load());
     const int result = sendAndReceive(link, dest, SocketTcp, frame, reply, expectedCode, &turn);
     if (result != ExchangeOk) reportFailure(link, result, reply);
     return result;

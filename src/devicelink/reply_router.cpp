@@ -81,6 +81,25 @@ AddressTurn::~AddressTurn() {
     router_.changed.notify_all();
 }
 
+void dropEarlyReplies(ReplyRouter& router, const AddressTurn& turn, int listener) {
+    std::unique_lock lock(router.mutex);
+    // While another thread accepts, what is queued reaches its waiter
+    // through that thread.
+    if (!router.accepting) {
+        router.accepting = true;
+        lock.unlock();
+        Accepted accepted[kAcceptBatch];
+        const int count = acceptQueued(listener, accepted);
+        lock.lock();
+        router.accepting = false;
+        for (int i = 0; i < count; ++i) route(router, accepted[i]);
+        router.changed.notify_all();
+    }
+    ReplyRouter::Waiter& me = router.byAddress.at(turn.key());
+    for (const int fd : me.handed) close(fd);
+    me.handed.clear();
+}
+
 AwaitedConnection awaitReplyConnection(ReplyRouter& router, const AddressTurn& turn, int listener,
                                        Clock::time_point deadline) {
     std::unique_lock lock(router.mutex);

@@ -48,6 +48,12 @@ private:
     uint32_t key_;
 };
 
+// Called with the turn held, before the request goes out: a connection from
+// the turn's address that is already there answers an earlier request (a
+// reply that came after its exchange gave up) and is closed; connections for
+// other waiters are handed to them.
+void dropEarlyReplies(ReplyRouter& router, const AddressTurn& turn, int listener);
+
 enum class ConnectionWait { Accepted, TimedOut, Failed };
 
 struct AwaitedConnection {
