@@ -1,12 +1,11 @@
 // DataWrite: one command, behind the command header, over a fresh socket.
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -37,30 +36,32 @@ Destination destinationFor(LinkContext& s, const uint8_t dest[4], int kind) {
     return d;
 }
 
-void setBlocking(int fd, bool blocking) {
-    const int flags = fcntl(fd, F_GETFL);
-    fcntl(fd, F_SETFL, blocking ? (flags & ~O_NONBLOCK) : (flags | O_NONBLOCK));
-}
-
-// The connect gets the same one-second bound as the writability wait: a
-// device that does not answer must not hold the exchange for the platform's
-// own connect timeout (minutes on Linux).
-bool connectTcp(LinkContext& link, int fd, const sockaddr_in& address) {
-    setBlocking(fd, false);
-    connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+// A connect interrupted by a signal goes on by itself; wait for its end.
+bool awaitInterruptedConnect(int fd) {
     pollfd waitFor{fd, POLLOUT, 0};
     int ready = 0;
     do {
         ready = poll(&waitFor, 1, kConnectWaitMs);
     } while (ready < 0 && errno == EINTR);
-    if (ready == 0) {
-        linkPrintf(link, "connect error\n");
-        return false;
-    }
-    linkPrintf(link, "result = %d\n", ready);
-    setBlocking(fd, true);
-    const timeval sendLimit{1, 0};
+    return ready != 0;
+}
+
+// The connect gets the same one-second bound as the sending: a device that
+// does not answer must not hold the exchange for the platform's own connect
+// timeout (minutes on Linux). Linux bounds a blocking connect by the send
+// timeout, so the bound costs no extra wait or mode switch per command. A
+// refused connect goes on to the send, which reports it.
+bool connectTcp(LinkContext& link, int fd, const sockaddr_in& address) {
+    const timeval sendLimit{kConnectWaitMs / 1000, 0};
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof sendLimit);
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        const bool timedOut = errno == EINPROGRESS || errno == EAGAIN;
+        if (timedOut || (errno == EINTR && !awaitInterruptedConnect(fd))) {
+            linkPrintf(link, "connect error\n");
+            return false;
+        }
+    }
+    linkPrintf(link, "result = %d\n", 1);
     return true;
 }
 
@@ -92,14 +93,19 @@ void writeCommand(LinkContext& link, const uint8_t dest[4], int kind, const uint
         close(fd);
         return;
     }
-    std::array<uint8_t, kSendBufferSize> sendBuffer{};
-    std::memcpy(sendBuffer.data(), kCommandMagic, 8);
-    std::memcpy(sendBuffer.data() + 8, d.localIp, 4);
-    sendBuffer[12] = static_cast<uint8_t>(d.replyPort >> 8);
-    sendBuffer[13] = static_cast<uint8_t>(d.replyPort);
-    if (count > 0) std::memcpy(sendBuffer.data() + kCommandHeaderSize, bytes, count);
+    uint8_t header[kCommandHeaderSize];
+    std::memcpy(header, kCommandMagic, 8);
+    std::memcpy(header + 8, d.localIp, 4);
+    header[12] = static_cast<uint8_t>(d.replyPort >> 8);
+    header[13] = static_cast<uint8_t>(d.replyPort);
+    // Header and frame leave in one send (one datagram by UDP) without being
+    // copied together first.
+    iovec parts[2] = {{header, sizeof header}, {const_cast<uint8_t*>(bytes), static_cast<size_t>(count)}};
+    msghdr message{};
+    message.msg_iov = parts;
+    message.msg_iovlen = count > 0 ? 2 : 1;
     const ssize_t total = count + kCommandHeaderSize;
-    if (send(fd, sendBuffer.data(), total, MSG_NOSIGNAL) != total) linkPrintf(link, "Send failed\n");
+    if (sendmsg(fd, &message, MSG_NOSIGNAL) != total) linkPrintf(link, "Send failed\n");
     close(fd);
 }
 

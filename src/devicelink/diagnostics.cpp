@@ -117,19 +117,27 @@ std::string formatDiagnostic(const char* format, va_list& args) {
 }  // namespace
 
 DiagnosticChannel& processDiagnostics() {
-    static DiagnosticChannel channel{{}, [](std::string_view text) {
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        std::fflush(stdout);
-    }};
+    // Never destroyed: threads may still print while the program exits.
+    static DiagnosticChannel& channel = *[] {
+        DiagnosticChannel* standardOutput = new DiagnosticChannel;
+        setChannelSink(*standardOutput, [](std::string_view text) {
+            std::fwrite(text.data(), 1, text.size(), stdout);
+            std::fflush(stdout);
+        });
+        return standardOutput;
+    }();
     return channel;
 }
 
 void setChannelSink(DiagnosticChannel& channel, DiagnosticSink sink) {
     std::lock_guard lock(channel.mutex);
     channel.sink = std::move(sink);
+    channel.enabled.store(static_cast<bool>(channel.sink), std::memory_order_relaxed);
 }
 
 void channelPrintf(DiagnosticChannel& channel, const char* format, va_list args) {
+    // Every exchange writes lines; with diagnostics off none is formatted.
+    if (!channel.enabled.load(std::memory_order_relaxed)) return;
     va_list copy;
     va_copy(copy, args);
     const std::string text = formatDiagnostic(format, copy);

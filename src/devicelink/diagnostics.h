@@ -3,6 +3,7 @@
 // front end can keep stdout for its own output.
 #pragma once
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <functional>
@@ -19,6 +20,7 @@ using DiagnosticSink = std::function<void(std::string_view text)>;
 struct DiagnosticChannel {
     std::mutex mutex;
     DiagnosticSink sink;
+    std::atomic<bool> enabled{false};  // whether sink is set, read without the lock
 };
 
 // The process's channel; its sink starts as standard output.
