@@ -77,7 +77,12 @@ bool connectUdp(LinkContext& link, int fd, const sockaddr_in& address) {
 
 }  // namespace
 
-void writeCommand(LinkContext& link, const uint8_t dest[4], int kind, const uint8_t* bytes, int count) {
+namespace {
+
+// One command: the command header, then the parts, in one send (one datagram
+// by UDP) over a fresh socket.
+void sendCommand(LinkContext& link, const uint8_t dest[4], int kind, const iovec* frameParts, int partCount,
+                 int count) {
     if (count < 0 || count > kSendBufferSize - kCommandHeaderSize) {
         linkPrintf(link, "Send failed\n");
         return;
@@ -98,15 +103,31 @@ void writeCommand(LinkContext& link, const uint8_t dest[4], int kind, const uint
     std::memcpy(header + 8, d.localIp, 4);
     header[12] = static_cast<uint8_t>(d.replyPort >> 8);
     header[13] = static_cast<uint8_t>(d.replyPort);
-    // Header and frame leave in one send (one datagram by UDP) without being
-    // copied together first.
-    iovec parts[2] = {{header, sizeof header}, {const_cast<uint8_t*>(bytes), static_cast<size_t>(count)}};
+    iovec parts[4] = {{header, sizeof header}};
+    int used = 1;
+    for (int i = 0; i < partCount; ++i) {
+        if (frameParts[i].iov_len > 0) parts[used++] = frameParts[i];
+    }
     msghdr message{};
     message.msg_iov = parts;
-    message.msg_iovlen = count > 0 ? 2 : 1;
+    message.msg_iovlen = static_cast<size_t>(used);
     const ssize_t total = count + kCommandHeaderSize;
     if (sendmsg(fd, &message, MSG_NOSIGNAL) != total) linkPrintf(link, "Send failed\n");
     close(fd);
+}
+
+}  // namespace
+
+void writeCommand(LinkContext& link, const uint8_t dest[4], int kind, const uint8_t* bytes, int count) {
+    const iovec frame{const_cast<uint8_t*>(bytes), count > 0 ? static_cast<size_t>(count) : 0};
+    sendCommand(link, dest, kind, &frame, 1, count);
+}
+
+void writeFrame(LinkContext& link, const uint8_t dest[4], int kind, const FramePieces& frame) {
+    const iovec parts[3] = {{const_cast<uint8_t*>(frame.head), sizeof frame.head},
+                            {const_cast<uint8_t*>(frame.payload), static_cast<size_t>(frame.payloadLength)},
+                            {const_cast<uint8_t*>(&frame.checksum), 1}};
+    sendCommand(link, dest, kind, parts, 3, frame.length());
 }
 
 }  // namespace kweave

@@ -74,9 +74,9 @@ void receivePhase(LinkContext& link, CommandReply* reply, int kind, const Addres
 }
 
 // Sends the frame and receives until the awaited reply or a final failure.
-int sendAndReceive(LinkContext& link, const uint8_t dest[4], int kind, const EncodedFrame& frame,
+int sendAndReceive(LinkContext& link, const uint8_t dest[4], int kind, const FramePieces& frame,
                    CommandReply* reply, int expectedCode, const AddressTurn* turn) {
-    writeCommand(link, dest, kind, frame.bytes, frame.length);
+    writeFrame(link, dest, kind, frame);
     int result = ExchangeOtherCode;
     for (;;) {
         receivePhase(link, reply, kind, turn);
@@ -96,7 +96,7 @@ void reportFailure(LinkContext& link, int result, CommandReply* reply) {
 
 // Over TCP: by IP only peer may answer; a caller that names no peer takes a
 // reply connection from anyone, one such caller at a time.
-int exchangeOverTcp(LinkContext& link, const uint8_t dest[4], const EncodedFrame& frame, CommandReply* reply,
+int exchangeOverTcp(LinkContext& link, const uint8_t dest[4], const FramePieces& frame, CommandReply* reply,
                     int expectedCode, const uint8_t* peer) {
     // The turn is taken before the request goes out: a device that answers
     // at once finds its reply connection already awaited.
@@ -108,7 +108,7 @@ int exchangeOverTcp(LinkContext& link, const uint8_t dest[4], const EncodedFrame
     return result;
 }
 
-int exchangeOverUdp(LinkContext& link, const uint8_t dest[4], const EncodedFrame& frame, CommandReply* reply,
+int exchangeOverUdp(LinkContext& link, const uint8_t dest[4], const FramePieces& frame, CommandReply* reply,
                     int expectedCode) {
     std::lock_guard dataIo(link.dataIo);
     std::shared_lock sockets(link.socketsInUse);
@@ -126,11 +126,10 @@ int exchangeOverUdp(LinkContext& link, const uint8_t dest[4], const EncodedFrame
 
 int exchangeOn(LinkContext& link, const uint8_t dest[4], int kind, const CommandRequest* request,
                CommandReply* reply, int expectedCode, const uint8_t* peer) {
-    EncodedFrame frame;
-    if (BuildCommandFrame(request, &frame) != 0) return -1;
+    FramePieces frame;
+    if (!frameFor(request, &frame)) return -1;
     const int result = kind == SocketTcp ? exchangeOverTcp(link, dest, frame, reply, expectedCode, peer)
                                          : exchangeOverUdp(link, dest, frame, reply, expectedCode);
-    FreeEncodedFrame(&frame);
     return result == ExchangeOk ? 0 : -1;
 }
 

@@ -13,6 +13,7 @@
 
 #include "devicelink.h"
 #include "diagnostics.h"
+#include "frame_pieces.h"
 #include "network_settings.h"
 #include "reply_router.h"
 
@@ -87,8 +88,9 @@ void stopLink(LinkContext& link);
 int exchangeOn(LinkContext& link, const uint8_t dest[4], int kind, const CommandRequest* request,
                CommandReply* reply, int expectedCode, const uint8_t* peer);
 
-// Sends one command frame to dest.
+// Sends one command frame to dest, whole or in its pieces.
 void writeCommand(LinkContext& link, const uint8_t dest[4], int kind, const uint8_t* bytes, int count);
+void writeFrame(LinkContext& link, const uint8_t dest[4], int kind, const FramePieces& frame);
 
 int scanDevicesOn(LinkContext& link, int kindSelector, int durationMs);
 

@@ -34,12 +34,18 @@ struct Outcome {
     Bytes payload;
 };
 
-Outcome exchangeByIp(const kweave::Ipv4& address, int code) {
-    const uint8_t value = 0;
+constexpr uint8_t kNoValue = 0;
+
+CommandRequest readRequest(int code) {
     CommandRequest request;
     request.code = code;
-    request.payload = &value;
+    request.payload = &kNoValue;
     request.payloadLength = 1;
+    return request;
+}
+
+Outcome exchangeByIp(const kweave::Ipv4& address, int code) {
+    const CommandRequest request = readRequest(code);
     CommandReply reply;
     Outcome out;
     out.result = TxExchangeByIp(address.data(), &request, &reply, code + 1);
@@ -183,11 +189,7 @@ TEST_F(ConcurrentExchange, ASecondLinkWorksBesideTheDefaultOne) {
 
     const kweave::sim::SimDevice device = lan_.sim().device(0);
     lan_.sim().setReplyPayload(0, kReadCode, {0x00, 0x2A});
-    const uint8_t value = 0;
-    CommandRequest request;
-    request.code = kReadCode;
-    request.payload = &value;
-    request.payloadLength = 1;
+    const CommandRequest request = readRequest(kReadCode);
     CommandReply reply;
     auto onDefault = exchangeInBackground(device.ip, kReadCode);
     ASSERT_EQ(kweave::exchangeOn(second, device.ip.data(), SocketTcp, &request, &reply, kReadCode + 1,
