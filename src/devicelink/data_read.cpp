@@ -32,13 +32,9 @@ int readReplyConnection(int connection, uint8_t* buffer, int size, Clock::time_p
     const Clock::time_point until = std::max(deadline, Clock::now() + kConnectionGrace);
     int received = 0;
     while (received < size) {
-        // The bytes usually came with the connection: read before waiting.
-        const ssize_t n = recv(connection, buffer + received, size - received, MSG_DONTWAIT);
+        if (waitReadable(connection, until) <= 0) break;
+        const ssize_t n = recv(connection, buffer + received, size - received, 0);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (waitReadable(connection, until) <= 0) break;
-            continue;
-        }
         if (n < 0) return received > 0 ? received : static_cast<int>(n);
         if (n == 0) break;
         received += static_cast<int>(n);

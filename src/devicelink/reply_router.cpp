@@ -18,21 +18,27 @@ using Clock = std::chrono::steady_clock;
 // out; a flood of connections then cannot keep the waiters from running.
 constexpr int kAcceptBatch = 64;
 
+// Stands for no address: the queue is emptied whatever comes.
+constexpr uint32_t kNoKey = 0xFFFFFFFF;
+
 struct Accepted {
     int fd;
     uint32_t key;
 };
 
-// Accepts what is queued on the (non-blocking) listener. Returns how many
-// were taken, or -1 when the listener failed before any was.
-int acceptQueued(int listener, Accepted* out) {
+// Accepts what is queued on the (non-blocking) listener, stopping early at
+// a connection for the key the accepting thread waits for: it need not pay
+// for asking an empty queue again. Returns how many were taken, or -1 when
+// the listener failed before any was.
+int acceptQueued(int listener, Accepted* out, uint32_t ownKey) {
     int count = 0;
     while (count < kAcceptBatch) {
         sockaddr_in peer{};
         socklen_t peerLength = sizeof peer;
         const int fd = accept4(listener, reinterpret_cast<sockaddr*>(&peer), &peerLength, SOCK_CLOEXEC);
         if (fd >= 0) {
-            out[count++] = {fd, peerKey(reinterpret_cast<const uint8_t*>(&peer.sin_addr))};
+            out[count] = {fd, peerKey(reinterpret_cast<const uint8_t*>(&peer.sin_addr))};
+            if (out[count++].key == ownKey) break;
             continue;
         }
         if (errno == EINTR || errno == ECONNABORTED) continue;
@@ -89,7 +95,7 @@ void dropEarlyReplies(ReplyRouter& router, const AddressTurn& turn, int listener
         router.accepting = true;
         lock.unlock();
         Accepted accepted[kAcceptBatch];
-        const int count = acceptQueued(listener, accepted);
+        const int count = acceptQueued(listener, accepted, kNoKey);
         lock.lock();
         router.accepting = false;
         for (int i = 0; i < count; ++i) route(router, accepted[i]);
@@ -121,7 +127,7 @@ AwaitedConnection awaitReplyConnection(ReplyRouter& router, const AddressTurn& t
         int count = 0;
         int ready = waitReadable(listener, deadline);
         if (ready > 0) {
-            count = acceptQueued(listener, accepted);
+            count = acceptQueued(listener, accepted, turn.key());
             if (count < 0) ready = -1;
         }
         lock.lock();
