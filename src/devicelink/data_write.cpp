@@ -1,5 +1,6 @@
 // DataWrite: one command, behind the command header, over a fresh socket.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -8,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "devicelink.h"
 #include "diagnostics.h"
@@ -36,32 +38,44 @@ Destination destinationFor(LinkContext& s, const uint8_t dest[4], int kind) {
     return d;
 }
 
-// A connect interrupted by a signal goes on by itself; wait for its end.
-bool awaitInterruptedConnect(int fd) {
-    pollfd waitFor{fd, POLLOUT, 0};
-    int ready = 0;
-    do {
-        ready = poll(&waitFor, 1, kConnectWaitMs);
-    } while (ready < 0 && errno == EINTR);
-    return ready != 0;
+// The socket stays non-blocking from its creation: the connect gets the
+// same one-second bound as the sending, so a device that does not answer
+// cannot hold the exchange for the platform's own connect timeout (minutes
+// on Linux), and no mode switch is paid per command.
+bool connectTcp(LinkContext& link, int fd, const sockaddr_in& address) {
+    int ready = 1;
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        pollfd waitFor{fd, POLLOUT, 0};
+        do {
+            ready = poll(&waitFor, 1, kConnectWaitMs);
+        } while (ready < 0 && errno == EINTR);
+    }
+    if (ready == 0) {
+        linkPrintf(link, "connect error\n");
+        return false;
+    }
+    linkPrintf(link, "result = %d\n", ready);
+    return true;
 }
 
-// The connect gets the same one-second bound as the sending: a device that
-// does not answer must not hold the exchange for the platform's own connect
-// timeout (minutes on Linux). Linux bounds a blocking connect by the send
-// timeout, so the bound costs no extra wait or mode switch per command. A
-// refused connect goes on to the send, which reports it.
-bool connectTcp(LinkContext& link, int fd, const sockaddr_in& address) {
+// What a non-blocking send could not take at once (a full send buffer) goes
+// in blocking mode within the one-second bound.
+bool sendRest(int fd, const iovec* parts, int partCount, ssize_t sent, ssize_t total) {
+    std::vector<uint8_t> whole;
+    whole.reserve(static_cast<size_t>(total));
+    for (int i = 0; i < partCount; ++i) {
+        const auto* bytes = static_cast<const uint8_t*>(parts[i].iov_base);
+        whole.insert(whole.end(), bytes, bytes + parts[i].iov_len);
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     const timeval sendLimit{kConnectWaitMs / 1000, 0};
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof sendLimit);
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        const bool timedOut = errno == EINPROGRESS || errno == EAGAIN;
-        if (timedOut || (errno == EINTR && !awaitInterruptedConnect(fd))) {
-            linkPrintf(link, "connect error\n");
-            return false;
-        }
+    while (sent < total) {
+        const ssize_t n = send(fd, whole.data() + sent, static_cast<size_t>(total - sent), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        sent += n;
     }
-    linkPrintf(link, "result = %d\n", 1);
     return true;
 }
 
@@ -88,7 +102,7 @@ void sendCommand(LinkContext& link, const uint8_t dest[4], int kind, const iovec
         return;
     }
     const bool tcp = kind == SocketTcp;
-    const int fd = socket(AF_INET, (tcp ? SOCK_STREAM : SOCK_DGRAM) | SOCK_CLOEXEC, 0);
+    const int fd = socket(AF_INET, (tcp ? SOCK_STREAM | SOCK_NONBLOCK : SOCK_DGRAM) | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         linkPrintf(link, tcp ? "Could not create TCP socket : %d" : "Could not create UDP socket : %d", errno);
         return;
@@ -112,7 +126,11 @@ void sendCommand(LinkContext& link, const uint8_t dest[4], int kind, const iovec
     message.msg_iov = parts;
     message.msg_iovlen = static_cast<size_t>(used);
     const ssize_t total = count + kCommandHeaderSize;
-    if (sendmsg(fd, &message, MSG_NOSIGNAL) != total) linkPrintf(link, "Send failed\n");
+    ssize_t sent = sendmsg(fd, &message, MSG_NOSIGNAL);
+    if (tcp && (sent >= 0 || errno == EAGAIN) && sent != total) {
+        sent = sendRest(fd, parts, used, sent > 0 ? sent : 0, total) ? total : -1;
+    }
+    if (sent != total) linkPrintf(link, "Send failed\n");
     close(fd);
 }
 
