@@ -4,6 +4,7 @@
 
 #include "byte_order.h"
 #include "devicelink.h"
+#include "frame_pieces.h"
 
 namespace {
 
@@ -24,24 +25,35 @@ uint8_t Checksum8(const uint8_t* bytes, int count) {
     return sum;
 }
 
-int BuildCommandFrame(const CommandRequest* request, EncodedFrame* frame) {
+bool kweave::frameFor(const CommandRequest* request, FramePieces* pieces) {
     const int n = request->payloadLength;
     // The length field holds N + 1 in 16 bits.
-    if (n < 0 || n > 0xFFFE || (n > 0 && request->payload == nullptr)) return 1;
-    auto* bytes = new (std::nothrow) uint8_t[n + kFrameOverhead];
-    if (bytes == nullptr) return 1;
+    if (n < 0 || n > 0xFFFE || (n > 0 && request->payload == nullptr)) return false;
     const auto code = static_cast<uint16_t>(request->code);
     const auto length = static_cast<uint16_t>(n + 1);
-    bytes[0] = kFrameStartByte;
-    bytes[1] = static_cast<uint8_t>(code >> 8);
-    bytes[2] = static_cast<uint8_t>(code);
-    bytes[3] = static_cast<uint8_t>(length >> 8);
-    bytes[4] = static_cast<uint8_t>(length);
-    bytes[5] = Checksum8(bytes + 1, 4);
-    if (n > 0) std::memcpy(bytes + 6, request->payload, n);
-    bytes[n + 6] = Checksum8(bytes + 6, n);
+    uint8_t* head = pieces->head;
+    head[0] = kFrameStartByte;
+    head[1] = static_cast<uint8_t>(code >> 8);
+    head[2] = static_cast<uint8_t>(code);
+    head[3] = static_cast<uint8_t>(length >> 8);
+    head[4] = static_cast<uint8_t>(length);
+    head[5] = Checksum8(head + 1, 4);
+    pieces->payload = request->payload;
+    pieces->payloadLength = n;
+    pieces->checksum = Checksum8(request->payload, n);
+    return true;
+}
+
+int BuildCommandFrame(const CommandRequest* request, EncodedFrame* frame) {
+    kweave::FramePieces pieces;
+    if (!kweave::frameFor(request, &pieces)) return 1;
+    auto* bytes = new (std::nothrow) uint8_t[pieces.length()];
+    if (bytes == nullptr) return 1;
+    std::memcpy(bytes, pieces.head, kweave::kFrameHeadSize);
+    if (pieces.payloadLength > 0) std::memcpy(bytes + kweave::kFrameHeadSize, pieces.payload, pieces.payloadLength);
+    bytes[pieces.length() - 1] = pieces.checksum;
     frame->bytes = bytes;
-    frame->length = n + kFrameOverhead;
+    frame->length = pieces.length();
     return 0;
 }
 

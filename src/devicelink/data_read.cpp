@@ -1,7 +1,5 @@
 // DataRead: one reply connection or one datagram, waiting at most a second.
-#include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -9,36 +7,23 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
 
 #include "devicelink.h"
-#include "diagnostics.h"
+#include "link_context.h"
 #include "queued_replies.h"
+#include "socket_wait.h"
 #include "transport_config.h"
-#include "transport_state.h"
 
-using kweave::diagPrintf;
 using Clock = std::chrono::steady_clock;
 
+namespace kweave {
 namespace {
 
 constexpr auto kReadWait = std::chrono::milliseconds(1000);
 // A reply connection accepted at the very end of the wait still gets this
 // long to deliver its bytes.
 constexpr auto kConnectionGrace = std::chrono::milliseconds(200);
-
-int msUntil(Clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left > 0 ? static_cast<int>(left) : 0;
-}
-
-// Waits for readability until the deadline: 1 ready, 0 timeout, -1 failure.
-int waitReadable(int fd, Clock::time_point deadline) {
-    pollfd waitFor{fd, POLLIN, 0};
-    for (;;) {
-        const int ready = poll(&waitFor, 1, msUntil(deadline));
-        if (ready >= 0 || errno != EINTR) return ready;
-    }
-}
 
 // A device may write its reply in several segments: read until the frame is
 // complete, the device closes the connection, the buffer is full or the wait
@@ -53,7 +38,7 @@ int readReplyConnection(int connection, uint8_t* buffer, int size, Clock::time_p
         if (n < 0) return received > 0 ? received : static_cast<int>(n);
         if (n == 0) break;
         received += static_cast<int>(n);
-        if (kweave::containsFrameEnd(buffer, received)) break;
+        if (containsFrameEnd(buffer, received)) break;
     }
     return received;
 }
@@ -62,45 +47,39 @@ bool isCommand(const uint8_t* bytes, ssize_t count) {
     return count >= static_cast<ssize_t>(sizeof kCommandMagic) && std::memcmp(bytes, kCommandMagic, sizeof kCommandMagic) == 0;
 }
 
-}  // namespace
+int readConnection(LinkContext& link, const AddressTurn& turn, uint8_t* buffer, int size) {
+    const Clock::time_point deadline = Clock::now() + kReadWait;
+    const AwaitedConnection awaited = awaitReplyConnection(link.replies, turn, link.tcpListener.load(), deadline);
+    switch (awaited.outcome) {
+        case ConnectionWait::TimedOut:
+            linkPrintf(link, "Select timeout\n");
+            return 0;
+        case ConnectionWait::Failed:
+            linkPrintf(link, "ERROR at %s[%d]\n", "DataRead", __LINE__);
+            return 0;
+        case ConnectionWait::Accepted: break;
+    }
+    const int n = readReplyConnection(awaited.fd, buffer, size, deadline);
+    close(awaited.fd);
+    return n;
+}
 
-int DataRead(int kind, uint8_t* buffer, int size) { return DataReadFrom(kind, buffer, size, nullptr); }
-
-int DataReadFrom(int kind, uint8_t* buffer, int size, const uint8_t expectedPeer[4]) {
-    auto& s = kweave::transport::state();
-    const bool tcp = kind == SocketTcp;
-    const int fd = tcp ? s.tcpListener.load() : s.udpSocket.load();
+int readDatagram(LinkContext& link, uint8_t* buffer, int size) {
+    const int fd = link.udpSocket.load();
     const Clock::time_point deadline = Clock::now() + kReadWait;
     for (;;) {
         const int ready = waitReadable(fd, deadline);
         if (ready < 0) {
-            diagPrintf("ERROR at %s[%d]\n", "DataRead", __LINE__);
+            linkPrintf(link, "ERROR at %s[%d]\n", "DataRead", __LINE__);
             return 0;
         }
         if (ready == 0) {
-            diagPrintf("Select timeout\n");
+            linkPrintf(link, "Select timeout\n");
             return 0;
-        }
-        if (tcp) {
-            sockaddr_in peer{};
-            socklen_t peerLength = sizeof peer;
-            const int connection = accept4(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength, SOCK_CLOEXEC);
-            if (connection < 0) {
-                diagPrintf("ERROR at %s[%d]\n", "DataRead", __LINE__);
-                return 0;
-            }
-            // Only the addressed device may answer a by-IP command.
-            if (expectedPeer != nullptr && std::memcmp(&peer.sin_addr, expectedPeer, 4) != 0) {
-                close(connection);
-                continue;
-            }
-            const int n = readReplyConnection(connection, buffer, size, deadline);
-            close(connection);
-            return n;
         }
         const ssize_t n = recvfrom(fd, buffer, size, 0, nullptr, nullptr);
         if (n < 0) {
-            diagPrintf("recvfrom() failed with error code : %d", errno);
+            linkPrintf(link, "recvfrom() failed with error code : %d", errno);
             return static_cast<int>(n);
         }
         // Our own broadcasts (and other PCs' commands) arrive here too; they
@@ -110,8 +89,14 @@ int DataReadFrom(int kind, uint8_t* buffer, int size, const uint8_t expectedPeer
     }
 }
 
-int kweave::DiscardQueuedDatagrams() {
-    const int fd = kweave::transport::state().udpSocket.load();
+}  // namespace
+
+int readReply(LinkContext& link, int kind, uint8_t* buffer, int size, const AddressTurn* turn) {
+    return kind == SocketTcp ? readConnection(link, *turn, buffer, size) : readDatagram(link, buffer, size);
+}
+
+int DiscardQueuedDatagrams(LinkContext& link) {
+    const int fd = link.udpSocket.load();
     if (fd < 0) return 0;
     uint8_t scratch[kReadBufferSize];
     int dropped = 0;
@@ -130,8 +115,8 @@ int kweave::DiscardQueuedDatagrams() {
     return dropped;
 }
 
-int kweave::AwaitDatagram(uint8_t* buffer, int size, Clock::time_point deadline) {
-    const int fd = kweave::transport::state().udpSocket.load();
+int AwaitDatagram(LinkContext& link, uint8_t* buffer, int size, Clock::time_point deadline) {
+    const int fd = link.udpSocket.load();
     if (fd < 0) return 0;
     while (waitReadable(fd, deadline) > 0) {
         const ssize_t n = recv(fd, buffer, size, MSG_DONTWAIT);
@@ -140,4 +125,19 @@ int kweave::AwaitDatagram(uint8_t* buffer, int size, Clock::time_point deadline)
         if (n > 0 && !isCommand(buffer, n)) return static_cast<int>(n);
     }
     return 0;
+}
+
+}  // namespace kweave
+
+int DataRead(int kind, uint8_t* buffer, int size) { return DataReadFrom(kind, buffer, size, nullptr); }
+
+int DataReadFrom(int kind, uint8_t* buffer, int size, const uint8_t expectedPeer[4]) {
+    kweave::LinkContext& link = kweave::defaultLinkContext();
+    // Turn before sockets, as every exchange takes them.
+    std::optional<kweave::AddressTurn> turn;
+    if (kind == SocketTcp) {
+        turn.emplace(link.replies, expectedPeer != nullptr ? kweave::peerKey(expectedPeer) : kweave::kAnyPeer);
+    }
+    std::shared_lock sockets(link.socketsInUse);
+    return kweave::readReply(link, kind, buffer, size, turn ? &*turn : nullptr);
 }

@@ -4,19 +4,18 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "devicelink.h"
 #include "diagnostics.h"
-#include "transport_config.h"
-#include "transport_state.h"
+#include "link_context.h"
 
-using kweave::diagPrintf;
-
+namespace kweave {
 namespace {
 
 constexpr int kConnectWaitMs = 1000;
@@ -27,12 +26,11 @@ struct Destination {
     uint8_t localIp[4] = {};
 };
 
-Destination destinationFor(const uint8_t dest[4], int kind) {
-    auto& s = kweave::transport::state();
+Destination destinationFor(LinkContext& s, const uint8_t dest[4], int kind) {
     std::lock_guard lock(s.settingsMutex);
     Destination d;
     d.address.sin_family = AF_INET;
-    const bool broadcast = std::memcmp(dest, kweave::kLimitedBroadcast.data(), 4) == 0;
+    const bool broadcast = std::memcmp(dest, kLimitedBroadcast.data(), 4) == 0;
     std::memcpy(&d.address.sin_addr, broadcast ? s.settings.broadcast.data() : dest, 4);
     d.address.sin_port = htons(kind == SocketTcp ? s.settings.deviceTcpPort : s.settings.deviceUdpPort);
     d.replyPort = kind == SocketTcp ? s.settings.pcTcpPort : s.settings.pcUdpPort;
@@ -40,38 +38,52 @@ Destination destinationFor(const uint8_t dest[4], int kind) {
     return d;
 }
 
-void setBlocking(int fd, bool blocking) {
-    const int flags = fcntl(fd, F_GETFL);
-    fcntl(fd, F_SETFL, blocking ? (flags & ~O_NONBLOCK) : (flags | O_NONBLOCK));
-}
-
-// The connect gets the same one-second bound as the writability wait: a
-// device that does not answer must not hold the exchange for the platform's
-// own connect timeout (minutes on Linux).
-bool connectTcp(int fd, const sockaddr_in& address) {
-    setBlocking(fd, false);
-    connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-    pollfd waitFor{fd, POLLOUT, 0};
-    int ready = 0;
-    do {
-        ready = poll(&waitFor, 1, kConnectWaitMs);
-    } while (ready < 0 && errno == EINTR);
+// The socket stays non-blocking from its creation: the connect gets the
+// same one-second bound as the sending, so a device that does not answer
+// cannot hold the exchange for the platform's own connect timeout (minutes
+// on Linux), and no mode switch is paid per command.
+bool connectTcp(LinkContext& link, int fd, const sockaddr_in& address) {
+    int ready = 1;
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        pollfd waitFor{fd, POLLOUT, 0};
+        do {
+            ready = poll(&waitFor, 1, kConnectWaitMs);
+        } while (ready < 0 && errno == EINTR);
+    }
     if (ready == 0) {
-        diagPrintf("connect error\n");
+        linkPrintf(link, "connect error\n");
         return false;
     }
-    diagPrintf("result = %d\n", ready);
-    setBlocking(fd, true);
-    const timeval sendLimit{1, 0};
-    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof sendLimit);
+    linkPrintf(link, "result = %d\n", ready);
     return true;
 }
 
-bool connectUdp(int fd, const sockaddr_in& address) {
+// What a non-blocking send could not take at once (a full send buffer) goes
+// in blocking mode within the one-second bound.
+bool sendRest(int fd, const iovec* parts, int partCount, ssize_t sent, ssize_t total) {
+    std::vector<uint8_t> whole;
+    whole.reserve(static_cast<size_t>(total));
+    for (int i = 0; i < partCount; ++i) {
+        const auto* bytes = static_cast<const uint8_t*>(parts[i].iov_base);
+        whole.insert(whole.end(), bytes, bytes + parts[i].iov_len);
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    const timeval sendLimit{kConnectWaitMs / 1000, 0};
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof sendLimit);
+    while (sent < total) {
+        const ssize_t n = send(fd, whole.data() + sent, static_cast<size_t>(total - sent), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        sent += n;
+    }
+    return true;
+}
+
+bool connectUdp(LinkContext& link, int fd, const sockaddr_in& address) {
     const int on = 1;
     setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
     if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        diagPrintf("connect error\n");
+        linkPrintf(link, "connect error\n");
         return false;
     }
     return true;
@@ -79,29 +91,65 @@ bool connectUdp(int fd, const sockaddr_in& address) {
 
 }  // namespace
 
-void DataWrite(const uint8_t dest[4], int kind, const uint8_t* bytes, int count) {
+namespace {
+
+// One command: the command header, then the parts, in one send (one datagram
+// by UDP) over a fresh socket.
+void sendCommand(LinkContext& link, const uint8_t dest[4], int kind, const iovec* frameParts, int partCount,
+                 int count) {
     if (count < 0 || count > kSendBufferSize - kCommandHeaderSize) {
-        diagPrintf("Send failed\n");
+        linkPrintf(link, "Send failed\n");
         return;
     }
     const bool tcp = kind == SocketTcp;
-    const int fd = socket(AF_INET, (tcp ? SOCK_STREAM : SOCK_DGRAM) | SOCK_CLOEXEC, 0);
+    const int fd = socket(AF_INET, (tcp ? SOCK_STREAM | SOCK_NONBLOCK : SOCK_DGRAM) | SOCK_CLOEXEC, 0);
     if (fd < 0) {
-        diagPrintf(tcp ? "Could not create TCP socket : %d" : "Could not create UDP socket : %d", errno);
+        linkPrintf(link, tcp ? "Could not create TCP socket : %d" : "Could not create UDP socket : %d", errno);
         return;
     }
-    const Destination d = destinationFor(dest, kind);
-    if (!(tcp ? connectTcp(fd, d.address) : connectUdp(fd, d.address))) {
+    const Destination d = destinationFor(link, dest, kind);
+    if (!(tcp ? connectTcp(link, fd, d.address) : connectUdp(link, fd, d.address))) {
         close(fd);
         return;
     }
-    std::array<uint8_t, kSendBufferSize> sendBuffer{};
-    std::memcpy(sendBuffer.data(), kCommandMagic, 8);
-    std::memcpy(sendBuffer.data() + 8, d.localIp, 4);
-    sendBuffer[12] = static_cast<uint8_t>(d.replyPort >> 8);
-    sendBuffer[13] = static_cast<uint8_t>(d.replyPort);
-    if (count > 0) std::memcpy(sendBuffer.data() + kCommandHeaderSize, bytes, count);
+    uint8_t header[kCommandHeaderSize];
+    std::memcpy(header, kCommandMagic, 8);
+    std::memcpy(header + 8, d.localIp, 4);
+    header[12] = static_cast<uint8_t>(d.replyPort >> 8);
+    header[13] = static_cast<uint8_t>(d.replyPort);
+    iovec parts[4] = {{header, sizeof header}};
+    int used = 1;
+    for (int i = 0; i < partCount; ++i) {
+        if (frameParts[i].iov_len > 0) parts[used++] = frameParts[i];
+    }
+    msghdr message{};
+    message.msg_iov = parts;
+    message.msg_iovlen = static_cast<size_t>(used);
     const ssize_t total = count + kCommandHeaderSize;
-    if (send(fd, sendBuffer.data(), total, MSG_NOSIGNAL) != total) diagPrintf("Send failed\n");
+    ssize_t sent = sendmsg(fd, &message, MSG_NOSIGNAL);
+    if (tcp && (sent >= 0 || errno == EAGAIN) && sent != total) {
+        sent = sendRest(fd, parts, used, sent > 0 ? sent : 0, total) ? total : -1;
+    }
+    if (sent != total) linkPrintf(link, "Send failed\n");
     close(fd);
+}
+
+}  // namespace
+
+void writeCommand(LinkContext& link, const uint8_t dest[4], int kind, const uint8_t* bytes, int count) {
+    const iovec frame{const_cast<uint8_t*>(bytes), count > 0 ? static_cast<size_t>(count) : 0};
+    sendCommand(link, dest, kind, &frame, 1, count);
+}
+
+void writeFrame(LinkContext& link, const uint8_t dest[4], int kind, const FramePieces& frame) {
+    const iovec parts[3] = {{const_cast<uint8_t*>(frame.head), sizeof frame.head},
+                            {const_cast<uint8_t*>(frame.payload), static_cast<size_t>(frame.payloadLength)},
+                            {const_cast<uint8_t*>(&frame.checksum), 1}};
+    sendCommand(link, dest, kind, parts, 3, frame.length());
+}
+
+}  // namespace kweave
+
+void DataWrite(const uint8_t dest[4], int kind, const uint8_t* bytes, int count) {
+    kweave::writeCommand(kweave::defaultLinkContext(), dest, kind, bytes, count);
 }

@@ -1,28 +1,18 @@
-// The process-wide device information database: one array of transmitters,
-// one of receivers, one lock for both.
+// The device information database of a link: one array of transmitters, one
+// of receivers, one lock for both. The Iptv… calls use the default link's.
 #include <cstring>
 #include <mutex>
 #include <new>
 
-#include "device_info_db.h"
 #include "devicelink.h"
-#include "diagnostics.h"
+#include "link_context.h"
 
+namespace kweave {
 namespace {
 
-struct DeviceInfoDb {
-    DeviceArray txDevices;
-    DeviceArray rxDevices;
-    std::mutex deviceInfoDbMutex;
-    bool initialised = false;
-};
+DeviceArray& arrayOf(DeviceInfoDb& db, int kind) { return kind != 0 ? db.txDevices : db.rxDevices; }
 
-DeviceInfoDb& db() {
-    static DeviceInfoDb instance;
-    return instance;
-}
-
-DeviceArray& arrayOf(int kind) { return kind != 0 ? db().txDevices : db().rxDevices; }
+DeviceInfoDb& defaultDb() { return defaultLinkContext().devices; }
 
 bool contains(const DeviceArray& array, const DeviceEntry& entry) {
     for (int i = 0; i < array.entryCount; ++i) {
@@ -33,33 +23,36 @@ bool contains(const DeviceArray& array, const DeviceEntry& entry) {
 
 }  // namespace
 
-namespace kweave {
+void sortDeviceInfoDb(DeviceInfoDb& db) {
+    std::lock_guard lock(db.mutex);
+    DeviceArraySort(&db.txDevices);
+    DeviceArraySort(&db.rxDevices);
+}
 
-void sortDeviceInfoDb() {
-    std::lock_guard lock(db().deviceInfoDbMutex);
-    DeviceArraySort(&db().txDevices);
-    DeviceArraySort(&db().rxDevices);
+void addDiscoveredDevice(LinkContext& link, const CommandReply* reply) {
+    DeviceEntry entry;
+    if (DecodeDiscoveryReply(reply, &entry) != 0) return;
+    std::lock_guard lock(link.devices.mutex);
+    DeviceArray& array = arrayOf(link.devices, entry.kind);
+    if (!contains(array, entry)) DeviceArrayAppend(&array, &entry);
 }
 
 }  // namespace kweave
 
+using kweave::arrayOf;
+using kweave::defaultDb;
+
 void IptvInitDeviceInfoDb() {
-    std::lock_guard lock(db().deviceInfoDbMutex);
-    db().initialised = true;
+    std::lock_guard lock(defaultDb().mutex);
+    defaultDb().initialised = true;
 }
 
-void IptvAddDiscoveredDevice(const CommandReply* reply) {
-    DeviceEntry entry;
-    if (DecodeDiscoveryReply(reply, &entry) != 0) return;
-    std::lock_guard lock(db().deviceInfoDbMutex);
-    DeviceArray& array = arrayOf(entry.kind);
-    if (!contains(array, entry)) DeviceArrayAppend(&array, &entry);
-}
+void IptvAddDiscoveredDevice(const CommandReply* reply) { kweave::addDiscoveredDevice(kweave::defaultLinkContext(), reply); }
 
 void IptvGetDeviceArray(int kind, DeviceArray* dest) {
     if (dest == nullptr) return;
-    std::lock_guard lock(db().deviceInfoDbMutex);
-    const DeviceArray& source = arrayOf(kind);
+    std::lock_guard lock(defaultDb().mutex);
+    const DeviceArray& source = arrayOf(defaultDb(), kind);
     if (source.entryCount <= 0) return;
     auto* items = new (std::nothrow) DeviceEntry[source.entryCount];
     if (items == nullptr) return;
@@ -70,15 +63,16 @@ void IptvGetDeviceArray(int kind, DeviceArray* dest) {
 }
 
 void IptvClearDeviceArray(int kind) {
-    std::lock_guard lock(db().deviceInfoDbMutex);
-    IptvFreeDeviceArray(&arrayOf(kind));
+    std::lock_guard lock(defaultDb().mutex);
+    IptvFreeDeviceArray(&arrayOf(defaultDb(), kind));
 }
 
 void IptvUpdateDeviceInfo(int kind, int index, const DeviceEntry* entry) {
     if (entry == nullptr) return;
-    std::lock_guard lock(db().deviceInfoDbMutex);
-    DeviceArray& array = arrayOf(kind);
+    kweave::LinkContext& link = kweave::defaultLinkContext();
+    std::lock_guard lock(link.devices.mutex);
+    DeviceArray& array = arrayOf(link.devices, kind);
     if (index < 0 || index >= array.entryCount) return;
-    kweave::diagPrintf("IptvUpdateDeviceInfo tx:%d, index:%d \n", kind != 0 ? 1 : 0, index);
+    kweave::linkPrintf(link, "IptvUpdateDeviceInfo tx:%d, index:%d \n", kind != 0 ? 1 : 0, index);
     array.items[index] = *entry;
 }

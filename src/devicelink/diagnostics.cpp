@@ -10,19 +10,6 @@
 namespace kweave {
 namespace {
 
-std::mutex& sinkMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-DiagnosticSink& currentSink() {
-    static DiagnosticSink sink = [](std::string_view text) {
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        std::fflush(stdout);
-    };
-    return sink;
-}
-
 template <typename T>
 void appendFormatted(std::string& out, const std::string& conversion, T value) {
     char small[128];
@@ -129,10 +116,37 @@ std::string formatDiagnostic(const char* format, va_list& args) {
 
 }  // namespace
 
-void setDiagnosticSink(DiagnosticSink sink) {
-    std::lock_guard lock(sinkMutex());
-    currentSink() = std::move(sink);
+DiagnosticChannel& processDiagnostics() {
+    // Never destroyed: threads may still print while the program exits.
+    static DiagnosticChannel& channel = *[] {
+        DiagnosticChannel* standardOutput = new DiagnosticChannel;
+        setChannelSink(*standardOutput, [](std::string_view text) {
+            std::fwrite(text.data(), 1, text.size(), stdout);
+            std::fflush(stdout);
+        });
+        return standardOutput;
+    }();
+    return channel;
 }
+
+void setChannelSink(DiagnosticChannel& channel, DiagnosticSink sink) {
+    std::lock_guard lock(channel.mutex);
+    channel.sink = std::move(sink);
+    channel.enabled.store(static_cast<bool>(channel.sink), std::memory_order_relaxed);
+}
+
+void channelPrintf(DiagnosticChannel& channel, const char* format, va_list args) {
+    // Every exchange writes lines; with diagnostics off none is formatted.
+    if (!channel.enabled.load(std::memory_order_relaxed)) return;
+    va_list copy;
+    va_copy(copy, args);
+    const std::string text = formatDiagnostic(format, copy);
+    va_end(copy);
+    std::lock_guard lock(channel.mutex);
+    if (channel.sink) channel.sink(text);
+}
+
+void setDiagnosticSink(DiagnosticSink sink) { setChannelSink(processDiagnostics(), std::move(sink)); }
 
 void setDiagnosticStream(std::FILE* stream) {
     if (stream == nullptr) {
@@ -150,10 +164,8 @@ void setDiagnosticsOff() { setDiagnosticSink(nullptr); }
 void diagPrintf(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    const std::string text = formatDiagnostic(format, args);
+    channelPrintf(processDiagnostics(), format, args);
     va_end(args);
-    std::lock_guard lock(sinkMutex());
-    if (currentSink()) currentSink()(text);
 }
 
 }  // namespace kweave

@@ -3,13 +3,31 @@
 // front end can keep stdout for its own output.
 #pragma once
 
+#include <atomic>
+#include <cstdarg>
 #include <cstdio>
 #include <functional>
+#include <mutex>
 #include <string_view>
 
 namespace kweave {
 
 using DiagnosticSink = std::function<void(std::string_view text)>;
+
+// Where one set of diagnostic lines goes. The process has one (the pages and
+// the default device link write there); another device link context may
+// carry its own.
+struct DiagnosticChannel {
+    std::mutex mutex;
+    DiagnosticSink sink;
+    std::atomic<bool> enabled{false};  // whether sink is set, read without the lock
+};
+
+// The process's channel; its sink starts as standard output.
+DiagnosticChannel& processDiagnostics();
+
+void setChannelSink(DiagnosticChannel& channel, DiagnosticSink sink);
+void channelPrintf(DiagnosticChannel& channel, const char* format, va_list args);
 
 // Default: standard output.
 void setDiagnosticSink(DiagnosticSink sink);

@@ -1,10 +1,12 @@
 // Discovery: broadcast request 254 once per round, collect every reply 255.
 #include <cstring>
+#include <mutex>
 
 #include "byte_order.h"
-#include "device_info_db.h"
 #include "devicelink.h"
+#include "link_context.h"
 #include "network_settings.h"
+#include "queued_replies.h"
 
 namespace {
 
@@ -21,19 +23,34 @@ DiscoveryFilter filterFor(int kindSelector) {
 }
 
 // Reads datagrams until a second passes without one.
-void collectReplies() {
+void collectReplies(kweave::LinkContext& link, ReplyParser& parser) {
     for (;;) {
         uint8_t buffer[kReadBufferSize];
-        const int n = DataRead(SocketUdp, buffer, kReadBufferSize);
+        const int n = kweave::readReply(link, SocketUdp, buffer, kReadBufferSize, nullptr);
         if (n <= 0) return;
         CommandReply reply;
         int consumed = 0;
-        if (ParseReplyBytes(SocketUdp, buffer, n, 0, &reply, &consumed) == 1 && reply.status == ReplyStatusComplete &&
+        if (ParseFrameBytes(&parser, buffer, n, 0, &reply, &consumed) == 1 && reply.status == ReplyStatusComplete &&
             reply.code == kDiscoveryReplyCode) {
-            IptvAddDiscoveredDevice(&reply);
+            kweave::addDiscoveredDevice(link, &reply);
         }
         ReleaseReplyPayload(&reply);
     }
+}
+
+int sendDiscovery(kweave::LinkContext& link, const uint8_t dest[4], const DiscoveryFilter* filter) {
+    uint8_t payload[kDiscoveryRequestLength] = {};
+    payload[0] = filter->filterEnabled;
+    payload[1] = filter->wantedKind;
+    CommandRequest request;
+    request.code = kDiscoveryRequestCode;
+    request.payload = payload;
+    request.payloadLength = kDiscoveryRequestLength;
+    EncodedFrame frame;
+    if (BuildCommandFrame(&request, &frame) != 0) return -1;
+    kweave::writeCommand(link, dest, SocketUdp, frame.bytes, frame.length);
+    FreeEncodedFrame(&frame);
+    return 0;
 }
 
 }  // namespace
@@ -60,29 +77,31 @@ int DecodeDiscoveryReply(const CommandReply* reply, DeviceEntry* entry) {
 }
 
 int IptvSendDiscovery(const uint8_t dest[4], const DiscoveryFilter* filter) {
-    uint8_t payload[kDiscoveryRequestLength] = {};
-    payload[0] = filter->filterEnabled;
-    payload[1] = filter->wantedKind;
-    CommandRequest request;
-    request.code = kDiscoveryRequestCode;
-    request.payload = payload;
-    request.payloadLength = kDiscoveryRequestLength;
-    EncodedFrame frame;
-    if (BuildCommandFrame(&request, &frame) != 0) return -1;
-    DataWrite(dest, SocketUdp, frame.bytes, frame.length);
-    FreeEncodedFrame(&frame);
+    return sendDiscovery(kweave::defaultLinkContext(), dest, filter);
+}
+
+namespace kweave {
+
+// Discovery replies, like by-MAC ones, name no request: a scan holds dataIo
+// throughout, so no by-MAC exchange runs in the middle of it.
+int scanDevicesOn(LinkContext& link, int kindSelector, int durationMs) {
+    const DiscoveryFilter filter = filterFor(kindSelector);
+    const int rounds = (durationMs > 0 ? durationMs : 0) / kRoundMs + 1;
+    std::lock_guard dataIo(link.dataIo);
+    std::shared_lock sockets(link.socketsInUse);
+    ReplyParser parser;
+    parser.reassemblyTimeout = link.reassemblyTimeoutMs.load(std::memory_order_relaxed);
+    for (int round = 0; round < rounds; ++round) {
+        sendDiscovery(link, kLimitedBroadcast.data(), &filter);
+        collectReplies(link, parser);
+    }
+    sortDeviceInfoDb(link.devices);
+    ResetParser(&parser);
     return 0;
 }
 
+}  // namespace kweave
+
 int IptvScanDevices(int kindSelector, int durationMs) {
-    static constexpr const uint8_t* kBroadcast = kweave::kLimitedBroadcast.data();
-    const DiscoveryFilter filter = filterFor(kindSelector);
-    const int rounds = (durationMs > 0 ? durationMs : 0) / kRoundMs + 1;
-    for (int round = 0; round < rounds; ++round) {
-        IptvSendDiscovery(kBroadcast, &filter);
-        collectReplies();
-    }
-    kweave::sortDeviceInfoDb();
-    ResetReplyParser(SocketUdp);
-    return 0;
+    return kweave::scanDevicesOn(kweave::defaultLinkContext(), kindSelector, durationMs);
 }

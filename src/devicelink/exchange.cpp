@@ -1,12 +1,17 @@
 // One request/response exchange: send a frame, await the reply whose code is
-// the expected one, under the DataIo lock from start to end.
+// the expected one. By IP an exchange holds its device's turn from start to
+// end, so exchanges with different devices run side by side; by MAC it holds
+// dataIo, so it runs alone among the by-MAC exchanges and scans.
 #include <chrono>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 #include "devicelink.h"
-#include "diagnostics.h"
+#include "link_context.h"
 #include "queued_replies.h"
 
+namespace kweave {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -15,19 +20,6 @@ constexpr int kReadAttempts = 2;
 constexpr auto kAttemptPause = std::chrono::milliseconds(100);
 // The longest a receive phase listens: two one-second reads and two pauses.
 constexpr auto kReplyWindow = kReadAttempts * (std::chrono::milliseconds(1000) + kAttemptPause);
-
-// A by-MAC reply carries nothing that ties it to its request, and every
-// device's reply lands on the same socket. An exchange that a damaged frame
-// ended early leaves its device's answer on the way; until that answer has
-// arrived or its window has closed, the next by-MAC request waits and drops
-// what comes, so the answer cannot be taken for another device's reply.
-// Guarded by DataIo.
-struct OutstandingReply {
-    bool pending = false;
-    int code = 0;
-    Clock::time_point windowEnd;
-};
-OutstandingReply outstanding;
 
 bool isFrameWithCode(const uint8_t* bytes, int count, int code) {
     ReplyParser parser;
@@ -40,27 +32,32 @@ bool isFrameWithCode(const uint8_t* bytes, int count, int code) {
     return match;
 }
 
-// Called before a by-MAC request goes out: nothing that arrived before it
-// can be its reply.
-void clearUdpReplyPath() {
+// Called before a by-MAC request goes out, with dataIo held: nothing that
+// arrived before it can be its reply.
+void clearUdpReplyPath(LinkContext& link) {
     uint8_t buffer[kReadBufferSize];
+    OutstandingReply& outstanding = link.outstanding;
     while (outstanding.pending) {
-        const int n = kweave::AwaitDatagram(buffer, kReadBufferSize, outstanding.windowEnd);
+        const int n = AwaitDatagram(link, buffer, kReadBufferSize, outstanding.windowEnd);
         if (n <= 0 || isFrameWithCode(buffer, n, outstanding.code)) outstanding.pending = false;
     }
-    kweave::DiscardQueuedDatagrams();
+    DiscardQueuedDatagrams(link);
 }
 
 // One receive phase: at most two reads; ends at the first frame that ends.
-void receiveReplyFrom(CommandReply* reply, int kind, const uint8_t* expectedPeer) {
+// Each phase decodes with a parser of its own, so phases running side by
+// side never mix their bytes.
+void receivePhase(LinkContext& link, CommandReply* reply, int kind, const AddressTurn* turn) {
+    ReplyParser parser;
+    parser.reassemblyTimeout = link.reassemblyTimeoutMs.load(std::memory_order_relaxed);
     uint8_t buffer[kReadBufferSize] = {};
     int emptyReads = 0;
     bool frameEnded = false;
     for (int attempt = 0; attempt < kReadAttempts && !frameEnded; ++attempt) {
-        const int n = DataReadFrom(kind, buffer, kReadBufferSize, expectedPeer);
+        const int n = readReply(link, kind, buffer, kReadBufferSize, turn);
         if (n > 0) {
             int consumed = 0;
-            if (ParseReplyBytes(kind, buffer, n, emptyReads * 100, reply, &consumed) == 1) {
+            if (ParseFrameBytes(&parser, buffer, n, emptyReads * 100, reply, &consumed) == 1) {
                 frameEnded = true;
                 break;
             }
@@ -73,44 +70,78 @@ void receiveReplyFrom(CommandReply* reply, int kind, const uint8_t* expectedPeer
         std::this_thread::sleep_for(kAttemptPause);
     }
     if (!frameEnded) reply->code = kReplyCodeNoReply;
-    ResetReplyParser(kind);
+    ResetParser(&parser);
 }
 
-int exchange(const uint8_t dest[4], int kind, const CommandRequest* request, CommandReply* reply, int expectedCode,
-             const uint8_t* expectedPeer) {
-    DataIoLock();
-    EncodedFrame frame;
-    if (BuildCommandFrame(request, &frame) != 0) {
-        DataIoUnlock();
-        return -1;
-    }
-    const bool udp = kind == SocketUdp;
-    if (udp) clearUdpReplyPath();
-    DataWrite(dest, kind, frame.bytes, frame.length);
-    FreeEncodedFrame(&frame);
-    const Clock::time_point windowEnd = Clock::now() + kReplyWindow;
+// Sends the frame and receives until the awaited reply or a final failure.
+int sendAndReceive(LinkContext& link, const uint8_t dest[4], int kind, const FramePieces& frame,
+                   CommandReply* reply, int expectedCode, const AddressTurn* turn) {
+    writeFrame(link, dest, kind, frame);
     int result = ExchangeOtherCode;
     for (;;) {
-        receiveReplyFrom(reply, kind, expectedPeer);
+        receivePhase(link, reply, kind, turn);
         result = CheckReply(reply, expectedCode);
-        if (result != ExchangeOtherCode) break;
+        if (result != ExchangeOtherCode) return result;
         // Not the awaited reply (late, someone else's, damaged): await the next.
         ReleaseReplyPayload(reply);
         *reply = CommandReply{};
     }
+}
+
+void reportFailure(LinkContext& link, int result, CommandReply* reply) {
+    linkPrintf(link, "command result: %d\n", result);
+    ReleaseReplyPayload(reply);
+    reply->payloadLength = 0;
+}
+
+// Over TCP: by IP only peer may answer; a caller that names no peer takes a
+// reply connection from anyone, one such caller at a time.
+int exchangeOverTcp(LinkContext& link, const uint8_t dest[4], const FramePieces& frame, CommandReply* reply,
+                    int expectedCode, const uint8_t* peer) {
+    // The turn is taken before the request goes out: a device that answers
+    // at once finds its reply connection already awaited.
+    const AddressTurn turn(link.replies, peer != nullptr ? peerKey(peer) : kAnyPeer);
+    std::shared_lock sockets(link.socketsInUse);
+    dropEarlyReplies(link.replies, turn, link.tcpListener.load());
+    const int result = sendAndReceive(link, dest, SocketTcp, frame, reply, expectedCode, &turn);
+    if (result != ExchangeOk) reportFailure(link, result, reply);
+    return result;
+}
+
+int exchangeOverUdp(LinkContext& link, const uint8_t dest[4], const FramePieces& frame, CommandReply* reply,
+                    int expectedCode) {
+    std::lock_guard dataIo(link.dataIo);
+    std::shared_lock sockets(link.socketsInUse);
+    clearUdpReplyPath(link);
+    const Clock::time_point windowEnd = Clock::now() + kReplyWindow;
+    const int result = sendAndReceive(link, dest, SocketUdp, frame, reply, expectedCode, nullptr);
     if (result != ExchangeOk) {
-        kweave::diagPrintf("command result: %d\n", result);
-        ReleaseReplyPayload(reply);
-        reply->payloadLength = 0;
-        if (udp && Clock::now() < windowEnd) outstanding = {true, expectedCode, windowEnd};
+        reportFailure(link, result, reply);
+        if (Clock::now() < windowEnd) link.outstanding = {true, expectedCode, windowEnd};
     }
-    DataIoUnlock();
-    return result == ExchangeOk ? 0 : -1;
+    return result;
 }
 
 }  // namespace
 
-void ReceiveReply(CommandReply* reply, int kind) { receiveReplyFrom(reply, kind, nullptr); }
+int exchangeOn(LinkContext& link, const uint8_t dest[4], int kind, const CommandRequest* request,
+               CommandReply* reply, int expectedCode, const uint8_t* peer) {
+    FramePieces frame;
+    if (!frameFor(request, &frame)) return -1;
+    const int result = kind == SocketTcp ? exchangeOverTcp(link, dest, frame, reply, expectedCode, peer)
+                                         : exchangeOverUdp(link, dest, frame, reply, expectedCode);
+    return result == ExchangeOk ? 0 : -1;
+}
+
+}  // namespace kweave
+
+void ReceiveReply(CommandReply* reply, int kind) {
+    kweave::LinkContext& link = kweave::defaultLinkContext();
+    std::optional<kweave::AddressTurn> turn;
+    if (kind == SocketTcp) turn.emplace(link.replies, kweave::kAnyPeer);
+    std::shared_lock sockets(link.socketsInUse);
+    kweave::receivePhase(link, reply, kind, turn ? &*turn : nullptr);
+}
 
 int CheckReply(const CommandReply* reply, int expectedCode) {
     switch (reply->code) {
@@ -122,19 +153,19 @@ int CheckReply(const CommandReply* reply, int expectedCode) {
 }
 
 int TxExchangeByIp(const uint8_t address[4], const CommandRequest* request, CommandReply* reply, int expectedCode) {
-    return exchange(address, SocketTcp, request, reply, expectedCode, address);
+    return kweave::exchangeOn(kweave::defaultLinkContext(), address, SocketTcp, request, reply, expectedCode, address);
 }
 
 int RxExchangeByIp(const uint8_t address[4], const CommandRequest* request, CommandReply* reply, int expectedCode) {
-    return exchange(address, SocketTcp, request, reply, expectedCode, address);
+    return kweave::exchangeOn(kweave::defaultLinkContext(), address, SocketTcp, request, reply, expectedCode, address);
 }
 
 int TxExchangeByMac(const uint8_t dest[4], const CommandRequest* request, CommandReply* reply, int expectedCode,
                     int kind) {
-    return exchange(dest, kind, request, reply, expectedCode, nullptr);
+    return kweave::exchangeOn(kweave::defaultLinkContext(), dest, kind, request, reply, expectedCode, nullptr);
 }
 
 int RxExchangeByMac(const uint8_t dest[4], const CommandRequest* request, CommandReply* reply, int expectedCode,
                     int kind) {
-    return exchange(dest, kind, request, reply, expectedCode, nullptr);
+    return kweave::exchangeOn(kweave::defaultLinkContext(), dest, kind, request, reply, expectedCode, nullptr);
 }

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "transport_state.h"
+#include "host_address.h"
 
 namespace kweave::transport {
 namespace {

@@ -1,30 +1,39 @@
-// The two process-wide reply parsers: one for replies read from the TCP
-// listener, one for datagrams read from the UDP socket.
+// The default link's two shared reply parsers, one per SocketKind, and the
+// reassembly timeout every parser of that link starts with.
 #include <climits>
+#include <mutex>
 
 #include "devicelink.h"
+#include "link_context.h"
 #include "transport_config.h"
 
 namespace {
 
-ReplyParser g_parsers[2];
-
-ReplyParser* parserFor(int kind) { return &g_parsers[kind == SocketTcp ? 1 : 0]; }
+ReplyParser* parserFor(kweave::LinkContext& link, int kind) { return &link.parsers[kind == SocketTcp ? 1 : 0]; }
 
 }  // namespace
 
 void IptvInitReplyParsers(int reassemblyTimeoutMs) {
-    for (ReplyParser& parser : g_parsers) {
+    kweave::LinkContext& link = kweave::defaultLinkContext();
+    link.reassemblyTimeoutMs.store(reassemblyTimeoutMs);
+    std::lock_guard lock(link.parsersMutex);
+    for (ReplyParser& parser : link.parsers) {
         ResetParser(&parser);
         parser = ReplyParser{};
         parser.reassemblyTimeout = reassemblyTimeoutMs;
     }
 }
 
-void ResetReplyParser(int kind) { ResetParser(parserFor(kind)); }
+void ResetReplyParser(int kind) {
+    kweave::LinkContext& link = kweave::defaultLinkContext();
+    std::lock_guard lock(link.parsersMutex);
+    ResetParser(parserFor(link, kind));
+}
 
 int ParseReplyBytes(int kind, const uint8_t* bytes, int count, int idleMs, CommandReply* reply, int* consumed) {
-    return ParseFrameBytes(parserFor(kind), bytes, count, idleMs, reply, consumed);
+    kweave::LinkContext& link = kweave::defaultLinkContext();
+    std::lock_guard lock(link.parsersMutex);
+    return ParseFrameBytes(parserFor(link, kind), bytes, count, idleMs, reply, consumed);
 }
 
 namespace kweave {

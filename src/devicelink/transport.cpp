@@ -1,4 +1,5 @@
-// Transport start and stop, the DataIo lock and the announced local address.
+// Starting and stopping a link's receiving sockets, its settings and the
+// announced local address; the Iptv… start/stop calls over the default link.
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -7,30 +8,25 @@
 #include <cstring>
 
 #include "devicelink.h"
-#include "diagnostics.h"
+#include "host_address.h"
+#include "link_context.h"
 #include "transport_config.h"
-#include "transport_state.h"
 
-using kweave::diagPrintf;
-
-namespace kweave::transport {
-
-State& state() {
-    static State instance;
-    return instance;
-}
-
-}  // namespace kweave::transport
-
+namespace kweave {
 namespace {
-
-namespace tp = kweave::transport;
 
 // Hundreds of devices answer one discovery broadcast at the same instant.
 // The default receive buffer holds a few hundred such datagrams; whatever
 // arrives while it is full is dropped by the kernel and that device is
 // missing from the scan. The kernel caps the request at net.core.rmem_max.
 constexpr int kUdpReceiveBufferBytes = 2 * 1024 * 1024;
+
+// Every device being talked to may open its reply connection at the same
+// instant, and connections nobody waits for (a late answer, a stranger) sit
+// in the queue until they are accepted and closed. A connection that finds
+// the queue full is refused by silence and its device retries a second
+// later, past the exchange's window. The kernel caps it at somaxconn.
+constexpr int kReplyConnectionBacklog = 1024;
 
 void closeSocket(std::atomic<int>& fd) {
     const int old = fd.exchange(-1);
@@ -46,10 +42,12 @@ int bindAny(int fd, uint16_t port) {
 }
 
 // Returns 0 when the listener is bound and listening.
-int openTcpListener(uint16_t port) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+int openTcpListener(LinkContext& link, uint16_t port) {
+    // Non-blocking: whoever accepts takes every queued connection and must
+    // not then block on an empty queue.
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) {
-        diagPrintf("Could not create socket : %d", errno);
+        linkPrintf(link, "Could not create socket : %d", errno);
         return -1;
     }
     // Accepted reply connections linger in TIME_WAIT; without address reuse
@@ -57,114 +55,115 @@ int openTcpListener(uint16_t port) {
     const int on = 1;
     setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     if (bindAny(fd, port) != 0) {
-        diagPrintf("TCP Socket Bind failed with error code : %d", errno);
+        linkPrintf(link, "TCP Socket Bind failed with error code : %d", errno);
         close(fd);
         return -1;
     }
-    diagPrintf("TCP Socket Bind done\n");
-    listen(fd, 1);
-    diagPrintf("Waiting for TCP incoming connections...\n");
-    tp::state().tcpListener = fd;
+    linkPrintf(link, "TCP Socket Bind done\n");
+    listen(fd, kReplyConnectionBacklog);
+    linkPrintf(link, "Waiting for TCP incoming connections...\n");
+    link.tcpListener = fd;
     return 0;
 }
 
-int openUdpSocket(uint16_t port) {
+int openUdpSocket(LinkContext& link, uint16_t port) {
     const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
-        diagPrintf("Could not create socket : %d", errno);
+        linkPrintf(link, "Could not create socket : %d", errno);
         return -1;
     }
     const int on = 1;
     setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
     setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kUdpReceiveBufferBytes, sizeof kUdpReceiveBufferBytes);
     if (bindAny(fd, port) != 0) {
-        diagPrintf("UDP Socket Bind failed with error code : %d", errno);
+        linkPrintf(link, "UDP Socket Bind failed with error code : %d", errno);
         close(fd);
         return -1;
     }
-    diagPrintf("UDP Socket Bind done\n");
-    diagPrintf("Waiting for UDP incoming connections...\n");
-    tp::state().udpSocket = fd;
+    linkPrintf(link, "UDP Socket Bind done\n");
+    linkPrintf(link, "Waiting for UDP incoming connections...\n");
+    link.udpSocket = fd;
     return 0;
 }
 
-void setLocalIp(const uint8_t ip[4]) {
-    std::lock_guard lock(tp::state().settingsMutex);
-    std::memcpy(tp::state().localIp, ip, 4);
+void setLocalIp(LinkContext& link, const uint8_t ip[4]) {
+    std::lock_guard lock(link.settingsMutex);
+    std::memcpy(link.localIp, ip, 4);
 }
 
-// Both start variants end here; 0 when both receiving sockets are open.
-int openSockets() {
-    auto& s = tp::state();
-    closeSocket(s.tcpListener);
-    closeSocket(s.udpSocket);
-    const kweave::NetworkSettings settings = kweave::transportSettings();
-    const int tcp = openTcpListener(settings.pcTcpPort);
-    const int udp = openUdpSocket(settings.pcUdpPort);
-    diagPrintf("DataIoMutex Init is Done\n");
+NetworkSettings settingsOf(LinkContext& link) {
+    std::lock_guard lock(link.settingsMutex);
+    return link.settings;
+}
+
+// 0 when both receiving sockets are open.
+int openSockets(LinkContext& link) {
+    std::unique_lock sockets(link.socketsInUse);
+    closeSocket(link.tcpListener);
+    closeSocket(link.udpSocket);
+    const NetworkSettings settings = settingsOf(link);
+    const int tcp = openTcpListener(link, settings.pcTcpPort);
+    const int udp = openUdpSocket(link, settings.pcUdpPort);
+    linkPrintf(link, "DataIoMutex Init is Done\n");
     return tcp == 0 && udp == 0 ? 0 : -1;
 }
 
-void announceGiven(const uint8_t ip[4]) {
-    diagPrintf("pTargetIp IP:%d.%d.%d.%d \n", ip[0], ip[1], ip[2], ip[3]);
-    setLocalIp(ip);
+void announceGiven(LinkContext& link, const uint8_t ip[4]) {
+    linkPrintf(link, "pTargetIp IP:%d.%d.%d.%d \n", ip[0], ip[1], ip[2], ip[3]);
+    setLocalIp(link, ip);
 }
 
 }  // namespace
 
-namespace kweave {
+int startLink(LinkContext& link, const uint8_t* givenIp) {
+    linkPrintf(link, "\nInitialising Winsock...");
+    linkPrintf(link, "Initialised.\n");
+    const auto override = settingsOf(link).localIp;
+    if (override) {
+        announceGiven(link, override->data());
+    } else if (givenIp != nullptr) {
+        announceGiven(link, givenIp);
+    } else {
+        const Ipv4 ip = transport::hostAddress();
+        linkPrintf(link, "IP:%d.%d.%d.%d \n", ip[0], ip[1], ip[2], ip[3]);
+        setLocalIp(link, ip.data());
+    }
+    return openSockets(link);
+}
+
+void stopLink(LinkContext& link) {
+    std::unique_lock sockets(link.socketsInUse);
+    closeSocket(link.tcpListener);
+    closeSocket(link.udpSocket);
+}
 
 void setTransportSettings(const NetworkSettings& settings) {
-    std::lock_guard lock(tp::state().settingsMutex);
-    tp::state().settings = settings;
+    LinkContext& link = defaultLinkContext();
+    std::lock_guard lock(link.settingsMutex);
+    link.settings = settings;
 }
 
-NetworkSettings transportSettings() {
-    std::lock_guard lock(tp::state().settingsMutex);
-    return tp::state().settings;
-}
+NetworkSettings transportSettings() { return settingsOf(defaultLinkContext()); }
 
 bool replySocketOpen(int socketKind) {
-    const auto& s = tp::state();
-    return (socketKind == SocketTcp ? s.tcpListener.load() : s.udpSocket.load()) >= 0;
+    const LinkContext& link = defaultLinkContext();
+    return (socketKind == SocketTcp ? link.tcpListener.load() : link.udpSocket.load()) >= 0;
 }
 
 }  // namespace kweave
 
-int IptvNetInitWithIp(const uint8_t localIp[4]) {
-    diagPrintf("\nInitialising Winsock...");
-    diagPrintf("Initialised.\n");
-    const auto override = kweave::transportSettings().localIp;
-    announceGiven(override ? override->data() : localIp);
-    return openSockets();
-}
+int IptvNetInitWithIp(const uint8_t localIp[4]) { return kweave::startLink(kweave::defaultLinkContext(), localIp); }
 
-int IptvNetInit() {
-    diagPrintf("\nInitialising Winsock...");
-    diagPrintf("Initialised.\n");
-    if (const auto override = kweave::transportSettings().localIp) {
-        announceGiven(override->data());
-    } else {
-        const kweave::Ipv4 ip = tp::hostAddress();
-        diagPrintf("IP:%d.%d.%d.%d \n", ip[0], ip[1], ip[2], ip[3]);
-        setLocalIp(ip.data());
-    }
-    return openSockets();
-}
+int IptvNetInit() { return kweave::startLink(kweave::defaultLinkContext(), nullptr); }
 
-void IptvNetDeinit() {
-    auto& s = tp::state();
-    std::lock_guard lock(s.dataIo);
-    closeSocket(s.tcpListener);
-    closeSocket(s.udpSocket);
-}
+void IptvNetDeinit() { kweave::stopLink(kweave::defaultLinkContext()); }
 
-void DataIoLock() { tp::state().dataIo.lock(); }
+void DataIoLock() { kweave::defaultLinkContext().dataIo.lock(); }
 
-void DataIoUnlock() { tp::state().dataIo.unlock(); }
+void DataIoUnlock() { kweave::defaultLinkContext().dataIo.unlock(); }
 
 void IptvGetLocalIp(uint8_t out[4]) {
-    std::lock_guard lock(tp::state().dataIo);
-    std::lock_guard settingsLock(tp::state().settingsMutex);
-    std::memcpy(out, tp::state().localIp, 4);
+    kweave::LinkContext& link = kweave::defaultLinkContext();
+    std::lock_guard lock(link.settingsMutex);
+    std::memcpy(out, link.localIp, 4);
 }

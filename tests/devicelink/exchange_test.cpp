@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -163,6 +164,24 @@ INSTANTIATE_TEST_SUITE_P(
                      fault(FaultKind::Silent), -1},
         LeftoverCase{"NeverArriving", fault(FaultKind::BadHeaderChecksum), fault(FaultKind::None), 0}),
     [](const testing::TestParamInfo<LeftoverCase>& info) { return std::string(info.param.name); });
+
+// By IP a reply that comes after its exchange gave up waits on the listener
+// until someone accepts it; the next exchange with that device must not take
+// it for its own reply.
+TEST(Exchange, ByIpLateReplyQueuedBeforeTheNextRequestIsNotRead) {
+    LoopbackLan lan({testDevice(1, "Tx", 2)});
+    lan.sim().setReplyPayload(0, kRequestCode, kReplyPayload);
+    Fault late = fault(FaultKind::Delay, 2600);
+    late.times = 1;
+    lan.sim().setFault(0, late);
+    const auto sentAt = std::chrono::steady_clock::now();
+    ASSERT_EQ(runExchange(lan, false).result, -1);
+    std::this_thread::sleep_until(sentAt + std::chrono::milliseconds(3000));
+    lan.sim().setFault(0, fault(FaultKind::Silent));
+    EXPECT_EQ(runExchange(lan, false).result, -1);
+    lan.sim().clearFaults();
+    EXPECT_EQ(runExchange(lan, false).payload, kReplyPayload);
+}
 
 // Junk that reached the reply socket before the request went out (here a
 // frame whose header checksum is wrong, which would end the exchange) is no

@@ -9,13 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <random>
 #include <string>
 #include <thread>
 
 #include "call_watchdog.h"
+#include "descriptor_count.h"
 #include "diagnostics.h"
 #include "fault_mix.h"
 #include "loopback.h"
@@ -23,6 +23,9 @@
 namespace {
 
 using kweave::test::CallWatchdog;
+using kweave::test::envNumber;
+using kweave::test::openDescriptors;
+using kweave::test::settledDescriptors;
 using kweave::test::FaultMix;
 using kweave::test::kPhaseWorstCase;
 using kweave::test::LoopbackLan;
@@ -32,29 +35,6 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 constexpr uint16_t kUntouchedGroup = 0xBEEF;
-
-long envNumber(const char* name, long fallback) {
-    const char* text = std::getenv(name);
-    return text != nullptr && *text != '\0' ? std::strtol(text, nullptr, 10) : fallback;
-}
-
-int openDescriptors() {
-    int count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
-    return count;
-}
-
-// The count once the simulator has closed what it still held open (a half
-// frame keeps its connection for a while); gives up after a few seconds.
-int settledDescriptors(int expected) {
-    const Clock::time_point until = Clock::now() + std::chrono::seconds(10);
-    int count = openDescriptors();
-    while (count != expected && Clock::now() < until) {
-        std::this_thread::sleep_for(milliseconds(100));
-        count = openDescriptors();
-    }
-    return count;
-}
 
 struct KindStats {
     int runs = 0;

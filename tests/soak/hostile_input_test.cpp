@@ -86,9 +86,12 @@ protected:
     // must carry a value some device sent, never junk; the caller decides
     // whether another device's value is tolerable.
     void readGroup(const kweave::sim::SimDevice& device, bool byIp, Tally& tally) {
+        readGroup(device, byIp, tally, watchdog_);
+    }
+    void readGroup(const kweave::sim::SimDevice& device, bool byIp, Tally& tally, CallWatchdog& watchdog) {
         uint16_t group = kUntouchedGroup;
         const std::string what = device.name + (byIp ? " by IP" : " by MAC");
-        watchdog_.begin(what, kHangLimit);
+        watchdog.begin(what, kHangLimit);
         const uint8_t* dest = lan_.settings().broadcast.data();
         int result;
         if (device.kind == 1) {
@@ -98,7 +101,7 @@ protected:
             result = byIp ? IptvRxGetGroupIdByIp(device.ip.data(), &group)
                           : IptvRxGetGroupId(dest, &group, device.mac.data());
         }
-        watchdog_.end();
+        watchdog.end();
         ASSERT_TRUE(result == 0 || result == -1) << what << ": " << result;
         if (result != 0) {
             EXPECT_EQ(group, kUntouchedGroup) << what;
@@ -114,9 +117,35 @@ protected:
         for (int round = 0; round < kRounds && !HasFatalFailure(); ++round) {
             for (int i = 0; i < lan_.sim().deviceCount(); ++i) readGroup(lan_.sim().device(i), byIp, tally);
         }
-        std::printf("%s under the flood: %d succeeded, %d failed, %d with another device's value\n",
-                    byIp ? "by IP" : "by MAC", tally.ok, tally.failed, tally.stale);
+        report(byIp ? "by IP" : "by MAC", tally);
         return tally;
+    }
+
+    // Every device read by IP from a thread of its own, all at once.
+    Tally readAllGroupsAtOnce() {
+        std::vector<Tally> tallies(static_cast<std::size_t>(lan_.sim().deviceCount()));
+        std::vector<std::thread> threads;
+        for (int i = 0; i < lan_.sim().deviceCount(); ++i) {
+            threads.emplace_back([this, i, &tallies] {
+                CallWatchdog watchdog;
+                const kweave::sim::SimDevice device = lan_.sim().device(i);
+                for (int round = 0; round < kRounds; ++round) readGroup(device, true, tallies[i], watchdog);
+            });
+        }
+        for (std::thread& thread : threads) thread.join();
+        Tally total;
+        for (const Tally& t : tallies) {
+            total.ok += t.ok;
+            total.failed += t.failed;
+            total.stale += t.stale;
+        }
+        report("by IP, all devices at once,", total);
+        return total;
+    }
+
+    static void report(const char* how, const Tally& tally) {
+        std::printf("%s under the flood: %d succeeded, %d failed, %d with another device's value\n", how, tally.ok,
+                    tally.failed, tally.stale);
     }
 
     LoopbackLan lan_;
@@ -148,15 +177,23 @@ TEST_F(HostileInput, AScanStoresOnlyTheRealDevicesWithTheirOwnFields) {
 }
 
 // A reply connection from anyone but the addressed device is dropped unread,
-// so a success always carries the addressed device's value. The listener's
-// accept queue holds one connection, though: when junk connections keep it
-// full, the device's own reply connection can miss the receive window now and
-// then. Nearly every exchange still succeeds.
+// so a success always carries the addressed device's value. Junk connections
+// pile up in the listener's queue between exchanges; the queue has room for
+// them and the device's own connection, so none of its replies is lost.
 TEST_F(HostileInput, ByIpExchangesSucceedWithTheirOwnDevicesValues) {
     startFlooder(60000, 2);
     const Tally tally = readAllGroups(true);
     EXPECT_EQ(tally.stale, 0);
-    EXPECT_GE(tally.ok, 9 * (tally.ok + tally.failed) / 10);
+    EXPECT_EQ(tally.failed, 0);
+}
+
+// The same with every device asked at once: whichever exchange accepts a
+// connection hands it to the one waiting for its address or drops it.
+TEST_F(HostileInput, ByIpExchangesSideBySideLoseNothingAndTakeNoOtherDevicesValue) {
+    startFlooder(60000, 5);
+    const Tally tally = readAllGroupsAtOnce();
+    EXPECT_EQ(tally.stale, 0);
+    EXPECT_EQ(tally.failed, 0);
 }
 
 // By MAC every datagram on the reply port may be the reply, and an exchange

@@ -1,8 +1,0 @@
-#pragma once
-
-namespace kweave {
-
-// Sorts both arrays of the database under its lock (the end of a scan).
-void sortDeviceInfoDb();
-
-}  // namespace kweave

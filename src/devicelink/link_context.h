@@ -1,0 +1,101 @@
+// Everything one device link keeps between calls: its two receiving
+// sockets, where it sends and what it announces, the locks that order its
+// exchanges, the reply parsers, the device table and where its diagnostic
+// lines go. The Iptv… functions work on the default context; another
+// context can be started on its own ports and announced address beside it.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <shared_mutex>
+
+#include "devicelink.h"
+#include "diagnostics.h"
+#include "frame_pieces.h"
+#include "network_settings.h"
+#include "reply_router.h"
+
+namespace kweave {
+
+// The devices found by discovery: one array of transmitters, one of
+// receivers, one lock for both.
+struct DeviceInfoDb {
+    DeviceArray txDevices;
+    DeviceArray rxDevices;
+    std::mutex mutex;
+    bool initialised = false;
+};
+
+// A by-MAC reply carries nothing that ties it to its request, and every
+// device's reply lands on the same socket. An exchange that a damaged frame
+// ended early leaves its device's answer on the way; until that answer has
+// arrived or its window has closed, the next by-MAC request waits and drops
+// what comes, so the answer cannot be taken for another device's reply.
+struct OutstandingReply {
+    bool pending = false;
+    int code = 0;
+    std::chrono::steady_clock::time_point windowEnd;
+};
+
+struct LinkContext {
+    LinkContext() = default;
+    ~LinkContext();
+    LinkContext(const LinkContext&) = delete;
+    LinkContext& operator=(const LinkContext&) = delete;
+
+    std::atomic<int> tcpListener{-1};
+    std::atomic<int> udpSocket{-1};
+    // Every exchange holds it shared while it uses the sockets; start and
+    // stop hold it alone, so a socket is never closed under an exchange.
+    std::shared_mutex socketsInUse;
+
+    std::mutex settingsMutex;  // guards settings and localIp
+    NetworkSettings settings;
+    uint8_t localIp[4] = {};
+
+    // By-MAC exchanges and discovery share the UDP socket and their replies
+    // cannot be told apart: they run one at a time under this lock.
+    std::mutex dataIo;
+    OutstandingReply outstanding;  // guarded by dataIo
+
+    // By-IP exchanges: one at a time per device, any number of devices.
+    ReplyRouter replies;
+
+    std::atomic<int> reassemblyTimeoutMs{0};
+    std::mutex parsersMutex;
+    ReplyParser parsers[2];  // the shared ones, per SocketKind, for ParseReplyBytes
+
+    DeviceInfoDb devices;
+
+    DiagnosticChannel* diagnostics = &processDiagnostics();
+};
+
+// The context behind the Iptv… functions.
+LinkContext& defaultLinkContext();
+
+void linkPrintf(LinkContext& link, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Opens the context's receiving sockets on its settings' ports, announcing
+// givenIp (nullptr: the PC's own address) unless the settings name one.
+// 0 when both sockets are open.
+int startLink(LinkContext& link, const uint8_t* givenIp);
+void stopLink(LinkContext& link);
+
+// One request/response exchange. By IP (kind SocketTcp, peer = dest) only a
+// reply connection from peer is read; by MAC (peer nullptr) any datagram.
+int exchangeOn(LinkContext& link, const uint8_t dest[4], int kind, const CommandRequest* request,
+               CommandReply* reply, int expectedCode, const uint8_t* peer);
+
+// Sends one command frame to dest, whole or in its pieces.
+void writeCommand(LinkContext& link, const uint8_t dest[4], int kind, const uint8_t* bytes, int count);
+void writeFrame(LinkContext& link, const uint8_t dest[4], int kind, const FramePieces& frame);
+
+int scanDevicesOn(LinkContext& link, int kindSelector, int durationMs);
+
+// The sort at the end of a scan, under the table's lock.
+void sortDeviceInfoDb(DeviceInfoDb& db);
+void addDiscoveredDevice(LinkContext& link, const CommandReply* reply);
+
+}  // namespace kweave
