@@ -13,9 +13,7 @@ kweave::NetworkSettings benchLoopbackSettings() {
     kweave::NetworkSettings settings;
     settings.localIp = kweave::Ipv4{127, 0, 0, 1};
     settings.pcTcpPort = settings.pcUdpPort = kweave::sim::freePortPair();
-    do {
-        settings.deviceTcpPort = settings.deviceUdpPort = kweave::sim::freePortPair();
-    } while (settings.deviceTcpPort == settings.pcTcpPort);
+    settings.deviceTcpPort = settings.deviceUdpPort = kweave::sim::freePortPairOtherThan(settings.pcTcpPort);
     settings.broadcast = kweave::Ipv4{127, 0, 0, 1};
     return settings;
 }
