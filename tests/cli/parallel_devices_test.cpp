@@ -50,7 +50,11 @@ TEST(ParallelDevicesTest, RunsEveryIndexOnceWithNeverMoreThanNInFlight) {
             EXPECT_TRUE(pool.started(i));
         }
         EXPECT_LE(mostInFlight.load(), c.parallel);
-        EXPECT_TRUE(std::is_sorted(startOrder.begin(), startOrder.end()));
+        // Workers claim indexes in order, but which of them reaches the
+        // record first is a race; one at a time, the order is exact.
+        if (c.parallel == 1) {
+            EXPECT_TRUE(std::is_sorted(startOrder.begin(), startOrder.end()));
+        }
     }
 }
 
