@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "adapter_args.h"
 #include "by_mac_send.h"
 #include "fleet_options.h"
 #include "settings_table.h"
@@ -18,6 +19,7 @@ struct ScanOptions {
     int seconds = 3;
     bool json = false;
     bool verbose = false;
+    AdapterRequest adapters;
 };
 
 // kweave get|set <ip> <setting> [value…]

@@ -14,4 +14,9 @@ std::string formatDeviceLines(const std::vector<DeviceEntry>& devices);
 // A JSON array of one object per device, newline-ended ("[]" when empty).
 std::string formatDeviceJson(const std::vector<DeviceEntry>& devices);
 
+// The same with the adapter that found each device (adapters[i] for
+// devices[i]): a last column, an "adapter" field.
+std::string formatDeviceLines(const std::vector<DeviceEntry>& devices, const std::vector<std::string>& adapters);
+std::string formatDeviceJson(const std::vector<DeviceEntry>& devices, const std::vector<std::string>& adapters);
+
 }  // namespace kweave::cli
