@@ -88,6 +88,11 @@ LinkContext* AdapterLinks::linkFor(const DeviceEntry& device) const {
     return link != nullptr ? link->context.get() : nullptr;
 }
 
+const NetworkAdapter* AdapterLinks::adapterFor(const DeviceEntry& device) const {
+    const Link* link = linkOf(device);
+    return link != nullptr ? &link->adapter : nullptr;
+}
+
 std::string AdapterLinks::adapterOf(const DeviceEntry& device) const {
     const Link* link = linkOf(device);
     return link != nullptr ? link->adapter.name : std::string();

@@ -38,6 +38,8 @@ public:
     // MAC); null and "" for any other.
     LinkContext* linkFor(const DeviceEntry& device) const;
     std::string adapterOf(const DeviceEntry& device) const;
+    // The address and netmask of the adapter that found the device.
+    const NetworkAdapter* adapterFor(const DeviceEntry& device) const;
 
 private:
     struct Link {

@@ -83,6 +83,12 @@ LinkContext* DeviceSession::linkFor(const DeviceEntry& device) const {
     return adapters_ != nullptr ? adapters_->linkFor(device) : nullptr;
 }
 
+PcSubnet DeviceSession::subnetFor(const DeviceEntry& device) const {
+    const NetworkAdapter* adapter = adapters_ != nullptr ? adapters_->adapterFor(device) : nullptr;
+    if (adapter == nullptr) return currentPcSubnet();
+    return {adapter->address, adapter->netmask, true};
+}
+
 DeviceSession::~DeviceSession() {
     adapters_.reset();
     if (transportStarted_) IptvNetDeinit();

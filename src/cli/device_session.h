@@ -10,6 +10,7 @@
 #include "adapter_args.h"
 #include "adapter_links.h"
 #include "devicelink.h"
+#include "pc_subnet.h"
 
 namespace kweave::cli {
 
@@ -40,6 +41,9 @@ public:
     // The link a scanned device is talked to through (null: the one link),
     // for a LinkContextScope around its work.
     LinkContext* linkFor(const DeviceEntry& device) const;
+    // The PC subnet a scanned device is judged against: its adapter's, or
+    // the announced address's when there is one link.
+    PcSubnet subnetFor(const DeviceEntry& device) const;
 
 private:
     bool applyOverride(bool verbose, std::FILE* err, NetworkSettings& settings);

@@ -110,7 +110,7 @@ UpgradeViewKind viewKind(const FleetUpgradeOptions& options, std::FILE* err) {
 // their progress meanwhile. After Ctrl-C the devices under way finish and no
 // other starts.
 std::vector<DeviceUpgrade> upgradeAll(const std::vector<DeviceEntry>& targets, const FleetUpgradeOptions& options,
-                                      const std::vector<uint8_t>& image, const PcSubnet& subnet, std::FILE* err) {
+                                      const std::vector<uint8_t>& image, const DeviceSession& session, std::FILE* err) {
     const InterruptGuard interrupt;
     std::vector<DeviceUpgrade> upgrades(targets.size());
     std::vector<UpgradeLive> live(targets.size());
@@ -119,7 +119,8 @@ std::vector<DeviceUpgrade> upgradeAll(const std::vector<DeviceEntry>& targets, c
     ParallelDevices devices(
         targets.size(), options.fleet.parallel,
         [&](size_t i) {
-            upgrades[i] = upgradeOne(targets[i], options, image, subnet, live[i]);
+            const LinkContextScope use(session.linkFor(targets[i]));
+            upgrades[i] = upgradeOne(targets[i], options, image, session.subnetFor(targets[i]), live[i]);
             live[i].phase.store(UpgradeLive::Phase::Ended);
         },
         [&interrupt] { return interrupt.interrupted(); });
@@ -156,8 +157,9 @@ int runFleetUpgrade(const FleetUpgradeOptions& options, std::FILE* out, std::FIL
     std::vector<uint8_t> image;
     if (!readImage(options.file, image, err)) return 2;
     DeviceSession session;
-    if (const int failure = session.open(options.fleet.verbose, err); failure != 0) return failure;
-    const std::vector<DeviceEntry> targets = targetsOf(scanFleet(options.fleet.seconds), options.transmitters);
+    if (const int failure = session.openFleet(options.fleet.adapters, options.fleet.verbose, err); failure != 0)
+        return failure;
+    const std::vector<DeviceEntry> targets = targetsOf(session.scan(options.fleet.seconds), options.transmitters);
     if (targets.empty()) {
         std::fprintf(err, "kweave: no %s answered the scan\n", options.transmitters ? "transmitter" : "receiver");
         return 1;
@@ -169,7 +171,7 @@ int runFleetUpgrade(const FleetUpgradeOptions& options, std::FILE* out, std::FIL
                                               : formatTargets(options, image.size(), targets, subnet, aligned),
                            out, err);
     }
-    const std::vector<DeviceUpgrade> upgrades = upgradeAll(targets, options, image, subnet, err);
+    const std::vector<DeviceUpgrade> upgrades = upgradeAll(targets, options, image, session, err);
     const std::string text =
         options.fleet.json ? formatSummaryJson(options, upgrades) : formatSummary(options, upgrades, aligned);
     if (const int failure = writeResult(text, out, err); failure != 0) return failure;
