@@ -61,13 +61,31 @@ TEST_F(RefusalTest, UsageErrorsExitTwoWithMessageAndUsage) {
     }
 }
 
+// An adapter that is not up is refused before any link starts.
+TEST_F(RefusalTest, AnAdapterThatIsNotUpIsNamedAndNothingIsSent) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"scan", "--time", "1", "--interface", "lo", "--interface", "nosuch0"},
+        {"set-by-mac", "020ABC000003", "group", "1", "--interface", "nosuch0"},
+        {"get", "127.0.0.2", "group", "--interface", "nosuch0"},
+        {"versions", "--interface", "nosuch0"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const CliRun run = runKweave(args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err, "kweave: no adapter \"nosuch0\" is up with an IPv4 address\n");
+        EXPECT_EQ(run.out, "");
+        expectNothingSent();
+    }
+}
+
 TEST_F(RefusalTest, HelpGoesToOutAndSucceeds) {
     const std::vector<std::vector<std::string>> cases = {{"--help"}, {"help"}, {"-h"}, {"scan", "--help"}};
     for (const auto& args : cases) {
         SCOPED_TRACE(::testing::PrintToString(args));
         const CliRun run = runKweave(args);
         EXPECT_EQ(run.exitCode, 0);
-        EXPECT_THAT(run.out, StartsWith("usage: kweave scan [--time N] [--json] [--verbose]\n"));
+        EXPECT_THAT(run.out, StartsWith("usage: kweave scan [--time N] [--json] [--all-adapters | --interface NAME...] [--verbose]\n"));
         EXPECT_EQ(run.err, "");
         expectNothingSent();
     }
@@ -189,6 +207,20 @@ TEST_F(RefusalTest, DeviceCommandUsageErrorsExitTwoNamingTheProblem) {
          "kweave upgrade"},
         {{"upgrade", "127.0.0.2", "--type", "tx"}, "upgrade needs <ip> <file> --type tx|encoder|rx",
          "kweave upgrade"},
+        {{"set-by-mac", "020ABC000003", "group", "1", "--interface", "lo", "--interface", "lo"},
+         "set-by-mac: --interface given more than once", "kweave set-by-mac"},
+        {{"get", "127.0.0.2", "group", "--all-adapters"}, "get: unknown option \"--all-adapters\"", "kweave get"},
+        {{"reboot", "--mac", "020ABC000003", "--interface"}, "reboot: --interface needs a value", "kweave reboot"},
+        {{"ip", "020ABC000003", "--dhcp", "on", "--interface="}, "--interface needs an adapter name", "kweave ip"},
+        {{"upgrade", "127.0.0.2", "image.pkg", "--type", "tx", "--all-adapters"},
+         "--all-adapters works with --all-tx or --all-rx only", "kweave upgrade"},
+        {{"upgrade", "127.0.0.2", "image.pkg", "--type", "tx", "--interface", "lo", "--interface", "lo"},
+         "--interface given more than once", "kweave upgrade"},
+        {{"scan", "--all-adapters", "--interface", "lo"}, "give --all-adapters or --interface NAME, not both",
+         "kweave scan"},
+        {{"scan", "--interface"}, "--interface needs an adapter name", "kweave scan"},
+        {{"inventory", "--interface", "lo", "--all-adapters"}, "give --all-adapters or --interface NAME, not both",
+         "kweave inventory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
