@@ -44,7 +44,9 @@ TEST(AdapterChoice, PicksTheRequestedAdaptersOrSaysWhichIsMissing) {
         const bool ok = chooseAdapters(c.request, c.up, chosen, error);
         EXPECT_EQ(ok, c.error.empty());
         EXPECT_EQ(error, c.error);
-        if (ok) EXPECT_EQ(namesOf(chosen), c.chosen);
+        if (ok) {
+            EXPECT_EQ(namesOf(chosen), c.chosen);
+        }
     }
 }
 
