@@ -1,5 +1,6 @@
 #include "device_session.h"
 
+#include <algorithm>
 #include <string>
 
 #include "devicelink.h"
@@ -81,6 +82,12 @@ std::vector<DeviceEntry> DeviceSession::scan(int seconds) {
 
 LinkContext* DeviceSession::linkFor(const DeviceEntry& device) const {
     return adapters_ != nullptr ? adapters_->linkFor(device) : nullptr;
+}
+
+LinkContext* DeviceSession::linkForMac(const uint8_t mac[6]) const {
+    DeviceEntry device{};
+    std::copy_n(mac, 6, device.mac);
+    return linkFor(device);
 }
 
 PcSubnet DeviceSession::subnetFor(const DeviceEntry& device) const {

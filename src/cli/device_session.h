@@ -41,6 +41,7 @@ public:
     // The link a scanned device is talked to through (null: the one link),
     // for a LinkContextScope around its work.
     LinkContext* linkFor(const DeviceEntry& device) const;
+    LinkContext* linkForMac(const uint8_t mac[6]) const;
     // The PC subnet a scanned device is judged against: its adapter's, or
     // the announced address's when there is one link.
     PcSubnet subnetFor(const DeviceEntry& device) const;
