@@ -38,6 +38,7 @@ int DeviceSession::start(const NetworkSettings& settings, std::FILE* err) {
         return 1;
     }
     IptvInitReplyParsers(kReassemblyTimeoutMs);
+    subnet_ = currentPcSubnet();
     return 0;
 }
 
@@ -92,7 +93,7 @@ LinkContext* DeviceSession::linkForMac(const uint8_t mac[6]) const {
 
 PcSubnet DeviceSession::subnetFor(const DeviceEntry& device) const {
     const NetworkAdapter* adapter = adapters_ != nullptr ? adapters_->adapterFor(device) : nullptr;
-    if (adapter == nullptr) return currentPcSubnet();
+    if (adapter == nullptr) return subnet_;
     return {adapter->address, adapter->netmask, true};
 }
 

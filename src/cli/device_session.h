@@ -54,6 +54,7 @@ private:
     bool transportStarted_ = false;
     bool diagnosticsSet_ = false;
     std::unique_ptr<AdapterLinks> adapters_;
+    PcSubnet subnet_;  // of the one link's announced address
 };
 
 }  // namespace kweave::cli

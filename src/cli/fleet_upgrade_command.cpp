@@ -164,11 +164,11 @@ int runFleetUpgrade(const FleetUpgradeOptions& options, std::FILE* out, std::FIL
         std::fprintf(err, "kweave: no %s answered the scan\n", options.transmitters ? "transmitter" : "receiver");
         return 1;
     }
-    const PcSubnet subnet = currentPcSubnet();
     const bool aligned = isTerminal(out);
     if (options.dryRun) {
-        return writeResult(options.fleet.json ? formatTargetsJson(options, image.size(), targets, subnet)
-                                              : formatTargets(options, image.size(), targets, subnet, aligned),
+        const SubnetOfDevice subnetOf = [&session](const DeviceEntry& d) { return session.subnetFor(d); };
+        return writeResult(options.fleet.json ? formatTargetsJson(options, image.size(), targets, subnetOf)
+                                              : formatTargets(options, image.size(), targets, subnetOf, aligned),
                            out, err);
     }
     const std::vector<DeviceUpgrade> upgrades = upgradeAll(targets, options, image, session, err);
