@@ -116,6 +116,11 @@ TEST_F(TwoAdapterLan, FindsBothSegmentsThenReachesEachDeviceThroughItsAdapter) {
     std::vector<uint8_t> image;
     const QString path = writeImage(dir, image);
     ASSERT_FALSE(path.isEmpty());
+    // Each receiver lies in the subnet of the adapter that found it.
+    const HostRun plan = kweave({"upgrade", "--all-rx", path, "--all-adapters", "--time", "1", "--dry-run"});
+    EXPECT_EQ(plan.exitCode, 0) << plan.err;
+    EXPECT_NE(plan.out.find("dry run: 2 of 2 receivers would get"), std::string::npos) << plan.out;
+
     const HostRun upgrade = kweave({"upgrade", "--all-rx", path, "--all-adapters", "--time", "1"});
     EXPECT_EQ(upgrade.exitCode, 0) << upgrade.out << upgrade.err;
     EXPECT_TRUE(devicesA->uploadedImage(1) == image) << "segment A's receiver assembled another image";
