@@ -123,8 +123,8 @@ void sendCommand(LinkContext& link, const uint8_t dest[4], int kind, const iovec
         return;
     }
     const Destination d = destinationFor(link, dest, kind);
-    const bool connected =
-        bindSource(link, fd, d.bindAddress) && (tcp ? connectTcp(link, fd, d.address) : connectUdp(link, fd, d.address));
+    const bool connected = bindSource(link, fd, d.bindAddress) &&
+                           (tcp ? connectTcp(link, fd, d.address) : connectUdp(link, fd, d.address));
     if (!connected) {
         close(fd);
         return;

@@ -74,7 +74,8 @@ protected:
             options = optionsFor(segments_[0], devicePort);
         }, error);
         ASSERT_TRUE(segments_[0].simulator) << error;
-        segments_[1].simulator = std::make_unique<sim::Simulator>(optionsFor(segments_[1], devicePort), segments_[1].devices);
+        segments_[1].simulator =
+            std::make_unique<sim::Simulator>(optionsFor(segments_[1], devicePort), segments_[1].devices);
         ASSERT_TRUE(segments_[1].simulator->start(&error)) << error;
 
         const uint16_t pcPort = sim::freePortPairOtherThan(devicePort);
@@ -147,7 +148,10 @@ TEST(AdapterList, ListsLoopbackWithItsAddress) {
     EXPECT_TRUE(lo->loopback);
     EXPECT_EQ(lo->address, (Ipv4{127, 0, 0, 1}));
     EXPECT_EQ(lo->netmask, (Ipv4{255, 0, 0, 0}));
-    for (const kweave::NetworkAdapter& a : adapters) EXPECT_EQ(std::count_if(adapters.begin(), adapters.end(), [&](const auto& b) { return b.name == a.name; }), 1);
+    for (const kweave::NetworkAdapter& a : adapters) {
+        const auto named = [&](const kweave::NetworkAdapter& b) { return b.name == a.name; };
+        EXPECT_EQ(std::count_if(adapters.begin(), adapters.end(), named), 1) << a.name << " listed twice";
+    }
 }
 
 }  // namespace

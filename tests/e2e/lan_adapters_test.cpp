@@ -102,8 +102,8 @@ TEST_F(TwoAdapterLan, FindsBothSegmentsThenReachesEachDeviceThroughItsAdapter) {
     const Change changes[] = {{"eth0", fleetA[1], "41"}, {"eth1", fleetB[1], "42"}};
     for (const Change& c : changes) {
         SCOPED_TRACE(c.adapter);
-        const HostRun run =
-            kweave({"set-by-mac", QString::fromStdString(macHex(c.rx.mac)), "group", c.group, "--interface", c.adapter});
+        const QString mac = QString::fromStdString(macHex(c.rx.mac));
+        const HostRun run = kweave({"set-by-mac", mac, "group", c.group, "--interface", c.adapter});
         EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     }
     EXPECT_EQ(devicesA->device(1).groupId, 41);
@@ -125,7 +125,8 @@ TEST_F(TwoAdapterLan, FindsBothSegmentsThenReachesEachDeviceThroughItsAdapter) {
     EXPECT_EQ(upgrade.exitCode, 0) << upgrade.out << upgrade.err;
     EXPECT_TRUE(devicesA->uploadedImage(1) == image) << "segment A's receiver assembled another image";
     EXPECT_TRUE(devicesB->uploadedImage(1) == image) << "segment B's receiver assembled another image";
-    EXPECT_TRUE(devicesA->uploadedImage(0).empty() && devicesB->uploadedImage(0).empty()) << "a transmitter got an image";
+    EXPECT_TRUE(devicesA->uploadedImage(0).empty() && devicesB->uploadedImage(0).empty())
+        << "a transmitter got an image";
 
     expectRepliesTo(*devicesA, kPcIpA);
     expectRepliesTo(*devicesB, kPcIpB);
