@@ -9,6 +9,7 @@ constexpr const CommandSpec* kCommands[] = {
     &kGetCommand,
     &kSetCommand,
     &kSetByMacCommand,
+    &kRouteCommand,
     &kIpCommand,
     &kRebootCommand,
     &kFactoryResetCommand,
