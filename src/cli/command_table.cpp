@@ -19,6 +19,7 @@ constexpr const CommandSpec* kCommands[] = {
     &kVersionsCommand,
     &kWatchCommand,
     &kModeCommand,
+    &kServeCommand,
     &kHelpCommand,
 };
 

@@ -14,7 +14,9 @@ namespace {
 
 const char* kindText(const DeviceEntry& device) { return device.kind == DeviceKindTx ? "Tx" : "Rx"; }
 
-std::string jsonObject(const DeviceEntry& device) {
+}  // namespace
+
+std::string formatDeviceObject(const DeviceEntry& device) {
     std::string out = "{\"kind\":\"";
     out += kindText(device);
     out += "\",\"deviceId\":" + std::to_string(device.deviceId);
@@ -25,8 +27,6 @@ std::string jsonObject(const DeviceEntry& device) {
     out += "\",\"mac\":\"" + core::macText(device.mac) + "\"}";
     return out;
 }
-
-}  // namespace
 
 std::string formatDeviceLine(const DeviceEntry& device) {
     std::string line = kindText(device);
@@ -49,7 +49,7 @@ std::string formatDeviceJson(const std::vector<DeviceEntry>& devices) {
     if (devices.empty()) return "[]\n";
     std::string out = "[\n";
     for (size_t i = 0; i < devices.size(); ++i) {
-        out += "  " + jsonObject(devices[i]);
+        out += "  " + formatDeviceObject(devices[i]);
         out += i + 1 < devices.size() ? ",\n" : "\n";
     }
     out += "]\n";
