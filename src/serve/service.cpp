@@ -45,6 +45,8 @@ std::string changeJson(const DeviceChange& change) {
 void configure(httplib::Server& server, ServiceState& state) {
     server.new_task_queue = [] { return new httplib::ThreadPool(kMaxEventListeners + kRequestWorkers); };
     server.set_payload_max_length(kMaxBodyBytes);
+    // Answers are small and single: without this, each waits on the peer's delayed ACK.
+    server.set_tcp_nodelay(true);
     server.set_keep_alive_timeout(kKeepAliveSeconds);
     server.set_read_timeout(kReadTimeoutSeconds, 0);
     server.set_pre_routing_handler([&state](const httplib::Request& req, httplib::Response& res) {
