@@ -42,6 +42,14 @@ Json byMac(const Json& list, const std::string& mac) {
     return Json::object();
 }
 
+// A name that travels percent-encoded in the URL.
+cli::Mode lateShow() {
+    cli::Mode mode;
+    mode.name = "Late show";
+    mode.rx = ModeRows{{"6", "Foyer", "2", "020ABC000006"}};
+    return mode;
+}
+
 class ApiTest : public ::testing::Test {
 protected:
     uint16_t group(int device) { return lan_.sim().device(device).groupId; }
@@ -53,7 +61,7 @@ protected:
         return parsed.value_or(Json());
     }
 
-    ServedLan lan_{fleet(), {evening()}};
+    ServedLan lan_{fleet(), {evening(), lateShow()}};
 };
 
 TEST_F(ApiTest, DevicesAsTheScanFoundThem) {
@@ -190,9 +198,10 @@ TEST_F(ApiTest, AnswersOnlyToLoopbackNames) {
 TEST_F(ApiTest, ModesListShowDiffAndApply) {
     auto http = lan_.client();
     const Json list = json(http->Get("/api/modes"));
-    ASSERT_EQ(list.size(), 1u);
+    ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].at("name"), "Evening");
     EXPECT_EQ(json(http->Get("/api/modes/Evening")).at("rx").size(), 2u);
+    EXPECT_EQ(json(http->Get("/api/modes/Late%20show")).at("name"), "Late show");
 
     const Json diff = json(http->Get("/api/modes/Evening/diff"));
     ASSERT_EQ(diff.at("changes").size(), 2u);  // both receivers to group 5
@@ -321,6 +330,19 @@ TEST_F(ApiTest, AFloodLeavesItAnsweringAndTheDevicesConsistent) {
     const Json foyer = json(lan_.client()->Get("/api/devices/020ABC000006"));
     EXPECT_EQ(foyer.at("groupId"), group(kFoyer));
     EXPECT_TRUE(group(kFoyer) == 2 || group(kFoyer) == 5);
+}
+
+TEST(ApiWithoutDeviceLinkTest, AnswersUnavailableWhileTheReplyPortIsTaken) {
+    ServedLan lan({loopbackDevice(1, "Stage", 2), loopbackDevice(0, "Foyer", 6)}, {}, true);
+    const auto devices = lan.client()->Get("/api/devices");
+    ASSERT_TRUE(devices);
+    EXPECT_EQ(devices->status, 503);
+    EXPECT_THAT(devices->body, HasSubstr("device link is not started"));
+    const auto route = lan.post("/api/route", R"({"rx":"Foyer","tx":"Stage"})");
+    EXPECT_EQ(route->status, 503);
+    EXPECT_EQ(lan.sim().device(1).groupId, 6);
+    // Without the token it is still 401: nothing says more to a stranger.
+    EXPECT_EQ(lan.client()->Post("/api/route", R"({"rx":"Foyer","tx":"Stage"})", "application/json")->status, 401);
 }
 
 }  // namespace

@@ -8,8 +8,9 @@
 
 namespace kweave::servetest {
 
-ServedLan::ServedLan(std::vector<sim::SimDevice> devices, const std::vector<cli::Mode>& modes)
+ServedLan::ServedLan(std::vector<sim::SimDevice> devices, const std::vector<cli::Mode>& modes, bool replyPortTaken)
     : lan_(std::move(devices)), audit_(std::fopen(folder_.file("audit.log").c_str(), "w")) {
+    if (replyPortTaken) portHolder_ = std::make_unique<sim::PortHolder>(sim::PortHolder::Tcp, lan_.pcPort());
     if (!modes.empty()) clitest::writeFile(folder_.file("modes.xml"), cli::modeDocumentBytes(modes));
     serve::ServeOptions options;
     options.port = 0;
@@ -21,6 +22,7 @@ ServedLan::ServedLan(std::vector<sim::SimDevice> devices, const std::vector<cli:
     std::string error;
     if (!service_->start(error)) throw std::runtime_error(error);
     std::ifstream(options.tokenFile) >> token_;
+    if (replyPortTaken) return;
     // The first scan runs beside the server; until it ends the devices are 503.
     auto http = client();
     for (int i = 0; i < 100; ++i) {

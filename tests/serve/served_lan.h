@@ -21,7 +21,10 @@ using clitest::loopbackDevice;
 class ServedLan {
 public:
     // The modes are written to the mode file before the service starts.
-    explicit ServedLan(std::vector<sim::SimDevice> devices, const std::vector<cli::Mode>& modes = {});
+    // With replyPortTaken, another socket holds the PC's reply port first:
+    // the device link cannot start, and the service does not wait for a scan.
+    explicit ServedLan(std::vector<sim::SimDevice> devices, const std::vector<cli::Mode>& modes = {},
+                       bool replyPortTaken = false);
     ~ServedLan();
 
     sim::Simulator& sim() { return lan_.sim(); }
@@ -37,6 +40,7 @@ public:
 private:
     clitest::SimulatedLan lan_;
     clitest::TempFolder folder_;
+    std::unique_ptr<sim::PortHolder> portHolder_;
     std::FILE* audit_ = nullptr;
     std::unique_ptr<serve::Service> service_;
     std::string token_;
