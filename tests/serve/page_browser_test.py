@@ -122,9 +122,10 @@ def main():
         if sim.stdout.readline().strip() != "kweave-sim: ready":
             raise AssertionError("kweave-sim did not start")
         token_file = os.path.join(folder, "token")
-        processes.start([kweave, "serve", "--listen", f"127.0.0.1:{http_port}", "--token-file", token_file,
-                         "--time", "1", "--file", os.path.join(folder, "modes.xml")], env,
-                        stdout=open(os.path.join(folder, "serve.log"), "w"), stderr=subprocess.STDOUT)
+        serve_log = os.path.join(folder, "serve.log")
+        server = processes.start([kweave, "serve", "--listen", f"127.0.0.1:{http_port}", "--token-file", token_file,
+                                  "--time", "1", "--file", os.path.join(folder, "modes.xml")], env,
+                                 stdout=open(serve_log, "w"), stderr=subprocess.STDOUT)
         base = f"http://127.0.0.1:{http_port}"
         devices = wait_for("the first scan", lambda: (lambda r: r[1] if r[0] == 200 else None)(http("GET", base + "/api/devices")))
         token = open(token_file).read().strip()
@@ -166,6 +167,14 @@ def main():
             lambda d: "on" in d.find_element(By.ID, other_id).get_attribute("class").split())
         if screenshot:
             driver.save_screenshot(screenshot)
+        driver.quit()
+        driver = None
+        # SIGTERM ends it the clean way, after any change under way.
+        server.terminate()
+        server.wait(timeout=20)
+        log = open(serve_log).read()
+        assert log.rstrip().endswith("kweave serve: stopped"), log
+        assert token not in log, "the token must never be written out"
         print("page routed", target_rx["name"], "to", target_tx["name"], "and followed a route made elsewhere")
         return 0
     finally:
