@@ -6,6 +6,9 @@
 #include "endpoints.h"
 #include "fleet_problems.h"
 #include "check_command.h"
+#include "device_status.h"
+#include "fleet_json.h"
+#include "state_words.h"
 #include "mac_text.h"
 #include "pc_subnet.h"
 #include "service_state.h"
@@ -27,6 +30,18 @@ void listDevices(const ServiceState& state, httplib::Response& res) {
     if (const auto devices = devicesOr503(state, res)) replyJson(res, 200, cli::formatDeviceJson(*devices));
 }
 
+// The device with its live state read by IP now: link, video lock, HDCP
+// (null where the device did not answer).
+std::string deviceWithStatus(const DeviceEntry& device) {
+    const core::DeviceStatus status = core::readDeviceStatus(device.kind == DeviceKindTx, device.ipAddress);
+    std::string out = cli::formatDeviceObject(device);
+    out.pop_back();  // the closing brace
+    out += ",\"link\":" + cli::jsonStringOrNull(cli::stateWord(status.link, core::SettingId::Link));
+    out += ",\"videoLock\":" + cli::jsonStringOrNull(cli::stateWord(status.videoLock, core::SettingId::VideoLock));
+    out += ",\"hdcp\":" + cli::jsonStringOrNull(cli::stateWord(status.hdcp, core::SettingId::Hdcp));
+    return out + "}\n";
+}
+
 void oneDevice(const ServiceState& state, const httplib::Request& req, httplib::Response& res) {
     const std::optional<core::MacBytes> mac = core::parseMac(req.matches[1].str());
     if (!mac) return replyError(res, 400, "a MAC address is 12 hex digits, with or without : or - between the pairs");
@@ -38,7 +53,8 @@ void oneDevice(const ServiceState& state, const httplib::Request& req, httplib::
     for (const DeviceEntry& device : *devices)
         if (std::equal(mac->begin(), mac->end(), device.mac)) matches.push_back(device);
     if (matches.empty()) return replyError(res, 404, "no device with MAC " + core::macText(mac->data()) + " was found");
-    if (matches.size() == 1) return replyJson(res, 200, cli::formatDeviceObject(matches.front()) + "\n");
+    // By-IP exchanges run beside scans and changes: no lock is taken.
+    if (matches.size() == 1) return replyJson(res, 200, deviceWithStatus(matches.front()));
     replyJson(res, 200, cli::formatDeviceJson(matches));
 }
 

@@ -94,7 +94,13 @@ TEST_F(ApiTest, DevicesAsTheScanFoundThem) {
         ASSERT_TRUE(res);
         EXPECT_EQ(res->status, c.status);
         const Json body = json(res);
-        if (c.status == 200) EXPECT_EQ(body.at("name"), c.field);
+        if (c.status == 200) {
+            EXPECT_EQ(body.at("name"), c.field);
+            // The live state, read from the device for this request.
+            EXPECT_EQ(body.at("hdcp"), "on");
+            EXPECT_EQ(body.at("videoLock"), "locked");
+            EXPECT_TRUE(body.at("link").is_string());
+        }
         else EXPECT_THAT(body.at("error").get<std::string>(), HasSubstr(c.field));
     }
 }
