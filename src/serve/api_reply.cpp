@@ -35,17 +35,19 @@ void replyError(httplib::Response& res, int status, std::string_view message, st
     replyJson(res, status, errorJson(message, extraMembers));
 }
 
-bool acceptOrigin(const ServiceState& state, const httplib::Request& req, httplib::Response& res) {
+bool acceptOrigin(ServiceState& state, const httplib::Request& req, httplib::Response& res) {
     const std::string host = req.get_header_value("Host");
     if (isLoopbackAddress(state.options.host)) {
         const std::string name = hostName(host);
         if (name != "127.0.0.1" && name != "localhost" && name != "[::1]") {
             replyError(res, 403, "this service answers only to 127.0.0.1 and localhost");
+            if (changes(req)) state.audit.write(req.remote_addr, req.method + " " + req.path, 403, "foreign Host");
             return false;
         }
     }
     if (changes(req) && req.has_header("Origin") && req.get_header_value("Origin") != "http://" + host) {
         replyError(res, 403, "changes are not accepted from pages of another site");
+        state.audit.write(req.remote_addr, req.method + " " + req.path, 403, "page of another site");
         return false;
     }
     return true;

@@ -25,7 +25,8 @@ std::string errorJson(std::string_view message, std::string_view extraMembers = 
 // listens on loopback (a page of another site reaching us through a name
 // it controls), and a changing request from another site's page. True when
 // the request may go on; the 403 is written otherwise.
-bool acceptOrigin(const ServiceState& state, const httplib::Request& req, httplib::Response& res);
+// A refused change is written to the audit as well.
+bool acceptOrigin(ServiceState& state, const httplib::Request& req, httplib::Response& res);
 
 // Whether the request carries the service's token.
 bool hasToken(const ServiceState& state, const httplib::Request& req);

@@ -182,6 +182,8 @@ TEST_F(ApiTest, RefusedRequestsChangeNothing) {
     }
     for (const sim::RecordedRequest& request : lan_.sim().requests()) EXPECT_NE(request.code, kSetGroupCode);
     EXPECT_EQ(group(kFoyer), 6);
+    EXPECT_THAT(lan_.audit(), HasSubstr(" 127.0.0.1 POST /api/route: 403 page of another site\n"));
+    EXPECT_THAT(lan_.audit(), HasSubstr(" 127.0.0.1 route: 401 "));
     // Nothing else may change without the token either.
     EXPECT_EQ(http->Post("/api/modes/Evening/apply", "", "application/json")->status, 401);
     EXPECT_EQ(http->Post("/api/scan", "", "application/json")->status, 401);
