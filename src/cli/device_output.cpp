@@ -14,7 +14,9 @@ namespace {
 
 const char* kindText(const DeviceEntry& device) { return device.kind == DeviceKindTx ? "Tx" : "Rx"; }
 
-std::string jsonObject(const DeviceEntry& device, const std::string* adapter = nullptr) {
+}  // namespace
+
+std::string formatDeviceObject(const DeviceEntry& device, const std::string* adapter) {
     std::string out = "{\"kind\":\"";
     out += kindText(device);
     out += "\",\"deviceId\":" + std::to_string(device.deviceId);
@@ -30,8 +32,6 @@ std::string jsonObject(const DeviceEntry& device, const std::string* adapter = n
     out += "}";
     return out;
 }
-
-}  // namespace
 
 std::string formatDeviceLine(const DeviceEntry& device) {
     std::string line = kindText(device);
@@ -66,7 +66,7 @@ std::string formatDeviceJson(const std::vector<DeviceEntry>& devices, const std:
     if (devices.empty()) return "[]\n";
     std::string out = "[\n";
     for (size_t i = 0; i < devices.size(); ++i) {
-        out += "  " + jsonObject(devices[i], adapters.empty() ? nullptr : &adapters.at(i));
+        out += "  " + formatDeviceObject(devices[i], adapters.empty() ? nullptr : &adapters.at(i));
         out += i + 1 < devices.size() ? ",\n" : "\n";
     }
     out += "]\n";

@@ -11,6 +11,9 @@ namespace kweave::cli {
 // kind, device ID, name, group ID, IPv4, MAC; tab-separated, newline-ended.
 std::string formatDeviceLine(const DeviceEntry& device);
 std::string formatDeviceLines(const std::vector<DeviceEntry>& devices);
+// One device as a JSON object on one line, no newline; with the adapter
+// that found it as a last field when one is given.
+std::string formatDeviceObject(const DeviceEntry& device, const std::string* adapter = nullptr);
 // A JSON array of one object per device, newline-ended ("[]" when empty).
 std::string formatDeviceJson(const std::vector<DeviceEntry>& devices);
 
