@@ -23,9 +23,25 @@ DRIVER = "/usr/bin/chromedriver"
 
 def skip(why):
     print(f"SKIPPED: {why} (install chromium, chromium-driver and python3-selenium: scripts/setup)")
-    sys.exit(SKIP)
+    # Where the browser must be there (CI), its absence is a failure.
+    sys.exit(1 if os.environ.get("KWEAVE_REQUIRE_BROWSER") == "1" else SKIP)
 
 
+def await_browser_install():
+    """scripts/test installs the browser while the tree builds; the file
+    appears when that install has ended."""
+    ready = os.environ.get("KWEAVE_BROWSER_READY_FILE")
+    if not ready:
+        return
+    start = time.monotonic()
+    while not os.path.exists(ready) and time.monotonic() - start < 90:
+        time.sleep(0.5)
+    waited = time.monotonic() - start
+    if waited >= 1:
+        print(f"waited {waited:.0f} s for the browser install")
+
+
+await_browser_install()
 try:
     from selenium import webdriver
     from selenium.webdriver.chrome.service import Service
