@@ -138,21 +138,22 @@ void DeviceLoop::receiveDatagrams() {
     }
 }
 
+// One connection per pass: a device has mostly one request at a time from a
+// PC, and asking the queue again would cost every request a system call;
+// whatever else is queued keeps the listener readable for the next pass.
 void DeviceLoop::acceptRequests(int deviceIndex, Clock::time_point now) {
-    for (;;) {
-        Fd fd(::accept4(listeners_[deviceIndex].fd.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
-        if (!fd.valid()) {
-            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
-                acceptsPausedUntil_ = now + kAcceptRest;
-            }
-            return;
+    Fd fd(::accept4(listeners_[deviceIndex].fd.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+    if (!fd.valid()) {
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+            acceptsPausedUntil_ = now + kAcceptRest;
         }
-        InboundRequest request{std::move(fd), deviceIndex, {}, now + kRequestReadTimeout};
-        // A PC sends its command as soon as the connection is up, so it is
-        // mostly here already: reading it now saves a pass through poll.
-        if (request.readAvailable()) finishRequest(request);
-        else inbound_.push_back(std::move(request));
+        return;
     }
+    InboundRequest request{std::move(fd), deviceIndex, {}, now + kRequestReadTimeout};
+    // A PC sends its command as soon as the connection is up, so it is
+    // mostly here already: reading it now saves a pass through poll.
+    if (request.readAvailable()) finishRequest(request);
+    else inbound_.push_back(std::move(request));
 }
 
 void DeviceLoop::finishRequest(InboundRequest& r) {
