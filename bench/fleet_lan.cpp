@@ -32,6 +32,7 @@ FleetLan::FleetLan(const FleetShape& shape) {
     options.deviceTcpPort = settings.deviceTcpPort;
     options.deviceUdpPort = settings.deviceUdpPort;
     options.latency.ms = shape.latencyMs;
+    options.recordRequests = false;
     simulator_ = std::make_unique<kweave::sim::Simulator>(options, devices_);
     kweave::sim::Simulator::FirmwareBehaviour firmware;
     firmware.writingSeconds = shape.writingSeconds;

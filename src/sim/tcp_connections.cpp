@@ -10,7 +10,8 @@
 namespace kweave::sim {
 
 bool InboundRequest::readAvailable() {
-    uint8_t chunk[4096];
+    // Room for the largest request (a firmware chunk) in one read.
+    uint8_t chunk[16384];
     for (;;) {
         const ssize_t n = ::recv(fd.get(), chunk, sizeof chunk, MSG_DONTWAIT);
         if (n > 0) {
