@@ -11,6 +11,7 @@
 namespace {
 
 using kweave::bench::MedianReporter;
+using kweave::bench::runReportingMedians;
 
 void printSummary(const MedianReporter& reporter) {
     const double* raw = reporter.realTime("BM_RawRoundTrip");
@@ -38,13 +39,8 @@ int main(int argc, char** argv) {
     char interleave[] = "--benchmark_enable_random_interleaving=true";
     std::vector<char*> args(argv, argv + argc);
     args.insert(args.begin() + 1, interleave);
-    argc = static_cast<int>(args.size());
-    argv = args.data();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!runReportingMedians(static_cast<int>(args.size()), args.data(), reporter)) return 1;
     printSummary(reporter);
     return 0;
 }

@@ -176,11 +176,8 @@ FLEET_BENCHMARK(BM_ScanInventoryFleet);
 FLEET_BENCHMARK(BM_InventoryAfterScan)->Arg(8)->Arg(16);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!runReportingMedians(argc, argv, reporter)) return 1;
     printSummary(reporter);
     return 0;
 }

@@ -40,4 +40,14 @@ private:
     std::map<std::string, double> counters_;
 };
 
+// Runs the benchmarks the command line selects, reporting to reporter; false
+// (after saying why) on a flag it does not know.
+inline bool runReportingMedians(int argc, char** argv, MedianReporter& reporter) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return false;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return true;
+}
+
 }  // namespace kweave::bench

@@ -53,11 +53,8 @@ BENCHMARK(BM_UploadFirmware)
     ->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!runReportingMedians(argc, argv, reporter)) return 1;
     const double* link = reporter.realTime("BM_UploadFirmware");
     const double* raw = reporter.realTime("BM_RawUpload");
     if (link != nullptr && raw != nullptr && *raw > 0) {
