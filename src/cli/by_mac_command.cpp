@@ -92,13 +92,14 @@ bool parseByMacArgs(const ArgList& args, ByMacOptions& options, std::string& err
     if (!kindOption(args, parsed.kind, error)) return false;
     parsed.json = args.has("--json");
     parsed.verbose = args.has("--verbose");
+    if (!parseOneInterface(args, parsed.adapter, error)) return false;
     options = parsed;
     return true;
 }
 
 int runSetByMac(const ByMacOptions& options, std::FILE* out, std::FILE* err) {
     DeviceSession session;
-    if (const int failure = session.open(options.verbose, err); failure != 0) return failure;
+    if (const int failure = session.openThrough(options.adapter, options.verbose, err); failure != 0) return failure;
     if (sendField(options) != 0) {
         std::fprintf(err, "kweave: no device with MAC %s confirmed the new %s\n", core::macText(options.mac.data()).c_str(),
                      fieldName(options.field));
@@ -115,17 +116,19 @@ namespace {
 constexpr OptionHelp kByMacOptions[] = {
     {"--kind tx|rx", "which family's command runs (default rx); both kinds understand the same one"},
     {"--json", kJsonText},
+    kInterfaceOption,
     {"--verbose", kVerboseText},
 };
 constexpr ExampleHelp kByMacExamples[] = {
     {"kweave set-by-mac 001A2B3C4D5E group 3", "route a receiver to the transmitter in group 3"},
+    {"kweave set-by-mac 001A2B3C4D5E group 3 --interface eth0.20", "the same for a receiver on VLAN 20"},
     {"kweave set-by-mac 00:1A:2B:3C:4D:5E name \"Hall left\"", "rename a device"},
 };
 
 }  // namespace
 
 extern const CommandSpec kSetByMacCommand = {
-    .help = {"set-by-mac", "kweave set-by-mac <mac> name|group|id <value> [--kind tx|rx] [--json] [--verbose]",
+    .help = {"set-by-mac", "kweave set-by-mac <mac> name|group|id <value> [--kind tx|rx] [--json] [--interface NAME] [--verbose]",
              "change the name, group ID or device ID (0 to 255) of the device with\n"
              "that MAC, by broadcast; works across subnets",
              "Sends the change as a broadcast addressed to the device's MAC, the way\n"

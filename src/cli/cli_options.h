@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "adapter_args.h"
 #include "by_mac_send.h"
 #include "fleet_options.h"
 #include "settings_table.h"
@@ -18,6 +19,7 @@ struct ScanOptions {
     int seconds = 3;
     bool json = false;
     bool verbose = false;
+    AdapterRequest adapters;
 };
 
 // kweave get|set <ip> <setting> [value…]
@@ -28,6 +30,7 @@ struct GetSetOptions {
     core::SettingValue value;  // set only
     bool json = false;
     bool verbose = false;
+    AdapterRequest adapter;  // --interface NAME
 };
 
 // kweave set-by-mac <mac> name|group|id <value>
@@ -39,6 +42,7 @@ struct ByMacOptions {
     Kind kind = Kind::Rx;
     bool json = false;
     bool verbose = false;
+    AdapterRequest adapter;
 };
 
 // kweave ip <mac> (--address A --netmask M --gateway G | --dhcp on|off) [--reboot]
@@ -48,6 +52,7 @@ struct IpOptions {
     std::optional<bool> dhcp;
     bool reboot = false;
     bool verbose = false;
+    AdapterRequest adapter;
 };
 
 // kweave reboot <ip> | reboot --mac <mac> | factory-reset <ip>
@@ -56,6 +61,7 @@ struct RebootOptions {
     std::optional<MacBytes> mac;
     Kind kind = Kind::Rx;
     bool verbose = false;
+    AdapterRequest adapter;
 };
 
 // kweave upgrade <ip> <file> --type tx|encoder|rx
@@ -64,6 +70,7 @@ struct UpgradeOptions {
     std::string file;
     int firmwareType = 0;  // a FirmwareType
     bool verbose = false;
+    AdapterRequest adapter;
 };
 
 constexpr int kMinScanSeconds = 1;

@@ -9,6 +9,7 @@ constexpr const CommandSpec* kCommands[] = {
     &kGetCommand,
     &kSetCommand,
     &kSetByMacCommand,
+    &kRouteCommand,
     &kIpCommand,
     &kRebootCommand,
     &kFactoryResetCommand,
@@ -18,6 +19,7 @@ constexpr const CommandSpec* kCommands[] = {
     &kVersionsCommand,
     &kWatchCommand,
     &kModeCommand,
+    &kServeCommand,
     &kHelpCommand,
 };
 

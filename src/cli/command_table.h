@@ -14,6 +14,8 @@ extern const CommandSpec kScanCommand;
 extern const CommandSpec kGetCommand;
 extern const CommandSpec kSetCommand;
 extern const CommandSpec kSetByMacCommand;
+extern const CommandSpec kRouteCommand;
+extern const CommandSpec kServeCommand;
 extern const CommandSpec kIpCommand;
 extern const CommandSpec kRebootCommand;
 extern const CommandSpec kFactoryResetCommand;

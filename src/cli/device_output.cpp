@@ -14,7 +14,9 @@ namespace {
 
 const char* kindText(const DeviceEntry& device) { return device.kind == DeviceKindTx ? "Tx" : "Rx"; }
 
-std::string jsonObject(const DeviceEntry& device) {
+}  // namespace
+
+std::string formatDeviceObject(const DeviceEntry& device, const std::string* adapter) {
     std::string out = "{\"kind\":\"";
     out += kindText(device);
     out += "\",\"deviceId\":" + std::to_string(device.deviceId);
@@ -22,11 +24,14 @@ std::string jsonObject(const DeviceEntry& device) {
     appendJsonString(out, core::nameFieldText(device.name));
     out += ",\"groupId\":" + std::to_string(device.groupId);
     out += ",\"ip\":\"" + formatIpv4(device.ipAddress);
-    out += "\",\"mac\":\"" + core::macText(device.mac) + "\"}";
+    out += "\",\"mac\":\"" + core::macText(device.mac) + "\"";
+    if (adapter != nullptr) {
+        out += ",\"adapter\":";
+        appendJsonString(out, *adapter);
+    }
+    out += "}";
     return out;
 }
-
-}  // namespace
 
 std::string formatDeviceLine(const DeviceEntry& device) {
     std::string line = kindText(device);
@@ -45,11 +50,23 @@ std::string formatDeviceLines(const std::vector<DeviceEntry>& devices) {
     return out;
 }
 
-std::string formatDeviceJson(const std::vector<DeviceEntry>& devices) {
+std::string formatDeviceJson(const std::vector<DeviceEntry>& devices) { return formatDeviceJson(devices, {}); }
+
+std::string formatDeviceLines(const std::vector<DeviceEntry>& devices, const std::vector<std::string>& adapters) {
+    std::string out;
+    for (size_t i = 0; i < devices.size(); ++i) {
+        std::string line = formatDeviceLine(devices[i]);
+        line.insert(line.size() - 1, '\t' + adapters.at(i));
+        out += line;
+    }
+    return out;
+}
+
+std::string formatDeviceJson(const std::vector<DeviceEntry>& devices, const std::vector<std::string>& adapters) {
     if (devices.empty()) return "[]\n";
     std::string out = "[\n";
     for (size_t i = 0; i < devices.size(); ++i) {
-        out += "  " + jsonObject(devices[i]);
+        out += "  " + formatDeviceObject(devices[i], adapters.empty() ? nullptr : &adapters.at(i));
         out += i + 1 < devices.size() ? ",\n" : "\n";
     }
     out += "]\n";

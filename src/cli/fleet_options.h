@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "adapter_args.h"
+
 namespace kweave::cli {
 
 // How many devices a fleet command works on at once (--parallel N).
@@ -15,6 +17,7 @@ struct FleetOptions {
     bool json = false;
     bool verbose = false;
     int parallel = kDefaultParallel;
+    AdapterRequest adapters;  // --all-adapters, --interface NAME…
 };
 
 // kweave inventory [--json | --csv]

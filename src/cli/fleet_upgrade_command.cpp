@@ -123,15 +123,17 @@ void upgradeOne(const DeviceEntry& device, const FleetUpgradeOptions& options, c
 // minutes during which the PC only asks for its status now and then, so it
 // goes on on a thread of its own and the caller can start the next device.
 void upgradeUntilSent(const DeviceEntry& device, const FleetUpgradeOptions& options,
-                      const std::vector<uint8_t>& image, const PcSubnet& subnet, UpgradeLive& live,
-                      DeviceUpgrade& upgrade, std::thread& rest) {
+                      const std::vector<uint8_t>& image, const PcSubnet& subnet, LinkContext* link,
+                      UpgradeLive& live, DeviceUpgrade& upgrade, std::thread& rest) {
     const auto start = std::chrono::steady_clock::now();
     if (!confirmTarget(device, subnet, live, upgrade)) {
         live.phase.store(UpgradeLive::Phase::Ended);
         return;
     }
     markUploading(live);
-    rest = std::thread([&device, &options, &image, start, &live, &upgrade] {
+    rest = std::thread([&device, &options, &image, start, link, &live, &upgrade] {
+        // The device's adapter, as on the thread that started it.
+        const LinkContextScope use(link);
         uploadTo(device, options, image, start, live, upgrade);
         live.phase.store(UpgradeLive::Phase::Ended);
     });
@@ -160,7 +162,7 @@ bool everyStartedEnded(const ParallelDevices& devices, const std::vector<Upgrade
 // device from start to verdict before the next. After Ctrl-C the devices
 // under way finish and no other starts.
 std::vector<DeviceUpgrade> upgradeAll(const std::vector<DeviceEntry>& targets, const FleetUpgradeOptions& options,
-                                      const std::vector<uint8_t>& image, const PcSubnet& subnet, std::FILE* err) {
+                                      const std::vector<uint8_t>& image, const DeviceSession& session, std::FILE* err) {
     const InterruptGuard interrupt;
     std::vector<DeviceUpgrade> upgrades(targets.size());
     std::vector<UpgradeLive> live(targets.size());
@@ -171,7 +173,10 @@ std::vector<DeviceUpgrade> upgradeAll(const std::vector<DeviceEntry>& targets, c
     ParallelDevices devices(
         targets.size(), options.fleet.parallel,
         [&](size_t i) {
-            if (overlapWrites) upgradeUntilSent(targets[i], options, image, subnet, live[i], upgrades[i], flashWaits[i]);
+            LinkContext* link = session.linkFor(targets[i]);
+            const LinkContextScope use(link);
+            const PcSubnet subnet = session.subnetFor(targets[i]);
+            if (overlapWrites) upgradeUntilSent(targets[i], options, image, subnet, link, live[i], upgrades[i], flashWaits[i]);
             else upgradeOne(targets[i], options, image, subnet, live[i], upgrades[i]);
         },
         [&interrupt] { return interrupt.interrupted(); });
@@ -211,20 +216,21 @@ int runFleetUpgrade(const FleetUpgradeOptions& options, std::FILE* out, std::FIL
     std::vector<uint8_t> image;
     if (!readImage(options.file, image, err)) return 2;
     DeviceSession session;
-    if (const int failure = session.open(options.fleet.verbose, err); failure != 0) return failure;
-    const std::vector<DeviceEntry> targets = targetsOf(scanFleet(options.fleet.seconds), options.transmitters);
+    if (const int failure = session.openFleet(options.fleet.adapters, options.fleet.verbose, err); failure != 0)
+        return failure;
+    const std::vector<DeviceEntry> targets = targetsOf(session.scan(options.fleet.seconds), options.transmitters);
     if (targets.empty()) {
         std::fprintf(err, "kweave: no %s answered the scan\n", options.transmitters ? "transmitter" : "receiver");
         return 1;
     }
-    const PcSubnet subnet = currentPcSubnet();
     const bool aligned = isTerminal(out);
     if (options.dryRun) {
-        return writeResult(options.fleet.json ? formatTargetsJson(options, image.size(), targets, subnet)
-                                              : formatTargets(options, image.size(), targets, subnet, aligned),
+        const SubnetOfDevice subnetOf = [&session](const DeviceEntry& d) { return session.subnetFor(d); };
+        return writeResult(options.fleet.json ? formatTargetsJson(options, image.size(), targets, subnetOf)
+                                              : formatTargets(options, image.size(), targets, subnetOf, aligned),
                            out, err);
     }
-    const std::vector<DeviceUpgrade> upgrades = upgradeAll(targets, options, image, subnet, err);
+    const std::vector<DeviceUpgrade> upgrades = upgradeAll(targets, options, image, session, err);
     const std::string text =
         options.fleet.json ? formatSummaryJson(options, upgrades) : formatSummary(options, upgrades, aligned);
     if (const int failure = writeResult(text, out, err); failure != 0) return failure;

@@ -42,14 +42,14 @@ const char* firmwareTypeWord(int firmwareType) {
 }
 
 std::string formatTargets(const FleetUpgradeOptions& options, size_t imageSize, const std::vector<DeviceEntry>& targets,
-                          const PcSubnet& subnet, bool aligned) {
+                          const SubnetOfDevice& subnetOf, bool aligned) {
     TextTable table;
     table.header = deviceHeader();
     table.header.emplace_back("PLAN");
     size_t reachable = 0;
     for (const DeviceEntry& device : targets) {
         TableRow row = deviceCells(device);
-        const bool inside = inSubnet(subnet, device.ipAddress);
+        const bool inside = inSubnet(subnetOf(device), device.ipAddress);
         row.emplace_back(inside ? "upgrade" : "skip: outside the PC's subnet");
         reachable += inside ? 1 : 0;
         table.rows.push_back(std::move(row));
@@ -61,10 +61,10 @@ std::string formatTargets(const FleetUpgradeOptions& options, size_t imageSize, 
 }
 
 std::string formatTargetsJson(const FleetUpgradeOptions& options, size_t imageSize,
-                              const std::vector<DeviceEntry>& targets, const PcSubnet& subnet) {
+                              const std::vector<DeviceEntry>& targets, const SubnetOfDevice& subnetOf) {
     std::vector<std::string> elements;
     for (const DeviceEntry& device : targets) {
-        const bool inside = inSubnet(subnet, device.ipAddress);
+        const bool inside = inSubnet(subnetOf(device), device.ipAddress);
         elements.push_back("{" + deviceJsonMembers(device) + ",\"plan\":\"" + (inside ? "upgrade" : "skip") +
                            "\",\"reach\":\"" + reachWord(inside ? Reach::Answered : Reach::OutsideSubnet) + "\"}");
     }

@@ -2,6 +2,7 @@
 // targets of a dry run, or the summary after the upgrades.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,10 +12,14 @@
 
 namespace kweave::cli {
 
+// The subnet each target is judged against: the PC's, or with a link per
+// adapter that of the adapter that found it.
+using SubnetOfDevice = std::function<PcSubnet(const DeviceEntry&)>;
+
 std::string formatTargets(const FleetUpgradeOptions& options, size_t imageSize, const std::vector<DeviceEntry>& targets,
-                          const PcSubnet& subnet, bool aligned);
+                          const SubnetOfDevice& subnetOf, bool aligned);
 std::string formatTargetsJson(const FleetUpgradeOptions& options, size_t imageSize,
-                              const std::vector<DeviceEntry>& targets, const PcSubnet& subnet);
+                              const std::vector<DeviceEntry>& targets, const SubnetOfDevice& subnetOf);
 
 std::string formatSummary(const FleetUpgradeOptions& options, const std::vector<DeviceUpgrade>& upgrades, bool aligned);
 std::string formatSummaryJson(const FleetUpgradeOptions& options, const std::vector<DeviceUpgrade>& upgrades);

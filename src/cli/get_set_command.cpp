@@ -94,13 +94,14 @@ bool parseGetSetArgs(bool set, const ArgList& args, GetSetOptions& options, std:
     }
     parsed.json = args.has("--json");
     parsed.verbose = args.has("--verbose");
+    if (!parseOneInterface(args, parsed.adapter, error)) return false;
     options = parsed;
     return true;
 }
 
 int runGet(const GetSetOptions& options, std::FILE* out, std::FILE* err) {
     DeviceSession session;
-    if (const int failure = session.open(options.verbose, err); failure != 0) return failure;
+    if (const int failure = session.openThrough(options.adapter, options.verbose, err); failure != 0) return failure;
     core::SettingValues values;
     if (opsFor(options).get(options.address.data(), values) != 0) return deviceFailure(options, "reading", err);
     const core::SettingValue& value = values[options.setting->id];
@@ -110,7 +111,7 @@ int runGet(const GetSetOptions& options, std::FILE* out, std::FILE* err) {
 
 int runSet(const GetSetOptions& options, std::FILE* out, std::FILE* err) {
     DeviceSession session;
-    if (const int failure = session.open(options.verbose, err); failure != 0) return failure;
+    if (const int failure = session.openThrough(options.adapter, options.verbose, err); failure != 0) return failure;
     if (opsFor(options).set(options.address.data(), options.value) != 0)
         return deviceFailure(options, "setting", err);
     const std::string text = options.json ? jsonRecord(options, options.value)
@@ -125,6 +126,7 @@ namespace {
 constexpr OptionHelp kGetSetOptions[] = {
     {"--kind tx|rx", kKindText},
     {"--json", kJsonText},
+    kInterfaceOption,
     {"--verbose", kVerboseText},
 };
 constexpr ExampleHelp kGetExamples[] = {
@@ -146,7 +148,7 @@ bool parseSetArgs(const ArgList& args, GetSetOptions& options, std::string& erro
 }  // namespace
 
 extern const CommandSpec kGetCommand = {
-    .help = {"get", "kweave get <ip> <setting> [--kind tx|rx] [--json] [--verbose]",
+    .help = {"get", "kweave get <ip> <setting> [--kind tx|rx] [--json] [--interface NAME] [--verbose]",
              "read one setting of the device at <ip> (settings below)",
              "Reads one setting of the device with that IPv4 address and prints it.\n"
              "kweave help lists the settings and their values.",
@@ -155,7 +157,7 @@ extern const CommandSpec kGetCommand = {
 };
 
 extern const CommandSpec kSetCommand = {
-    .help = {"set", "kweave set <ip> <setting> <value> [--kind tx|rx] [--json] [--verbose]",
+    .help = {"set", "kweave set <ip> <setting> <value> [--kind tx|rx] [--json] [--interface NAME] [--verbose]",
              "change one setting of the device at <ip>",
              "Changes one setting of the device with that IPv4 address. The device's\n"
              "answer confirms the command; the value is not read back.",

@@ -27,15 +27,16 @@ bool parseInventoryArgs(const ArgList& args, InventoryOptions& options, std::str
 
 int runInventory(const InventoryOptions& options, std::FILE* out, std::FILE* err) {
     DeviceSession session;
-    if (const int failure = session.open(options.fleet.verbose, err); failure != 0) return failure;
-    const std::vector<DeviceEntry> devices = scanFleet(options.fleet.seconds);
-    const PcSubnet subnet = currentPcSubnet();
+    if (const int failure = session.openFleet(options.fleet.adapters, options.fleet.verbose, err); failure != 0)
+        return failure;
+    const std::vector<DeviceEntry> devices = session.scan(options.fleet.seconds);
     std::vector<InventoryRecord> records;
     {
         FleetProgress progress(err, "reading", static_cast<int>(devices.size()), options.fleet.verbose);
         records = readEachDevice<InventoryRecord>(devices.size(), options.fleet.parallel, [&](size_t i) {
             progress.show(static_cast<int>(i));
-            return readInventory(devices[i], subnet);
+            const LinkContextScope use(session.linkFor(devices[i]));
+            return readInventory(devices[i], session.subnetFor(devices[i]));
         });
     }
     std::string text;
@@ -60,6 +61,8 @@ constexpr OptionHelp kInventoryOptions[] = {
     {"--json", "print a JSON array, one object per device; values not read are null"},
     {"--csv", "print comma-separated values with a header line"},
     {"--parallel N", kParallelText},
+    kAllAdaptersOption,
+    kInterfacesOption,
     {"--verbose", kVerboseText},
 };
 constexpr ExampleHelp kInventoryExamples[] = {
@@ -70,7 +73,7 @@ constexpr ExampleHelp kInventoryExamples[] = {
 }  // namespace
 
 extern const CommandSpec kInventoryCommand = {
-    .help = {"inventory", "kweave inventory [--time N] [--json | --csv] [--parallel N] [--verbose]",
+    .help = {"inventory", "kweave inventory [--time N] [--json | --csv] [--parallel N] [--all-adapters | --interface NAME...] [--verbose]",
              "scan, then read every device's firmware versions, link, video lock,\n"
              "HDCP, IP configuration and DHCP",
              "Scans, then asks every device for its MAC address (so an address two\n"

@@ -92,6 +92,7 @@ bool parseIpArgs(const ArgList& args, IpOptions& options, std::string& error) {
             return false;
     }
     parsed.verbose = args.has("--verbose");
+    if (!parseOneInterface(args, parsed.adapter, error)) return false;
     options = parsed;
     return true;
 }
@@ -100,7 +101,7 @@ bool parseIpArgs(const ArgList& args, IpOptions& options, std::string& error) {
 // change was confirmed, so a device is never restarted half-configured.
 int runIp(const IpOptions& options, std::FILE* out, std::FILE* err) {
     DeviceSession session;
-    if (const int failure = session.open(options.verbose, err); failure != 0) return failure;
+    if (const int failure = session.openThrough(options.adapter, options.verbose, err); failure != 0) return failure;
     const core::IpChangeResult result = core::applyIpChange(ipChangeOf(options), core::AfterFailure::Stop);
     const std::string mac = core::macText(options.mac.data());
     // What was confirmed before a failure is still worth knowing.
@@ -127,6 +128,7 @@ constexpr OptionHelp kIpOptions[] = {
     {"--gateway G", "the new gateway"},
     {"--dhcp on|off", "switch DHCP on or off"},
     {"--reboot", "restart the device once every change is confirmed, so they take effect"},
+    kInterfaceOption,
     {"--verbose", kVerboseText},
 };
 constexpr ExampleHelp kIpExamples[] = {
@@ -138,7 +140,7 @@ constexpr ExampleHelp kIpExamples[] = {
 }  // namespace
 
 extern const CommandSpec kIpCommand = {
-    .help = {"ip", "kweave ip <mac> (--address A --netmask M --gateway G | --dhcp on|off) [--reboot] [--verbose]",
+    .help = {"ip", "kweave ip <mac> (--address A --netmask M --gateway G | --dhcp on|off) [--reboot] [--interface NAME] [--verbose]",
              "set fixed addresses or DHCP of the device with that MAC, by broadcast;\n"
              "--reboot restarts it afterwards so new addresses take effect",
              "Sets the addresses first, then the DHCP mode, and restarts the device\n"

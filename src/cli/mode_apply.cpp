@@ -82,7 +82,7 @@ const DeviceEntry* findEntry(const std::vector<DeviceEntry>& table, const std::s
 }
 
 void addDevices(const ModeRows& rows, int kind, const std::vector<DeviceEntry>& table, const ModeUpdate& update,
-                ApplyReport& report) {
+                const LinkOfDevice& linkOf, ApplyReport& report) {
     for (const ModeRow& row : rows.rows()) {
         const std::string& mac = row[3];
         const bool seen = std::any_of(report.devices.begin(), report.devices.end(),
@@ -100,6 +100,7 @@ void addDevices(const ModeRows& rows, int kind, const std::vector<DeviceEntry>& 
         }
         device.device = core::nameFieldText(entry->name);
         device.values = valuesOf(update, kind, mac);
+        const LinkContextScope use(linkOf ? linkOf(*entry) : nullptr);
         for (ValueOutcome& value : device.values) {
             readBack(value);
             value.took = value.took && value.change.sendResult == 0;
@@ -121,11 +122,11 @@ int ApplyReport::count(DeviceResult result) const {
 }
 
 ApplyReport verifyModeUpdate(const Mode& mode, const ModeUpdate& update, const std::vector<DeviceEntry>& tx,
-                             const std::vector<DeviceEntry>& rx) {
+                             const std::vector<DeviceEntry>& rx, const LinkOfDevice& linkOf) {
     ApplyReport report;
     report.mode = mode.name;
-    addDevices(mode.tx, DeviceKindTx, tx, update, report);
-    addDevices(mode.rx, DeviceKindRx, rx, update, report);
+    addDevices(mode.tx, DeviceKindTx, tx, update, linkOf, report);
+    addDevices(mode.rx, DeviceKindRx, rx, update, linkOf, report);
     return report;
 }
 

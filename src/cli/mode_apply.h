@@ -3,9 +3,11 @@
 // the mode took.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "link_context.h"
 #include "mode_update.h"
 
 namespace kweave::cli {
@@ -35,8 +37,10 @@ struct ApplyReport {
 
 // Reads back every value the update touched and sorts the devices of the
 // mode by outcome. The device table must still be the scan's.
+// linkOf, when given, names the device link each device is read through.
+using LinkOfDevice = std::function<LinkContext*(const DeviceEntry&)>;
 ApplyReport verifyModeUpdate(const Mode& mode, const ModeUpdate& update, const std::vector<DeviceEntry>& tx,
-                             const std::vector<DeviceEntry>& rx);
+                             const std::vector<DeviceEntry>& rx, const LinkOfDevice& linkOf = {});
 
 const char* resultWord(DeviceResult result);  // "took", "unchanged", "failed", "absent"
 

@@ -32,9 +32,10 @@ struct ActionShape {
 const ActionShape kActions[] = {
     {ModeAction::List, "list", "", {"--file", "--json", "--verbose"}},
     {ModeAction::Show, "show", "NAME", {"--file", "--json", "--verbose"}},
-    {ModeAction::Capture, "capture", "NAME", {"--file", "--json", "--verbose", "--time", "--replace"}},
-    {ModeAction::Diff, "diff", "NAME", {"--file", "--json", "--verbose", "--time"}},
-    {ModeAction::Apply, "apply", "NAME", {"--file", "--json", "--verbose", "--time"}},
+    {ModeAction::Capture, "capture", "NAME",
+     {"--file", "--json", "--verbose", "--time", "--replace", "--all-adapters", "--interface"}},
+    {ModeAction::Diff, "diff", "NAME", {"--file", "--json", "--verbose", "--time", "--all-adapters", "--interface"}},
+    {ModeAction::Apply, "apply", "NAME", {"--file", "--json", "--verbose", "--time", "--all-adapters", "--interface"}},
     {ModeAction::Delete, "delete", "NAME", {"--file", "--json", "--verbose", "--all"}},
     {ModeAction::Export, "export", "NAME", {"--file", "--json", "--verbose"}},
     {ModeAction::Import, "import", "FILE", {"--file", "--json", "--verbose", "--name", "--replace"}},
@@ -147,8 +148,8 @@ int runCapture(const ModeOptions& options, std::FILE* out, std::FILE* err, std::
     if (file.contains(options.name) && !options.replace) return refuseExisting(options.name, file, err);
 
     DeviceSession session;
-    if (const int failure = session.open(options.verbose, err); failure != 0) return failure;
-    const LiveDevices live = scanDevices(options.seconds);
+    if (const int failure = session.openFleet(options.adapters, options.verbose, err); failure != 0) return failure;
+    const LiveDevices live = splitByKind(session.scan(options.seconds));
     if (live.tx.empty() && live.rx.empty()) return fail(err, "the scan found no devices; nothing was captured");
     const Mode mode = modeFromDevices(options.name, live);
 
@@ -171,8 +172,8 @@ int runDiffOrApply(const ModeOptions& options, std::FILE* out, std::FILE* err) {
     if (const int failure = loadMode(options, file, mode, err); failure != 0) return failure;
 
     DeviceSession session;
-    if (const int failure = session.open(options.verbose, err); failure != 0) return failure;
-    const LiveDevices live = scanDevices(options.seconds);
+    if (const int failure = session.openFleet(options.adapters, options.verbose, err); failure != 0) return failure;
+    const LiveDevices live = splitByKind(session.scan(options.seconds));
     if (options.action == ModeAction::Diff) {
         // Every value counts as confirmed: what diff lists is what apply
         // sends when every device answers.
@@ -182,8 +183,16 @@ int runDiffOrApply(const ModeOptions& options, std::FILE* out, std::FILE* err) {
         return writeResult(options.json ? modeDiffJson(mode.name, update) : modeDiffText(mode.name, update, aligned),
                            out, err);
     }
-    const ModeUpdate update = runModeUpdate(mode, live.tx, live.rx, core::sendValueByMac, true);
-    const ApplyReport report = verifyModeUpdate(mode, update, live.tx, live.rx);
+    // Through several adapters each value goes out on its device's; the
+    // device table then is each adapter's own, so the merged list's rows
+    // are not written back to one.
+    const auto send = [&session](const ValueChange& change) {
+        const LinkContextScope use(session.linkForMac(change.mac.data()));
+        return core::sendValueByMac(change);
+    };
+    const ModeUpdate update = runModeUpdate(mode, live.tx, live.rx, send, session.adapters() == nullptr);
+    const ApplyReport report = verifyModeUpdate(mode, update, live.tx, live.rx,
+                                                [&session](const DeviceEntry& d) { return session.linkFor(d); });
     const bool aligned = isTerminal(out);
     if (const int failure = writeResult(options.json ? modeApplyJson(report) : modeApplyText(report, aligned), out, err);
         failure != 0)
@@ -268,6 +277,7 @@ bool parseModeArgs(const ArgList& args, ModeOptions& options, std::string& error
     parsed.all = args.has("--all");
     parsed.json = args.has("--json");
     parsed.verbose = args.has("--verbose");
+    if (!parseAdapterRequest(args, parsed.adapters, error)) return false;
     options = parsed;
     return true;
 }
@@ -299,12 +309,16 @@ constexpr OptionHelp kModeOptions[] = {
     {"--name NAME", "import: store the one mode of the file under this name"},
     {"--all", "delete: every mode of that name, not only the first"},
     {"--json", kJsonText},
+    kAllAdaptersOption,
+    kInterfacesOption,
     {"--verbose", kVerboseText},
 };
 constexpr OptionHelp kModeScanOptions[] = {
     {"--file PATH", kModeFileText},
     {"--time N", kScanTimeText},
     {"--json", kJsonText},
+    kAllAdaptersOption,
+    kInterfacesOption,
     {"--verbose", kVerboseText},
 };
 constexpr OptionHelp kModeCaptureOptions[] = {
@@ -312,6 +326,8 @@ constexpr OptionHelp kModeCaptureOptions[] = {
     {"--file PATH", kModeFileText},
     {"--time N", kScanTimeText},
     {"--json", "print the stored mode as JSON"},
+    kAllAdaptersOption,
+    kInterfacesOption,
     {"--verbose", kVerboseText},
 };
 constexpr OptionHelp kModeMoveOptions[] = {
@@ -346,7 +362,7 @@ constexpr ExampleHelp kModeMoveExamples[] = {
 };
 
 constexpr CommandHelp kModeSubpages[] = {
-    {"mode capture", "kweave mode capture NAME [--replace] [--time N] [--file PATH] [--json] [--verbose]",
+    {"mode capture", "kweave mode capture NAME [--replace] [--time N] [--file PATH] [--json] [--all-adapters | --interface NAME...] [--verbose]",
      "store the devices on the LAN as a mode",
      "Scans and stores every device found as a row of the mode: device ID,\n"
      "name, group ID and MAC, transmitters and receivers apart, as the window\n"
@@ -354,7 +370,7 @@ constexpr CommandHelp kModeSubpages[] = {
      "is given; the replaced mode moves to the end of the list, as in the\n"
      "window. A scan that finds no device stores nothing.",
      kModeCaptureOptions, kModeCaptureExamples},
-    {"mode diff", "kweave mode diff NAME [--time N] [--file PATH] [--json] [--verbose]",
+    {"mode diff", "kweave mode diff NAME [--time N] [--file PATH] [--json] [--all-adapters | --interface NAME...] [--verbose]",
      "what applying a mode would send; nothing is sent",
      "Scans, then compares every row of the mode with the device of the same\n"
      "MAC the way the window's Update does, and prints one line per value\n"
@@ -364,7 +380,7 @@ constexpr CommandHelp kModeSubpages[] = {
      "not found are listed apart; nothing is sent to them. Only the scan goes\n"
      "out.",
      kModeScanOptions, kModeDiffExamples},
-    {"mode apply", "kweave mode apply NAME [--time N] [--file PATH] [--json] [--verbose]",
+    {"mode apply", "kweave mode apply NAME [--time N] [--file PATH] [--json] [--all-adapters | --interface NAME...] [--verbose]",
      "send a mode to the devices and check that it took",
      "Scans and sends exactly what mode diff lists, in the same order: every\n"
      "transmitter row before the receivers, within a device the name, then\n"

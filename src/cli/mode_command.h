@@ -3,6 +3,8 @@
 // the command line.
 #pragma once
 
+#include "adapter_args.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -23,6 +25,7 @@ struct ModeOptions {
     bool all = false;      // delete: every mode of that name, not only the first
     bool json = false;
     bool verbose = false;
+    AdapterRequest adapters;  // capture, diff, apply: the adapters to scan and send on
 };
 
 // The positionals start with the action word.

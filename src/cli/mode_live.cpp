@@ -20,9 +20,11 @@ void addRows(const std::vector<DeviceEntry>& entries, ModeRows& rows) {
 
 }  // namespace
 
-LiveDevices scanDevices(int seconds) {
+LiveDevices scanDevices(int seconds) { return splitByKind(scanFleet(seconds)); }
+
+LiveDevices splitByKind(const std::vector<DeviceEntry>& devices) {
     LiveDevices live;
-    for (const DeviceEntry& device : scanFleet(seconds)) (isTransmitter(device) ? live.tx : live.rx).push_back(device);
+    for (const DeviceEntry& device : devices) (isTransmitter(device) ? live.tx : live.rx).push_back(device);
     return live;
 }
 

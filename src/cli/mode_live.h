@@ -18,6 +18,8 @@ struct LiveDevices {
 // Empties the device table, scans for seconds and copies both tables. The
 // device link must be open (DeviceSession).
 LiveDevices scanDevices(int seconds);
+// A scan's list (transmitters first) apart by kind, in its order.
+LiveDevices splitByKind(const std::vector<DeviceEntry>& devices);
 
 // The devices as the "Pre edit mode" page lists them after a scan and saves
 // them: device ID, name, group ID and MAC of every entry, as text.

@@ -33,7 +33,7 @@ std::string target(const RebootOptions& options) {
 int run(const RebootOptions& options, int (*send)(const RebootOptions&), const char* what, const char* done,
         std::FILE* out, std::FILE* err) {
     DeviceSession session;
-    if (const int failure = session.open(options.verbose, err); failure != 0) return failure;
+    if (const int failure = session.openThrough(options.adapter, options.verbose, err); failure != 0) return failure;
     if (send(options) != 0) {
         std::fprintf(err, "kweave: %s did not confirm the %s\n", target(options).c_str(), what);
         return 1;
@@ -44,7 +44,7 @@ int run(const RebootOptions& options, int (*send)(const RebootOptions&), const c
 bool parseCommon(const ArgList& args, RebootOptions& parsed, std::string& error) {
     if (!kindOption(args, parsed.kind, error)) return false;
     parsed.verbose = args.has("--verbose");
-    return true;
+    return parseOneInterface(args, parsed.adapter, error);
 }
 
 }  // namespace
@@ -98,6 +98,7 @@ namespace {
 constexpr OptionHelp kRebootOptions[] = {
     {"--mac M", "reach the device by MAC instead of by IPv4 address"},
     {"--kind tx|rx", "which family's command runs on an address (default rx)"},
+    kInterfaceOption,
     {"--verbose", kVerboseText},
 };
 constexpr ExampleHelp kRebootExamples[] = {
@@ -107,6 +108,7 @@ constexpr ExampleHelp kRebootExamples[] = {
 
 constexpr OptionHelp kFactoryResetOptions[] = {
     {"--kind tx|rx", "which family's command runs (default rx)"},
+    kInterfaceOption,
     {"--verbose", kVerboseText},
 };
 constexpr ExampleHelp kFactoryResetExamples[] = {
@@ -116,13 +118,13 @@ constexpr ExampleHelp kFactoryResetExamples[] = {
 }  // namespace
 
 extern const CommandSpec kRebootCommand = {
-    .help = {"reboot", "kweave reboot <ip> [--kind tx|rx] [--verbose]\nkweave reboot --mac <mac> [--verbose]",
+    .help = {"reboot", "kweave reboot <ip> [--kind tx|rx] [--interface NAME] [--verbose]\nkweave reboot --mac <mac> [--interface NAME] [--verbose]",
              "restart a device, by IPv4 address or by MAC", "Restarts one device.", kRebootOptions, kRebootExamples},
     .run = [](const CommandCall& call) { return parseThenRun(call, parseRebootArgs, runReboot); },
 };
 
 extern const CommandSpec kFactoryResetCommand = {
-    .help = {"factory-reset", "kweave factory-reset <ip> [--kind tx|rx] [--verbose]",
+    .help = {"factory-reset", "kweave factory-reset <ip> [--kind tx|rx] [--interface NAME] [--verbose]",
              "put a device back to its factory settings",
              "Returns every setting of the device to its factory value. Its addresses\n"
              "and firmware stay.",

@@ -16,8 +16,14 @@
 namespace kweave::cli {
 namespace {
 
-int printDevices(const std::vector<DeviceEntry>& devices, bool json, std::FILE* out, std::FILE* err) {
-    const std::string text = json ? formatDeviceJson(devices) : formatDeviceLines(devices);
+std::string devicesText(const std::vector<DeviceEntry>& devices, bool json, const AdapterLinks* adapters) {
+    if (adapters == nullptr) return json ? formatDeviceJson(devices) : formatDeviceLines(devices);
+    std::vector<std::string> names;
+    for (const DeviceEntry& device : devices) names.push_back(adapters->adapterOf(device));
+    return json ? formatDeviceJson(devices, names) : formatDeviceLines(devices, names);
+}
+
+int printDevices(const std::string& text, std::FILE* out, std::FILE* err) {
     std::fwrite(text.data(), 1, text.size(), out);
     if (std::fflush(out) != 0 || std::ferror(out)) {
         std::fprintf(err, "kweave: cannot write the scan results\n");
@@ -30,9 +36,9 @@ int printDevices(const std::vector<DeviceEntry>& devices, bool json, std::FILE* 
 
 int runScan(const ScanOptions& options, std::FILE* out, std::FILE* err) {
     DeviceSession session;
-    if (const int failure = session.open(options.verbose, err); failure != 0) return failure;
-    const std::vector<DeviceEntry> devices = scanFleet(options.seconds);
-    return printDevices(devices, options.json, out, err);
+    if (const int failure = session.openFleet(options.adapters, options.verbose, err); failure != 0) return failure;
+    const std::vector<DeviceEntry> devices = session.scan(options.seconds);
+    return printDevices(devicesText(devices, options.json, session.adapters()), out, err);
 }
 
 namespace {
@@ -60,7 +66,14 @@ int runScanCommand(const CommandCall& call) {
     ScanOptions scan;
     for (size_t i = 0; i < call.words.size(); ++i) {
         const std::string_view arg = call.words[i];
-        if (arg == "--json") {
+        if (arg == "--all-adapters") {
+            scan.adapters.all = true;
+        } else if (arg == "--interface") {
+            if (i + 1 >= call.words.size()) return call.usageError("--interface needs an adapter name");
+            scan.adapters.names.emplace_back(call.words[++i]);
+        } else if (arg.starts_with("--interface=")) {
+            scan.adapters.names.emplace_back(arg.substr(std::strlen("--interface=")));
+        } else if (arg == "--json") {
             scan.json = true;
         } else if (arg == "--verbose") {
             scan.verbose = true;
@@ -79,28 +92,43 @@ int runScanCommand(const CommandCall& call) {
             return call.usageError("unknown option for scan: \"" + std::string(arg) + "\"");
         }
     }
+    if (scan.adapters.all && !scan.adapters.names.empty())
+        return call.usageError("give --all-adapters or --interface NAME, not both");
+    for (const std::string& name : scan.adapters.names) {
+        if (name.empty()) return call.usageError("--interface needs an adapter name");
+    }
     return runScan(scan, call.out, call.err);
 }
 
 constexpr OptionHelp kScanOptions[] = {
     {"--time N", "listen for answers for N whole seconds, 1 to 3600 (default 3)"},
     {"--json", kJsonText},
+    kAllAdaptersOption,
+    kInterfacesOption,
     {"--verbose", kVerboseText},
 };
 constexpr ExampleHelp kScanExamples[] = {
     {"kweave scan", "list every device that answers within 3 seconds"},
     {"kweave scan --time 5 --json", "listen 5 seconds, print a JSON array"},
+    {"kweave scan --all-adapters", "scan every adapter (each VLAN interface) at once"},
+    {"kweave scan --interface eth0.10 --interface eth0.20", "scan two VLAN interfaces only"},
 };
 
 }  // namespace
 
 extern const CommandSpec kScanCommand = {
-    .help = {"scan", "kweave scan [--time N] [--json] [--verbose]",
+    .help = {"scan", "kweave scan [--time N] [--json] [--all-adapters | --interface NAME...] [--verbose]",
              "find the transmitters (Tx) and receivers (Rx) on the LAN; one line per\n"
              "device: kind, device ID, name, group ID, IPv4 address, MAC address",
              "Broadcasts the discovery request once a second and lists every device\n"
              "that answered: transmitters first, then receivers, each in name, group ID\n"
-             "and address order. The fields of a line are separated by tabs.",
+             "and address order. The fields of a line are separated by tabs.\n"
+             "\n"
+             "With --all-adapters or --interface the scan runs on each chosen adapter\n"
+             "at once, each announcing its own address, and every line ends with the\n"
+             "adapter that found the device (an \"adapter\" field in JSON). That is how\n"
+             "one PC with a VLAN interface per VLAN finds the devices of every VLAN;\n"
+             "give the same option to the commands that reach a device afterwards.",
              kScanOptions, kScanExamples},
     .run = runScanCommand,
     .readsWords = true,

@@ -87,6 +87,7 @@ bool parseUpgradeArgs(const ArgList& args, UpgradeOptions& options, std::string&
     parsed.file = args.positionals[1];
     if (!parseType(args, parsed.firmwareType, error)) return false;
     parsed.verbose = args.has("--verbose");
+    if (!parseOneInterface(args, parsed.adapter, error)) return false;
     options = parsed;
     return true;
 }
@@ -95,7 +96,7 @@ int runUpgrade(const UpgradeOptions& options, std::FILE* out, std::FILE* err) {
     std::vector<uint8_t> image;
     if (!readImage(options.file, image, err)) return 2;
     DeviceSession session;
-    if (const int failure = session.open(options.verbose, err); failure != 0) return failure;
+    if (const int failure = session.openThrough(options.adapter, options.verbose, err); failure != 0) return failure;
     const int status = uploadWithProgress(options, image, err);
     if (status != UploadSucceeded) {
         std::fprintf(err, "kweave: %s\n", core::uploadOutcomeSentence(status).c_str());
@@ -106,7 +107,7 @@ int runUpgrade(const UpgradeOptions& options, std::FILE* out, std::FILE* err) {
 
 namespace {
 
-constexpr const char* kFleetOnlyOptions[] = {"--dry-run", "--time", "--json", "--parallel"};
+constexpr const char* kFleetOnlyOptions[] = {"--dry-run", "--time", "--json", "--parallel", "--all-adapters"};
 
 // --all-tx or --all-rx make it a fleet upgrade, otherwise it is the
 // single-device one; a usage error of either shows the synopsis of upgrade.
@@ -132,6 +133,8 @@ constexpr OptionHelp kUpgradeOptions[] = {
      "with --all-tx or --all-rx: send the image to up to N devices at once,\n"
      "1 to 64 (default 8); a device writing its flash holds no place;\n"
      "--parallel 1 upgrades one after another"},
+    kAllAdaptersOption,
+    kInterfacesOption,
     {"--verbose", kVerboseText},
 };
 constexpr ExampleHelp kUpgradeExamples[] = {
@@ -139,14 +142,15 @@ constexpr ExampleHelp kUpgradeExamples[] = {
     {"kweave upgrade --all-rx rx_fw.pkg --dry-run", "which receivers a fleet upgrade would reach"},
     {"kweave upgrade --all-tx enc_fw.bin --type encoder", "the encoder firmware of every transmitter"},
     {"kweave upgrade --all-rx rx_fw.pkg --parallel 16", "sixteen receivers at a time"},
+    {"kweave upgrade --all-rx rx_fw.pkg --all-adapters", "every receiver on every VLAN interface"},
 };
 
 }  // namespace
 
 extern const CommandSpec kUpgradeCommand = {
     .help = {"upgrade",
-             "kweave upgrade <ip> <file> --type tx|encoder|rx [--verbose]\n"
-             "kweave upgrade --all-tx|--all-rx <file> [--type tx|encoder] [--dry-run] [--time N] [--json] [--parallel N] [--verbose]",
+             "kweave upgrade <ip> <file> --type tx|encoder|rx [--interface NAME] [--verbose]\n"
+             "kweave upgrade --all-tx|--all-rx <file> [--type tx|encoder] [--dry-run] [--time N] [--json] [--parallel N] [--all-adapters | --interface NAME...] [--verbose]",
              "upload a firmware image to one device, or to every transmitter or\n"
              "receiver, several at a time",
              "Uploads the image in chunks and waits until the device has written it;\n"

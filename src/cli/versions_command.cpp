@@ -120,15 +120,15 @@ std::string formatVersionsJson(const std::vector<VersionRecord>& records) {
 
 int runVersions(const FleetOptions& options, std::FILE* out, std::FILE* err) {
     DeviceSession session;
-    if (const int failure = session.open(options.verbose, err); failure != 0) return failure;
-    const std::vector<DeviceEntry> devices = scanFleet(options.seconds);
-    const PcSubnet subnet = currentPcSubnet();
+    if (const int failure = session.openFleet(options.adapters, options.verbose, err); failure != 0) return failure;
+    const std::vector<DeviceEntry> devices = session.scan(options.seconds);
     std::vector<VersionRecord> records;
     {
         FleetProgress progress(err, "reading", static_cast<int>(devices.size()), options.verbose);
         records = readEachDevice<VersionRecord>(devices.size(), options.parallel, [&](size_t i) {
             progress.show(static_cast<int>(i));
-            return readVersions(devices[i], subnet);
+            const LinkContextScope use(session.linkFor(devices[i]));
+            return readVersions(devices[i], session.subnetFor(devices[i]));
         });
     }
     const std::string text = options.json ? formatVersionsJson(records) : formatVersionsText(records, isTerminal(out));
@@ -148,6 +148,8 @@ constexpr OptionHelp kVersionsOptions[] = {
     {"--time N", kScanTimeText},
     {"--json", "print the versions, the common ones and the odd ones out as JSON"},
     {"--parallel N", kParallelText},
+    kAllAdaptersOption,
+    kInterfacesOption,
     {"--verbose", kVerboseText},
 };
 constexpr ExampleHelp kVersionsExamples[] = {
@@ -157,7 +159,7 @@ constexpr ExampleHelp kVersionsExamples[] = {
 }  // namespace
 
 extern const CommandSpec kVersionsCommand = {
-    .help = {"versions", "kweave versions [--time N] [--json] [--parallel N] [--verbose]",
+    .help = {"versions", "kweave versions [--time N] [--json] [--parallel N] [--all-adapters | --interface NAME...] [--verbose]",
              "a table of the Tx, encoder and Rx firmware versions with the odd ones\n"
              "out marked",
              "Scans and reads every device's firmware versions. In each column (Tx\n"

@@ -29,12 +29,12 @@ struct Watched {
 // Devices whose address another device answers, or that only commands by
 // MAC reach, keep the state found at the start: reading them by IP would
 // show someone else's state or nothing at all.
-std::vector<Watched> prepare(const std::vector<DeviceEntry>& devices, int parallel) {
-    const PcSubnet subnet = currentPcSubnet();
+std::vector<Watched> prepare(const std::vector<DeviceEntry>& devices, int parallel, const DeviceSession& session) {
     return readEachDevice<Watched>(devices.size(), parallel, [&](size_t i) {
         Watched w;
         w.device = devices[i];
-        const ProbeResult probe = probeDevice(devices[i], subnet);
+        const LinkContextScope use(session.linkFor(devices[i]));
+        const ProbeResult probe = probeDevice(devices[i], session.subnetFor(devices[i]));
         if (probe.reach == Reach::OtherDevice || probe.reach == Reach::OutsideSubnet) {
             w.polled = false;
             WatchState state;
@@ -49,7 +49,8 @@ std::vector<Watched> prepare(const std::vector<DeviceEntry>& devices, int parall
 // soon as every device before it has been read too, so the rows and lines
 // come in device order whatever --parallel is. After Ctrl-C no further
 // device is read.
-void refresh(std::vector<Watched>& watched, WatchDisplay& display, const InterruptGuard& interrupt, int parallel) {
+void refresh(std::vector<Watched>& watched, WatchDisplay& display, const InterruptGuard& interrupt, int parallel,
+             const DeviceSession& session) {
     std::vector<std::optional<WatchState>> states(watched.size());
     std::vector<bool> read(watched.size(), false);
     size_t nextShown = 0;
@@ -66,6 +67,7 @@ void refresh(std::vector<Watched>& watched, WatchDisplay& display, const Interru
         watched.size(), parallel,
         [&](size_t i) {
             std::optional<WatchState> state;
+            const LinkContextScope use(session.linkFor(watched[i].device));
             if (watched[i].polled) state = pollDevice(watched[i].device);
             const std::lock_guard lock(showing);
             states[i] = state;
@@ -89,14 +91,15 @@ bool parseWatchArgs(const ArgList& args, WatchOptions& options, std::string& err
 int runWatch(const WatchOptions& options, std::FILE* out, std::FILE* err) {
     const InterruptGuard interrupt;
     DeviceSession session;
-    if (const int failure = session.open(options.fleet.verbose, err); failure != 0) return failure;
-    const std::vector<DeviceEntry> devices = scanFleet(options.fleet.seconds);
+    if (const int failure = session.openFleet(options.fleet.adapters, options.fleet.verbose, err); failure != 0)
+        return failure;
+    const std::vector<DeviceEntry> devices = session.scan(options.fleet.seconds);
     if (devices.empty()) {
         std::fprintf(err, "kweave: no device answered the scan; nothing to watch\n");
         return 1;
     }
     if (interrupt.interrupted()) return 0;
-    std::vector<Watched> watched = prepare(devices, options.fleet.parallel);
+    std::vector<Watched> watched = prepare(devices, options.fleet.parallel, session);
     const WatchOutput mode =
         options.fleet.json ? WatchOutput::Json : (isTerminal(out) ? WatchOutput::Table : WatchOutput::Lines);
     // Before the table: a line on the screen after it would shift the rows.
@@ -108,7 +111,7 @@ int runWatch(const WatchOptions& options, std::FILE* out, std::FILE* err) {
     }
     for (int round = 1; display.healthy() && !interrupt.interrupted(); ++round) {
         const auto start = std::chrono::steady_clock::now();
-        refresh(watched, display, interrupt, options.fleet.parallel);
+        refresh(watched, display, interrupt, options.fleet.parallel, session);
         if (options.count > 0 && round >= options.count) break;
         const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         if (spent < kRefreshInterval) interrupt.sleepFor(kRefreshInterval - spent);
@@ -127,6 +130,8 @@ constexpr OptionHelp kWatchOptions[] = {
     {"--count N", "stop after N refreshes instead of at Ctrl-C"},
     {"--json", "print one JSON object per line for every device whose state changed"},
     {"--parallel N", kParallelText},
+    kAllAdaptersOption,
+    kInterfacesOption,
     {"--verbose", kVerboseText},
 };
 constexpr ExampleHelp kWatchExamples[] = {
@@ -137,7 +142,7 @@ constexpr ExampleHelp kWatchExamples[] = {
 }  // namespace
 
 extern const CommandSpec kWatchCommand = {
-    .help = {"watch", "kweave watch [--time N] [--count N] [--json] [--parallel N] [--verbose]",
+    .help = {"watch", "kweave watch [--time N] [--count N] [--json] [--parallel N] [--all-adapters | --interface NAME...] [--verbose]",
              "a live table of link, video lock, HDCP and, for receivers, the\n"
              "transmitter shown; refreshed once a second until Ctrl-C",
              "Scans, then asks every device once a second for its link, video lock\n"

@@ -136,7 +136,7 @@ int AwaitDatagram(LinkContext& link, uint8_t* buffer, int size, Clock::time_poin
 int DataRead(int kind, uint8_t* buffer, int size) { return DataReadFrom(kind, buffer, size, nullptr); }
 
 int DataReadFrom(int kind, uint8_t* buffer, int size, const uint8_t expectedPeer[4]) {
-    kweave::LinkContext& link = kweave::defaultLinkContext();
+    kweave::LinkContext& link = kweave::currentLinkContext();
     // Turn before sockets, as every exchange takes them.
     std::optional<kweave::AddressTurn> turn;
     if (kind == SocketTcp) {

@@ -25,6 +25,7 @@ struct Destination {
     sockaddr_in address{};
     uint16_t replyPort = 0;
     uint8_t localIp[4] = {};
+    std::optional<Ipv4> bindAddress;
 };
 
 Destination destinationFor(LinkContext& s, const uint8_t dest[4], int kind) {
@@ -36,6 +37,7 @@ Destination destinationFor(LinkContext& s, const uint8_t dest[4], int kind) {
     d.address.sin_port = htons(kind == SocketTcp ? s.settings.deviceTcpPort : s.settings.deviceUdpPort);
     d.replyPort = kind == SocketTcp ? s.settings.pcTcpPort : s.settings.pcUdpPort;
     std::memcpy(d.localIp, s.localIp, 4);
+    d.bindAddress = s.settings.bindAddress;
     return d;
 }
 
@@ -91,6 +93,18 @@ bool sendRest(int fd, const iovec* parts, int partCount, ssize_t sent, ssize_t t
     return true;
 }
 
+// A link bound to an adapter sends from that adapter's address, so its
+// commands and broadcasts leave through that adapter.
+bool bindSource(LinkContext& link, int fd, const std::optional<Ipv4>& ip) {
+    if (!ip) return true;
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    std::memcpy(&source.sin_addr, ip->data(), 4);
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&source), sizeof source) == 0) return true;
+    linkPrintf(link, "connect error\n");
+    return false;
+}
+
 bool connectUdp(LinkContext& link, int fd, const sockaddr_in& address) {
     const int on = 1;
     setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
@@ -120,7 +134,8 @@ void sendCommand(LinkContext& link, const uint8_t dest[4], int kind, const iovec
         return;
     }
     const Destination d = destinationFor(link, dest, kind);
-    if (!tcp && !connectUdp(link, fd, d.address)) {
+    const bool ready = bindSource(link, fd, d.bindAddress) && (tcp || connectUdp(link, fd, d.address));
+    if (!ready) {
         close(fd);
         return;
     }
@@ -173,5 +188,5 @@ void writeFrame(LinkContext& link, const uint8_t dest[4], int kind, const FrameP
 }  // namespace kweave
 
 void DataWrite(const uint8_t dest[4], int kind, const uint8_t* bytes, int count) {
-    kweave::writeCommand(kweave::defaultLinkContext(), dest, kind, bytes, count);
+    kweave::writeCommand(kweave::currentLinkContext(), dest, kind, bytes, count);
 }

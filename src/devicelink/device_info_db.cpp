@@ -12,7 +12,7 @@ namespace {
 
 DeviceArray& arrayOf(DeviceInfoDb& db, int kind) { return kind != 0 ? db.txDevices : db.rxDevices; }
 
-DeviceInfoDb& defaultDb() { return defaultLinkContext().devices; }
+DeviceInfoDb& currentDb() { return currentLinkContext().devices; }
 
 bool contains(const DeviceArray& array, const DeviceEntry& entry) {
     for (int i = 0; i < array.entryCount; ++i) {
@@ -40,19 +40,19 @@ void addDiscoveredDevice(LinkContext& link, const CommandReply* reply) {
 }  // namespace kweave
 
 using kweave::arrayOf;
-using kweave::defaultDb;
+using kweave::currentDb;
 
 void IptvInitDeviceInfoDb() {
-    std::lock_guard lock(defaultDb().mutex);
-    defaultDb().initialised = true;
+    std::lock_guard lock(currentDb().mutex);
+    currentDb().initialised = true;
 }
 
-void IptvAddDiscoveredDevice(const CommandReply* reply) { kweave::addDiscoveredDevice(kweave::defaultLinkContext(), reply); }
+void IptvAddDiscoveredDevice(const CommandReply* reply) { kweave::addDiscoveredDevice(kweave::currentLinkContext(), reply); }
 
 void IptvGetDeviceArray(int kind, DeviceArray* dest) {
     if (dest == nullptr) return;
-    std::lock_guard lock(defaultDb().mutex);
-    const DeviceArray& source = arrayOf(defaultDb(), kind);
+    std::lock_guard lock(currentDb().mutex);
+    const DeviceArray& source = arrayOf(currentDb(), kind);
     if (source.entryCount <= 0) return;
     auto* items = new (std::nothrow) DeviceEntry[source.entryCount];
     if (items == nullptr) return;
@@ -63,13 +63,13 @@ void IptvGetDeviceArray(int kind, DeviceArray* dest) {
 }
 
 void IptvClearDeviceArray(int kind) {
-    std::lock_guard lock(defaultDb().mutex);
-    IptvFreeDeviceArray(&arrayOf(defaultDb(), kind));
+    std::lock_guard lock(currentDb().mutex);
+    IptvFreeDeviceArray(&arrayOf(currentDb(), kind));
 }
 
 void IptvUpdateDeviceInfo(int kind, int index, const DeviceEntry* entry) {
     if (entry == nullptr) return;
-    kweave::LinkContext& link = kweave::defaultLinkContext();
+    kweave::LinkContext& link = kweave::currentLinkContext();
     std::lock_guard lock(link.devices.mutex);
     DeviceArray& array = arrayOf(link.devices, kind);
     if (index < 0 || index >= array.entryCount) return;

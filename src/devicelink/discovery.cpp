@@ -77,7 +77,7 @@ int DecodeDiscoveryReply(const CommandReply* reply, DeviceEntry* entry) {
 }
 
 int IptvSendDiscovery(const uint8_t dest[4], const DiscoveryFilter* filter) {
-    return sendDiscovery(kweave::defaultLinkContext(), dest, filter);
+    return sendDiscovery(kweave::currentLinkContext(), dest, filter);
 }
 
 namespace kweave {
@@ -103,5 +103,5 @@ int scanDevicesOn(LinkContext& link, int kindSelector, int durationMs) {
 }  // namespace kweave
 
 int IptvScanDevices(int kindSelector, int durationMs) {
-    return kweave::scanDevicesOn(kweave::defaultLinkContext(), kindSelector, durationMs);
+    return kweave::scanDevicesOn(kweave::currentLinkContext(), kindSelector, durationMs);
 }

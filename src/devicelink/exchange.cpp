@@ -136,7 +136,7 @@ int exchangeOn(LinkContext& link, const uint8_t dest[4], int kind, const Command
 }  // namespace kweave
 
 void ReceiveReply(CommandReply* reply, int kind) {
-    kweave::LinkContext& link = kweave::defaultLinkContext();
+    kweave::LinkContext& link = kweave::currentLinkContext();
     std::optional<kweave::AddressTurn> turn;
     if (kind == SocketTcp) turn.emplace(link.replies, kweave::kAnyPeer);
     std::shared_lock sockets(link.socketsInUse);
@@ -153,19 +153,19 @@ int CheckReply(const CommandReply* reply, int expectedCode) {
 }
 
 int TxExchangeByIp(const uint8_t address[4], const CommandRequest* request, CommandReply* reply, int expectedCode) {
-    return kweave::exchangeOn(kweave::defaultLinkContext(), address, SocketTcp, request, reply, expectedCode, address);
+    return kweave::exchangeOn(kweave::currentLinkContext(), address, SocketTcp, request, reply, expectedCode, address);
 }
 
 int RxExchangeByIp(const uint8_t address[4], const CommandRequest* request, CommandReply* reply, int expectedCode) {
-    return kweave::exchangeOn(kweave::defaultLinkContext(), address, SocketTcp, request, reply, expectedCode, address);
+    return kweave::exchangeOn(kweave::currentLinkContext(), address, SocketTcp, request, reply, expectedCode, address);
 }
 
 int TxExchangeByMac(const uint8_t dest[4], const CommandRequest* request, CommandReply* reply, int expectedCode,
                     int kind) {
-    return kweave::exchangeOn(kweave::defaultLinkContext(), dest, kind, request, reply, expectedCode, nullptr);
+    return kweave::exchangeOn(kweave::currentLinkContext(), dest, kind, request, reply, expectedCode, nullptr);
 }
 
 int RxExchangeByMac(const uint8_t dest[4], const CommandRequest* request, CommandReply* reply, int expectedCode,
                     int kind) {
-    return kweave::exchangeOn(kweave::defaultLinkContext(), dest, kind, request, reply, expectedCode, nullptr);
+    return kweave::exchangeOn(kweave::currentLinkContext(), dest, kind, request, reply, expectedCode, nullptr);
 }

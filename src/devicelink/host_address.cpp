@@ -1,12 +1,11 @@
 #include <arpa/inet.h>
-#include <ifaddrs.h>
-#include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <unistd.h>
 
 #include <cstring>
 
+#include "adapters.h"
 #include "host_address.h"
 
 namespace kweave::transport {
@@ -33,20 +32,10 @@ Ipv4 resolveHostName() {
 }
 
 Ipv4 firstInterfaceAddress() {
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) return {};
-    Ipv4 found{};
-    for (ifaddrs* it = list; it != nullptr; it = it->ifa_next) {
-        if (it->ifa_addr == nullptr || it->ifa_addr->sa_family != AF_INET) continue;
-        if ((it->ifa_flags & IFF_UP) == 0 || (it->ifa_flags & IFF_LOOPBACK) != 0) continue;
-        const Ipv4 ip = toIpv4(reinterpret_cast<const sockaddr_in*>(it->ifa_addr));
-        if (usable(ip)) {
-            found = ip;
-            break;
-        }
+    for (const NetworkAdapter& adapter : upIpv4Adapters()) {
+        if (!adapter.loopback && usable(adapter.address)) return adapter.address;
     }
-    freeifaddrs(list);
-    return found;
+    return {};
 }
 
 }  // namespace

@@ -18,6 +18,20 @@ LinkContext& defaultLinkContext() {
     return *instance;
 }
 
+namespace {
+
+thread_local LinkContext* t_current = nullptr;
+
+}  // namespace
+
+LinkContext& currentLinkContext() { return t_current != nullptr ? *t_current : defaultLinkContext(); }
+
+LinkContextScope::LinkContextScope(LinkContext* link) : previous_(t_current) {
+    if (link != nullptr) t_current = link;
+}
+
+LinkContextScope::~LinkContextScope() { t_current = previous_; }
+
 void linkPrintf(LinkContext& link, const char* format, ...) {
     va_list args;
     va_start(args, format);

@@ -72,8 +72,29 @@ struct LinkContext {
     DiagnosticChannel* diagnostics = &processDiagnostics();
 };
 
-// The context behind the Iptv… functions.
+// The context behind the Iptv… functions when no LinkContextScope is active
+// on the calling thread.
 LinkContext& defaultLinkContext();
+
+// The context the Iptv… functions work on from this thread: the one of the
+// innermost LinkContextScope, else the default one.
+LinkContext& currentLinkContext();
+
+// While it lives, the Iptv… functions called from this thread work on the
+// given context; so code written against the Iptv… calls (the device core,
+// the command line) talks through another adapter unchanged. A null context
+// leaves the current one in place. Threads started inside a scope do not
+// inherit it.
+class LinkContextScope {
+public:
+    explicit LinkContextScope(LinkContext* link);
+    ~LinkContextScope();
+    LinkContextScope(const LinkContextScope&) = delete;
+    LinkContextScope& operator=(const LinkContextScope&) = delete;
+
+private:
+    LinkContext* previous_;
+};
 
 void linkPrintf(LinkContext& link, const char* format, ...) __attribute__((format(printf, 2, 3)));
 

@@ -22,6 +22,12 @@ struct NetworkSettings {
     uint16_t deviceTcpPort = 9001;
     uint16_t deviceUdpPort = 9002;
     Ipv4 broadcast = kLimitedBroadcast;
+    // The PC address every socket binds to: the receiving ones on the ports
+    // above, the sending ones on a free port. A datagram sent from a socket
+    // bound to an adapter's address leaves through that adapter, broadcasts
+    // included, so a link per adapter reaches that adapter's LAN only.
+    // Unset: receive on every address, send from wherever the routing says.
+    std::optional<Ipv4> bindAddress;
 };
 
 // Values exactly as they come from the environment; null means unset.

@@ -14,7 +14,7 @@ ReplyParser* parserFor(kweave::LinkContext& link, int kind) { return &link.parse
 }  // namespace
 
 void IptvInitReplyParsers(int reassemblyTimeoutMs) {
-    kweave::LinkContext& link = kweave::defaultLinkContext();
+    kweave::LinkContext& link = kweave::currentLinkContext();
     link.reassemblyTimeoutMs.store(reassemblyTimeoutMs);
     std::lock_guard lock(link.parsersMutex);
     for (ReplyParser& parser : link.parsers) {
@@ -25,13 +25,13 @@ void IptvInitReplyParsers(int reassemblyTimeoutMs) {
 }
 
 void ResetReplyParser(int kind) {
-    kweave::LinkContext& link = kweave::defaultLinkContext();
+    kweave::LinkContext& link = kweave::currentLinkContext();
     std::lock_guard lock(link.parsersMutex);
     ResetParser(parserFor(link, kind));
 }
 
 int ParseReplyBytes(int kind, const uint8_t* bytes, int count, int idleMs, CommandReply* reply, int* consumed) {
-    kweave::LinkContext& link = kweave::defaultLinkContext();
+    kweave::LinkContext& link = kweave::currentLinkContext();
     std::lock_guard lock(link.parsersMutex);
     return ParseFrameBytes(parserFor(link, kind), bytes, count, idleMs, reply, consumed);
 }

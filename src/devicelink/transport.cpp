@@ -1,5 +1,5 @@
 // Starting and stopping a link's receiving sockets, its settings and the
-// announced local address; the Iptv… start/stop calls over the default link.
+// announced local address; the Iptv… start/stop calls over the current link.
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -33,16 +33,17 @@ void closeSocket(std::atomic<int>& fd) {
     if (old >= 0) close(old);
 }
 
-int bindAny(int fd, uint16_t port) {
+int bindTo(int fd, const std::optional<Ipv4>& ip, uint16_t port) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    if (ip) std::memcpy(&address.sin_addr, ip->data(), 4);
+    else address.sin_addr.s_addr = htonl(INADDR_ANY);
     address.sin_port = htons(port);
     return bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
 }
 
 // Returns 0 when the listener is bound and listening.
-int openTcpListener(LinkContext& link, uint16_t port) {
+int openTcpListener(LinkContext& link, const std::optional<Ipv4>& ip, uint16_t port) {
     // Non-blocking: whoever accepts takes every queued connection and must
     // not then block on an empty queue.
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -54,7 +55,7 @@ int openTcpListener(LinkContext& link, uint16_t port) {
     // a restart within a minute could not bind the reply port.
     const int on = 1;
     setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    if (bindAny(fd, port) != 0) {
+    if (bindTo(fd, ip, port) != 0) {
         linkPrintf(link, "TCP Socket Bind failed with error code : %d", errno);
         close(fd);
         return -1;
@@ -66,7 +67,7 @@ int openTcpListener(LinkContext& link, uint16_t port) {
     return 0;
 }
 
-int openUdpSocket(LinkContext& link, uint16_t port) {
+int openUdpSocket(LinkContext& link, const std::optional<Ipv4>& ip, uint16_t port) {
     const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         linkPrintf(link, "Could not create socket : %d", errno);
@@ -75,7 +76,7 @@ int openUdpSocket(LinkContext& link, uint16_t port) {
     const int on = 1;
     setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
     setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kUdpReceiveBufferBytes, sizeof kUdpReceiveBufferBytes);
-    if (bindAny(fd, port) != 0) {
+    if (bindTo(fd, ip, port) != 0) {
         linkPrintf(link, "UDP Socket Bind failed with error code : %d", errno);
         close(fd);
         return -1;
@@ -102,8 +103,8 @@ int openSockets(LinkContext& link) {
     closeSocket(link.tcpListener);
     closeSocket(link.udpSocket);
     const NetworkSettings settings = settingsOf(link);
-    const int tcp = openTcpListener(link, settings.pcTcpPort);
-    const int udp = openUdpSocket(link, settings.pcUdpPort);
+    const int tcp = openTcpListener(link, settings.bindAddress, settings.pcTcpPort);
+    const int udp = openUdpSocket(link, settings.bindAddress, settings.pcUdpPort);
     linkPrintf(link, "DataIoMutex Init is Done\n");
     return tcp == 0 && udp == 0 ? 0 : -1;
 }
@@ -138,32 +139,32 @@ void stopLink(LinkContext& link) {
 }
 
 void setTransportSettings(const NetworkSettings& settings) {
-    LinkContext& link = defaultLinkContext();
+    LinkContext& link = currentLinkContext();
     std::lock_guard lock(link.settingsMutex);
     link.settings = settings;
 }
 
-NetworkSettings transportSettings() { return settingsOf(defaultLinkContext()); }
+NetworkSettings transportSettings() { return settingsOf(currentLinkContext()); }
 
 bool replySocketOpen(int socketKind) {
-    const LinkContext& link = defaultLinkContext();
+    const LinkContext& link = currentLinkContext();
     return (socketKind == SocketTcp ? link.tcpListener.load() : link.udpSocket.load()) >= 0;
 }
 
 }  // namespace kweave
 
-int IptvNetInitWithIp(const uint8_t localIp[4]) { return kweave::startLink(kweave::defaultLinkContext(), localIp); }
+int IptvNetInitWithIp(const uint8_t localIp[4]) { return kweave::startLink(kweave::currentLinkContext(), localIp); }
 
-int IptvNetInit() { return kweave::startLink(kweave::defaultLinkContext(), nullptr); }
+int IptvNetInit() { return kweave::startLink(kweave::currentLinkContext(), nullptr); }
 
-void IptvNetDeinit() { kweave::stopLink(kweave::defaultLinkContext()); }
+void IptvNetDeinit() { kweave::stopLink(kweave::currentLinkContext()); }
 
-void DataIoLock() { kweave::defaultLinkContext().dataIo.lock(); }
+void DataIoLock() { kweave::currentLinkContext().dataIo.lock(); }
 
-void DataIoUnlock() { kweave::defaultLinkContext().dataIo.unlock(); }
+void DataIoUnlock() { kweave::currentLinkContext().dataIo.unlock(); }
 
 void IptvGetLocalIp(uint8_t out[4]) {
-    kweave::LinkContext& link = kweave::defaultLinkContext();
+    kweave::LinkContext& link = kweave::currentLinkContext();
     std::lock_guard lock(link.settingsMutex);
     std::memcpy(out, link.localIp, 4);
 }

@@ -92,6 +92,29 @@ TEST_F(ScanOutputTest, JsonParsesBackToTheSameDevices) {
     }
 }
 
+// Naming an adapter scans through a link bound to it (loopback here, where
+// the simulator is) and ends every line with the adapter's name.
+TEST_F(ScanOutputTest, ThroughANamedAdapterEveryDeviceShowsIt) {
+    const CliRun lines = runKweave({"scan", "--time", "1", "--interface", "lo"});
+    ASSERT_EQ(lines.exitCode, 0) << lines.err;
+    std::string expected;
+    for (const sim::SimDevice& d : fleet_) {
+        std::string line = expectedLine(d);
+        expected += line.insert(line.size() - 1, "\tlo");
+    }
+    EXPECT_EQ(lines.out, expected);
+
+    const CliRun json = runKweave({"scan", "--json", "--time", "1", "--interface=lo"});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const auto parsed = parseJson(json.out);
+    ASSERT_TRUE(parsed && parsed->is_array()) << json.out;
+    ASSERT_EQ(parsed->size(), fleet_.size());
+    for (const auto& m : *parsed) {
+        EXPECT_EQ(m.size(), 7u);
+        EXPECT_EQ(m.at("adapter").get<std::string>(), "lo");
+    }
+}
+
 TEST(ScanEmptyLanTest, NoAnswerIsSuccessWithNothingListed) {
     const uint16_t pcPort = freePortPair();
     // Holding the device ports keeps a simulator of a test running alongside

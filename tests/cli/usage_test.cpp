@@ -61,13 +61,31 @@ TEST_F(RefusalTest, UsageErrorsExitTwoWithMessageAndUsage) {
     }
 }
 
+// An adapter that is not up is refused before any link starts.
+TEST_F(RefusalTest, AnAdapterThatIsNotUpIsNamedAndNothingIsSent) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"scan", "--time", "1", "--interface", "lo", "--interface", "nosuch0"},
+        {"set-by-mac", "020ABC000003", "group", "1", "--interface", "nosuch0"},
+        {"get", "127.0.0.2", "group", "--interface", "nosuch0"},
+        {"versions", "--interface", "nosuch0"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const CliRun run = runKweave(args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err, "kweave: no adapter \"nosuch0\" is up with an IPv4 address\n");
+        EXPECT_EQ(run.out, "");
+        expectNothingSent();
+    }
+}
+
 TEST_F(RefusalTest, HelpGoesToOutAndSucceeds) {
     const std::vector<std::vector<std::string>> cases = {{"--help"}, {"help"}, {"-h"}, {"scan", "--help"}};
     for (const auto& args : cases) {
         SCOPED_TRACE(::testing::PrintToString(args));
         const CliRun run = runKweave(args);
         EXPECT_EQ(run.exitCode, 0);
-        EXPECT_THAT(run.out, StartsWith("usage: kweave scan [--time N] [--json] [--verbose]\n"));
+        EXPECT_THAT(run.out, StartsWith("usage: kweave scan [--time N] [--json] [--all-adapters | --interface NAME...] [--verbose]\n"));
         EXPECT_EQ(run.err, "");
         expectNothingSent();
     }
@@ -158,6 +176,15 @@ TEST_F(RefusalTest, DeviceCommandUsageErrorsExitTwoNamingTheProblem) {
          "mac expects a MAC address, 12 hex digits with or without : or - separators, got \"02:0A:BC:00:00\"",
          "kweave set"},
         {{"set-by-mac", "020ABC000003", "name"}, "set-by-mac needs <mac> name|group|id <value>", "kweave set-by-mac"},
+        {{"route", "Foyer"}, "route needs <rx> <tx>", "kweave route"},
+        {{"route", "Foyer", "Stage", "--time", "0"}, "--time expects whole seconds from 1 to 3600, got \"0\"",
+         "kweave route"},
+        {{"serve", "--listen", "localhost:9080"},
+         "--listen expects ADDRESS:PORT with a dotted-quad IPv4 address, got \"localhost:9080\"", "kweave serve"},
+        {{"serve", "--listen", "127.0.0.1:70000"}, "--listen expects a port from 0 to 65535, got \"70000\"",
+         "kweave serve"},
+        {{"serve", "--rescan", "1"}, "--rescan expects whole numbers from 5 to 86400, got \"1\"", "kweave serve"},
+        {{"serve", "now"}, "serve takes no arguments, got \"now\"", "kweave serve"},
         {{"set-by-mac", "020ABC00003", "group", "1"},
          "\"020ABC00003\" is not a MAC address (12 hex digits, optionally in pairs separated by : or -)",
          "kweave set-by-mac"},
@@ -189,6 +216,20 @@ TEST_F(RefusalTest, DeviceCommandUsageErrorsExitTwoNamingTheProblem) {
          "kweave upgrade"},
         {{"upgrade", "127.0.0.2", "--type", "tx"}, "upgrade needs <ip> <file> --type tx|encoder|rx",
          "kweave upgrade"},
+        {{"set-by-mac", "020ABC000003", "group", "1", "--interface", "lo", "--interface", "lo"},
+         "set-by-mac: --interface given more than once", "kweave set-by-mac"},
+        {{"get", "127.0.0.2", "group", "--all-adapters"}, "get: unknown option \"--all-adapters\"", "kweave get"},
+        {{"reboot", "--mac", "020ABC000003", "--interface"}, "reboot: --interface needs a value", "kweave reboot"},
+        {{"ip", "020ABC000003", "--dhcp", "on", "--interface="}, "--interface needs an adapter name", "kweave ip"},
+        {{"upgrade", "127.0.0.2", "image.pkg", "--type", "tx", "--all-adapters"},
+         "--all-adapters works with --all-tx or --all-rx only", "kweave upgrade"},
+        {{"upgrade", "127.0.0.2", "image.pkg", "--type", "tx", "--interface", "lo", "--interface", "lo"},
+         "--interface given more than once", "kweave upgrade"},
+        {{"scan", "--all-adapters", "--interface", "lo"}, "give --all-adapters or --interface NAME, not both",
+         "kweave scan"},
+        {{"scan", "--interface"}, "--interface needs an adapter name", "kweave scan"},
+        {{"inventory", "--interface", "lo", "--all-adapters"}, "give --all-adapters or --interface NAME, not both",
+         "kweave inventory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));

@@ -149,8 +149,7 @@ VirtualLan::VirtualLan() {
     prefix_ = kNamePrefix + std::to_string(getpid()) + "-" + std::to_string(lans++);
     try {
         switchNs_ = newNamespace("switch");
-        ipCommand({"-n", switchNs_, "link", "add", "br0", "type", "bridge"});
-        ipCommand({"-n", switchNs_, "link", "set", "br0", "up"});
+        addBridge();
     } catch (...) {
         deleteAll();  // no destructor runs for an object that was never made
         throw;
@@ -176,16 +175,32 @@ std::string VirtualLan::newNamespace(const std::string& role) {
     return ns;
 }
 
-std::string VirtualLan::addHost(const std::string& role, const std::string& cidr) {
-    const std::string ns = newNamespace(role);
+int VirtualLan::addBridge() {
+    const std::string bridge = "br" + std::to_string(bridges_);
+    ipCommand({"-n", switchNs_, "link", "add", bridge, "type", "bridge"});
+    ipCommand({"-n", switchNs_, "link", "set", bridge, "up"});
+    return bridges_++;
+}
+
+void VirtualLan::plug(const std::string& ns, const std::string& name, const std::string& cidr, int bridge) {
+    if (bridge < 0 || bridge >= bridges_) throw std::runtime_error("no bridge " + std::to_string(bridge));
     const std::string port = "port" + std::to_string(++ports_);
-    ipCommand({"-n", switchNs_, "link", "add", port, "type", "veth", "peer", "name", "eth0", "netns", ns});
-    ipCommand({"-n", switchNs_, "link", "set", port, "master", "br0", "up"});
+    ipCommand({"-n", switchNs_, "link", "add", port, "type", "veth", "peer", "name", name, "netns", ns});
+    ipCommand({"-n", switchNs_, "link", "set", port, "master", "br" + std::to_string(bridge), "up"});
+    ipCommand({"-n", ns, "address", "add", cidr, "dev", name});
+    ipCommand({"-n", ns, "link", "set", name, "up"});
+}
+
+std::string VirtualLan::addHost(const std::string& role, const std::string& cidr, int bridge) {
+    const std::string ns = newNamespace(role);
     ipCommand({"-n", ns, "link", "set", "lo", "up"});
-    ipCommand({"-n", ns, "address", "add", cidr, "dev", "eth0"});
-    ipCommand({"-n", ns, "link", "set", "eth0", "up"});
+    plug(ns, "eth0", cidr, bridge);
     ipCommand({"-n", ns, "route", "add", "default", "dev", "eth0"});
     return ns;
+}
+
+void VirtualLan::addAdapter(const std::string& ns, const std::string& name, const std::string& cidr, int bridge) {
+    plug(ns, name, cidr, bridge);
 }
 
 void addHostAddresses(const std::string& ns, const std::vector<std::string>& cidrs) {

@@ -2,9 +2,12 @@
 // production ports and the limited broadcast exactly as on a customer's LAN
 // without a single packet reaching the machine's own network.
 //
-// The switch is a bridge inside a namespace of its own; every host is a
-// namespace joined to it by a veth pair whose host end is called eth0, with a
-// default route through eth0 so 255.255.255.255 is routable. Nothing is
+// The switch is a namespace of its own holding one bridge per LAN segment
+// (bridge 0 from the start, more with addBridge); every host is a namespace
+// joined to a bridge by a veth pair whose host end is called eth0, with a
+// default route through eth0 so 255.255.255.255 is routable. A host can get
+// more adapters (eth1, …) on other bridges, as a PC with one adapter per
+// VLAN has. Nothing is
 // created in, or changed about, the namespace this process runs in.
 // Everything is deleted when the VirtualLan is destroyed or the process gets
 // SIGINT, SIGTERM, SIGHUP or SIGABRT; namespaces left behind by a run that
@@ -39,17 +42,28 @@ public:
     VirtualLan& operator=(const VirtualLan&) = delete;
 
     // Adds a host with the address (CIDR, e.g. "198.18.0.116/24") on its
-    // eth0 and returns the name of its namespace.
-    std::string addHost(const std::string& role, const std::string& cidr);
+    // eth0, joined to the bridge, and returns the name of its namespace.
+    std::string addHost(const std::string& role, const std::string& cidr, int bridge = 0);
+
+    // Adds a bridge, a LAN segment no other bridge hears, and returns its
+    // number.
+    int addBridge();
+
+    // Gives the host ns another adapter called name with the address (CIDR)
+    // on the bridge. Its default route stays on eth0.
+    void addAdapter(const std::string& ns, const std::string& name, const std::string& cidr, int bridge);
 
 private:
     std::string newNamespace(const std::string& role);
     void deleteAll();
+    // A veth pair from the bridge to the host ns, the host end called name.
+    void plug(const std::string& ns, const std::string& name, const std::string& cidr, int bridge);
 
     std::string prefix_;
     std::string switchNs_;
     std::vector<std::string> namespaces_;
     int ports_ = 0;
+    int bridges_ = 0;
 };
 
 // Gives the eth0 of the host ns more addresses (CIDR each), all in one `ip`

@@ -34,18 +34,21 @@ while IFS='|' read -r line expected; do
   fi
 done <<'CASES'
 kweave sc|scan
-kweave s|scan set set-by-mac
+kweave s|scan serve set set-by-mac
 kweave --v|--version
-kweave scan --|--json --time --verbose
+kweave scan --|--all-adapters --interface --json --time --verbose
 kweave scan --time |
 kweave get 192.168.1.20 bitrate-h|bitrate-hd
 kweave get --kind tx 192.168.1.20 encoder-v|encoder-version
 kweave get 192.168.1.20 group --kind |rx tx
 kweave set-by-mac 001A2B3C4D5E |group id name
+kweave ro|route
+kweave route Foyer Stage --|--json --time --verbose
+kweave serve --l|--listen
 kweave ip 001A2B3C4D5E --dhcp |off on
 kweave upgrade 192.168.1.20 tx_fw.pkg --type |encoder rx tx
 kweave upgrade --all-rx tx|tx_fw.pkg
-kweave upgrade --|--all-rx --all-tx --dry-run --json --parallel --time --type --verbose
+kweave upgrade --|--all-adapters --all-rx --all-tx --dry-run --interface --json --parallel --time --type --verbose
 kweave watch --parallel |
 kweave mode |apply capture delete diff export import list show
 kweave mode import s|site.xml

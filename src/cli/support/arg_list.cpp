@@ -10,7 +10,13 @@ const OptionRule* findRule(const std::vector<OptionRule>& rules, std::string_vie
     return nullptr;
 }
 
-bool addOption(ArgList& out, std::string_view name, std::string value, std::string& error) {
+bool addOption(ArgList& out, const OptionRule& rule, std::string value, std::string& error) {
+    const std::string_view name = rule.name;
+    if (rule.repeatable) {
+        out.repeats[std::string(name)].push_back(value);
+        out.options.emplace(std::string(name), std::move(value));
+        return true;
+    }
     if (out.has(name)) {
         error = std::string(name) + " given more than once";
         return false;
@@ -24,6 +30,13 @@ bool addOption(ArgList& out, std::string_view name, std::string value, std::stri
 const std::string* ArgList::value(std::string_view name) const {
     const auto it = options.find(name);
     return it == options.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> ArgList::values(std::string_view name) const {
+    const auto it = repeats.find(name);
+    if (it != repeats.end()) return it->second;
+    const std::string* single = value(name);
+    return single != nullptr ? std::vector<std::string>{*single} : std::vector<std::string>{};
 }
 
 bool splitArgs(int argc, char** argv, int first, const std::vector<OptionRule>& rules, ArgList& out,
@@ -50,13 +63,13 @@ bool splitArgs(int argc, char** argv, int first, const std::vector<OptionRule>& 
                 error = std::string(name) + " takes no value";
                 return false;
             }
-            if (!addOption(out, name, "", error)) return false;
+            if (!addOption(out, *rule, "", error)) return false;
             continue;
         }
         if (equals != std::string_view::npos) {
-            if (!addOption(out, name, std::string(arg.substr(equals + 1)), error)) return false;
+            if (!addOption(out, *rule, std::string(arg.substr(equals + 1)), error)) return false;
         } else if (i + 1 < argc) {
-            if (!addOption(out, name, argv[++i], error)) return false;
+            if (!addOption(out, *rule, argv[++i], error)) return false;
         } else {
             error = std::string(name) + " needs a value";
             return false;

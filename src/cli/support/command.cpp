@@ -12,7 +12,7 @@ std::vector<OptionRule> optionRules(std::span<const OptionHelp> options) {
             const size_t comma = row.find(", ");
             const std::string_view form = row.substr(0, comma);
             const size_t space = form.find(' ');
-            rules.push_back({form.substr(0, space), space != std::string_view::npos});
+            rules.push_back({form.substr(0, space), space != std::string_view::npos, option.repeatable});
             row = comma == std::string_view::npos ? std::string_view() : row.substr(comma + 2);
         }
     }

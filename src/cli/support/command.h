@@ -19,6 +19,7 @@ namespace kweave::cli {
 struct OptionHelp {
     std::string_view flag;
     std::string_view text;  // lines separated by '\n'
+    bool repeatable = false;  // the option may be given more than once
 };
 
 struct ExampleHelp {

@@ -29,6 +29,7 @@ bool parseFleetCommon(const ArgList& args, std::string_view command, bool positi
     if (!wholeOption(args, "--parallel", 1, kMaxParallel, parsed.parallel, error)) return false;
     parsed.json = args.has("--json");
     parsed.verbose = args.has("--verbose");
+    if (!parseAdapterRequest(args, parsed.adapters, error)) return false;
     out = parsed;
     return true;
 }

@@ -1,5 +1,5 @@
 // The options every fleet command shares: --time N for the scan,
-// --parallel N, --json, --verbose. Each parser returns false with a
+// --parallel N, --json, --verbose, and the adapters to scan on. Each parser returns false with a
 // one-line reason in error.
 #pragma once
 

@@ -1,0 +1,86 @@
+#include "route_output.h"
+
+#include "json_text.h"
+#include "name_field.h"
+
+namespace kweave::cli {
+namespace {
+
+std::string deviceJson(const core::MacBytes& mac, const std::string& name) {
+    std::string out = "{\"mac\":\"" + core::macText(mac.data()) + "\",\"name\":";
+    appendJsonString(out, name);
+    return out + "}";
+}
+
+std::string quotedName(std::string_view name) { return "\"" + std::string(name) + "\""; }
+
+const char* kindNoun(int kind, bool plural) {
+    if (kind == DeviceKindTx) return plural ? "transmitters" : "transmitter";
+    return plural ? "receivers" : "receiver";
+}
+
+}  // namespace
+
+std::string routeLine(const core::RouteOutcome& o) {
+    const std::string rx = quotedName(o.rxName) + " (" + core::macText(o.rxMac.data()) + ")";
+    const std::string tx = quotedName(o.txName) + " (" + core::macText(o.txMac.data()) + ")";
+    if (o.took()) return rx + " now shows " + tx + ", group ID " + std::to_string(o.groupId) + "\n";
+    if (o.sendResult != 0) return rx + " did not confirm group ID " + std::to_string(o.groupId) + "\n";
+    if (!o.readBack) return rx + " confirmed group ID " + std::to_string(o.groupId) + " but did not answer the read-back\n";
+    return rx + " reports group ID " + std::to_string(o.readGroupId) + " after being set to " +
+           std::to_string(o.groupId) + "\n";
+}
+
+std::string routeJson(const core::RouteOutcome& o) {
+    std::string out = "{\"rx\":" + deviceJson(o.rxMac, o.rxName) + ",\"tx\":" + deviceJson(o.txMac, o.txName);
+    out += ",\"old\":" + std::to_string(o.oldGroupId);
+    out += ",\"groupId\":" + std::to_string(o.groupId);
+    out += std::string(",\"set\":\"") + (o.sendResult == 0 ? "confirmed" : "no reply") + "\"";
+    if (o.readBack) out += ",\"readBack\":" + std::to_string(o.readGroupId);
+    out += std::string(",\"result\":\"") + core::routeResultWord(o) + "\"}";
+    return out;
+}
+
+std::string routesJson(const std::vector<core::RouteOutcome>& outcomes) {
+    std::string out = "{\"routes\":[";
+    for (size_t i = 0; i < outcomes.size(); ++i) {
+        out += i == 0 ? "\n  " : ",\n  ";
+        out += routeJson(outcomes[i]);
+    }
+    return out + (outcomes.empty() ? "]}\n" : "\n]}\n");
+}
+
+std::string lookupProblem(const core::DeviceMatch& match, std::string_view who, int kind) {
+    switch (match.lookup) {
+        case core::Lookup::Found: return "";
+        case core::Lookup::Unknown:
+            return std::string("no ") + kindNoun(kind, false) + " named or with MAC " + quotedName(who) + " answered the scan";
+        case core::Lookup::WrongKind:
+            return quotedName(who) + " is not a " + kindNoun(kind, false);
+        case core::Lookup::Ambiguous: {
+            std::string out = std::to_string(match.candidates.size()) + " " + kindNoun(kind, true) + " are named " +
+                              quotedName(who) + ":";
+            for (size_t i = 0; i < match.candidates.size(); ++i)
+                out += (i == 0 ? " " : ", ") + core::macText(match.candidates[i].mac);
+            return out + "; name one by its MAC";
+        }
+    }
+    return "";
+}
+
+std::string lookupProblemJson(const core::DeviceMatch& match) {
+    std::string out = "\"lookup\":\"" + std::string(core::lookupWord(match.lookup)) + "\"";
+    if (match.lookup != core::Lookup::Ambiguous) return out;
+    out += ",\"candidates\":[";
+    for (size_t i = 0; i < match.candidates.size(); ++i) {
+        const DeviceEntry& device = match.candidates[i];
+        if (i > 0) out += ',';
+        out += std::string("{\"kind\":\"") + (device.kind == DeviceKindTx ? "Tx" : "Rx") + "\",\"mac\":\"" +
+               core::macText(device.mac) + "\",\"name\":";
+        appendJsonString(out, core::nameFieldText(device.name));
+        out += "}";
+    }
+    return out + "]";
+}
+
+}  // namespace kweave::cli
