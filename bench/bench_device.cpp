@@ -29,6 +29,7 @@ std::unique_ptr<kweave::sim::Simulator> startBenchDevice(const kweave::NetworkSe
     options.udpListenAddress = {127, 0, 0, 1};
     options.deviceTcpPort = settings.deviceTcpPort;
     options.deviceUdpPort = settings.deviceUdpPort;
+    options.recordRequests = false;
     auto simulator = std::make_unique<kweave::sim::Simulator>(options, std::vector{device});
     if (!simulator->start(&error)) return nullptr;
     return simulator;

@@ -4,37 +4,14 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
-#include <string>
 #include <vector>
+
+#include "median_reporter.h"
 
 namespace {
 
-// Passes everything to the console and keeps the medians.
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median" || run.error_occurred) continue;
-            realTime_[run.run_name.function_name] = run.GetAdjustedRealTime();
-            const auto bytes = run.counters.find("bytes_per_second");
-            if (bytes != run.counters.end()) bytesPerSecond_[run.run_name.function_name] = bytes->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    const double* realTime(const std::string& name) const { return find(realTime_, name); }
-    const double* bytesPerSecond(const std::string& name) const { return find(bytesPerSecond_, name); }
-
-private:
-    static const double* find(const std::map<std::string, double>& values, const std::string& name) {
-        const auto it = values.find(name);
-        return it != values.end() ? &it->second : nullptr;
-    }
-
-    std::map<std::string, double> realTime_;
-    std::map<std::string, double> bytesPerSecond_;
-};
+using kweave::bench::MedianReporter;
+using kweave::bench::runReportingMedians;
 
 void printSummary(const MedianReporter& reporter) {
     const double* raw = reporter.realTime("BM_RawRoundTrip");
@@ -42,7 +19,13 @@ void printSummary(const MedianReporter& reporter) {
     if (raw != nullptr && exchange != nullptr && *raw > 0) {
         std::printf("exchange/raw median ratio: %.2f\n", *exchange / *raw);
     }
-    if (const double* bytes = reporter.bytesPerSecond("BM_ReplyParserThroughput")) {
+    const double* rawCpu = reporter.counter("BM_RawRoundTrip", "cpu_all_us");
+    const double* exchangeCpu = reporter.counter("BM_ExchangeByIp", "cpu_all_us");
+    if (rawCpu != nullptr && exchangeCpu != nullptr && *rawCpu > 0) {
+        std::printf("CPU of all threads per round trip: exchange %.1f us, raw %.1f us, ratio %.2f\n", *exchangeCpu,
+                    *rawCpu, *exchangeCpu / *rawCpu);
+    }
+    if (const double* bytes = reporter.counter("BM_ReplyParserThroughput", "bytes_per_second")) {
         std::printf("reply parser median throughput: %.1f MB/s\n", *bytes / 1e6);
     }
 }
@@ -50,11 +33,14 @@ void printSummary(const MedianReporter& reporter) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // The repetitions of the raw round trip and of the exchange take turns in
+    // a shuffled order, so a build that starts on the shared machine halfway
+    // through weighs on both. A later flag on the command line overrides it.
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args(argv, argv + argc);
+    args.insert(args.begin() + 1, interleave);
     MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!runReportingMedians(static_cast<int>(args.size()), args.data(), reporter)) return 1;
     printSummary(reporter);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "bench_device.h"
 #include "devicelink.h"
 #include "loopback_ports.h"
+#include "process_cpu.h"
 
 namespace {
 
@@ -29,12 +30,14 @@ bool exchangeOnce() {
 void BM_ExchangeByIp(benchmark::State& state) {
     BenchLink link;
     if (!link.start(state)) return;
+    const ProcessCpuPerIteration cpu;
     for (auto _ : state) {
         if (!exchangeOnce()) {
             state.SkipWithError("exchange failed");
             break;
         }
     }
+    cpu.report(state);
 }
 
 }  // namespace

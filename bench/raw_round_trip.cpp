@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "loopback_ports.h"
+#include "process_cpu.h"
 
 namespace kweave::bench {
 namespace {
@@ -83,12 +84,14 @@ void BM_RawRoundTrip(benchmark::State& state) {
     } else {
         const uint16_t peerPort = localPort(peerListener);
         const RawPeer peer(peerListener, localPort(replyListener));
+        const ProcessCpuPerIteration cpu;
         for (auto _ : state) {
             if (!roundTrip(replyListener, peerPort)) {
                 state.SkipWithError("round trip failed");
                 break;
             }
         }
+        cpu.report(state);
     }
     if (peerListener >= 0) close(peerListener);
     if (replyListener >= 0) close(replyListener);

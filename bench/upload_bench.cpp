@@ -4,12 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
-#include <string>
 #include <vector>
 
 #include "bench_device.h"
 #include "devicelink.h"
+#include "median_reporter.h"
 #include "upload_bench.h"
 
 namespace kweave::bench {
@@ -44,25 +43,6 @@ void BM_UploadFirmware(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kUploadImageSize);
 }
 
-// Passes everything to the console and keeps the medians.
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median" || run.error_occurred) continue;
-            medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    const double* median(const std::string& name) const {
-        const auto it = medians_.find(name);
-        return it != medians_.end() ? &it->second : nullptr;
-    }
-
-private:
-    std::map<std::string, double> medians_;
-};
-
 }  // namespace
 
 BENCHMARK(BM_UploadFirmware)
@@ -73,13 +53,10 @@ BENCHMARK(BM_UploadFirmware)
     ->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const double* link = reporter.median("BM_UploadFirmware");
-    const double* raw = reporter.median("BM_RawUpload");
+    if (!runReportingMedians(argc, argv, reporter)) return 1;
+    const double* link = reporter.realTime("BM_UploadFirmware");
+    const double* raw = reporter.realTime("BM_RawUpload");
     if (link != nullptr && raw != nullptr && *raw > 0) {
         const double mib = static_cast<double>(kUploadImageSize) / (1 << 20);
         std::printf("16 MiB upload median: device link %.0f ms (%.1f MiB/s), raw %.0f ms (%.1f MiB/s), ratio %.2f\n",

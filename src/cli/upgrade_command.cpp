@@ -130,8 +130,9 @@ constexpr OptionHelp kUpgradeOptions[] = {
     {"--time N", kScanTimeText},
     {"--json", "with --all-tx or --all-rx: print the targets or the summary as JSON"},
     {"--parallel N",
-     "with --all-tx or --all-rx: upgrade up to N devices at once, 1 to 64\n"
-     "(default 8); --parallel 1 upgrades one after another"},
+     "with --all-tx or --all-rx: send the image to up to N devices at once,\n"
+     "1 to 64 (default 8); a device writing its flash holds no place;\n"
+     "--parallel 1 upgrades one after another"},
     kAllAdaptersOption,
     kInterfacesOption,
     {"--verbose", kVerboseText},
@@ -154,8 +155,9 @@ extern const CommandSpec kUpgradeCommand = {
              "receiver, several at a time",
              "Uploads the image in chunks and waits until the device has written it;\n"
              "progress goes to standard error. With --all-tx or --all-rx it scans\n"
-             "first, then upgrades the devices of that kind, up to --parallel of them\n"
-             "at once in the order of the scan, shows which devices of how many are\n"
+             "first, then upgrades the devices of that kind in the order of the scan,\n"
+             "sending the image to up to --parallel of them at once (one that is\n"
+             "writing its flash holds no place), shows which devices of how many are\n"
              "under way, and ends with a summary table in that order. A device that\n"
              "does not answer at its address, or where another device answers, is\n"
              "skipped; so are devices outside the PC's subnet. Ctrl-C lets the\n"

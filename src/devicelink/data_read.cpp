@@ -27,14 +27,18 @@ constexpr auto kConnectionGrace = std::chrono::milliseconds(200);
 
 // A device may write its reply in several segments: read until the frame is
 // complete, the device closes the connection, the buffer is full or the wait
-// ends.
+// ends. The connection is handed over once it is accepted, and by then the
+// device has mostly sent its reply: the first read is tried before any wait.
 int readReplyConnection(int connection, uint8_t* buffer, int size, Clock::time_point deadline) {
     const Clock::time_point until = std::max(deadline, Clock::now() + kConnectionGrace);
     int received = 0;
+    bool mayWait = false;
     while (received < size) {
-        if (waitReadable(connection, until) <= 0) break;
-        const ssize_t n = recv(connection, buffer + received, size - received, 0);
+        if (mayWait && waitReadable(connection, until) <= 0) break;
+        const ssize_t n = recv(connection, buffer + received, size - received, MSG_DONTWAIT);
         if (n < 0 && errno == EINTR) continue;
+        mayWait = true;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;
         if (n < 0) return received > 0 ? received : static_cast<int>(n);
         if (n == 0) break;
         received += static_cast<int>(n);

@@ -44,10 +44,21 @@ Destination destinationFor(LinkContext& s, const uint8_t dest[4], int kind) {
 // The socket stays non-blocking from its creation: the connect gets the
 // same one-second bound as the sending, so a device that does not answer
 // cannot hold the exchange for the platform's own connect timeout (minutes
-// on Linux), and no mode switch is paid per command.
-bool connectTcp(LinkContext& link, int fd, const sockaddr_in& address) {
+// on Linux), and no mode switch is paid per command. The first send is tried
+// before any wait: on a LAN (and on loopback) the handshake is mostly over
+// by the time connect() returns, and the wait for writability would only
+// cost a system call. Returns what that first send returned (-1 with errno
+// when it failed), or nothing when the connection did not come up in time.
+std::optional<ssize_t> connectAndSend(LinkContext& link, int fd, const sockaddr_in& address, const msghdr& message) {
     int ready = 1;
     if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        const ssize_t sent = sendmsg(fd, &message, MSG_NOSIGNAL);
+        if (sent >= 0 || errno != EAGAIN) {
+            const int sendError = errno;
+            linkPrintf(link, "result = %d\n", ready);
+            errno = sendError;
+            return sent;
+        }
         pollfd waitFor{fd, POLLOUT, 0};
         do {
             ready = poll(&waitFor, 1, kConnectWaitMs);
@@ -55,10 +66,10 @@ bool connectTcp(LinkContext& link, int fd, const sockaddr_in& address) {
     }
     if (ready == 0) {
         linkPrintf(link, "connect error\n");
-        return false;
+        return std::nullopt;
     }
     linkPrintf(link, "result = %d\n", ready);
-    return true;
+    return sendmsg(fd, &message, MSG_NOSIGNAL);
 }
 
 // What a non-blocking send could not take at once (a full send buffer) goes
@@ -123,9 +134,8 @@ void sendCommand(LinkContext& link, const uint8_t dest[4], int kind, const iovec
         return;
     }
     const Destination d = destinationFor(link, dest, kind);
-    const bool connected = bindSource(link, fd, d.bindAddress) &&
-                           (tcp ? connectTcp(link, fd, d.address) : connectUdp(link, fd, d.address));
-    if (!connected) {
+    const bool ready = bindSource(link, fd, d.bindAddress) && (tcp || connectUdp(link, fd, d.address));
+    if (!ready) {
         close(fd);
         return;
     }
@@ -143,7 +153,17 @@ void sendCommand(LinkContext& link, const uint8_t dest[4], int kind, const iovec
     message.msg_iov = parts;
     message.msg_iovlen = static_cast<size_t>(used);
     const ssize_t total = count + kCommandHeaderSize;
-    ssize_t sent = sendmsg(fd, &message, MSG_NOSIGNAL);
+    ssize_t sent = -1;
+    if (tcp) {
+        const std::optional<ssize_t> first = connectAndSend(link, fd, d.address, message);
+        if (!first) {
+            close(fd);
+            return;
+        }
+        sent = *first;
+    } else {
+        sent = sendmsg(fd, &message, MSG_NOSIGNAL);
+    }
     if (tcp && (sent >= 0 || errno == EAGAIN) && sent != total) {
         sent = sendRest(fd, parts, used, sent > 0 ? sent : 0, total) ? total : -1;
     }

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <ctime>
 
 #include "frame_codec.h"
 #include "request_handler.h"
@@ -22,10 +24,18 @@ constexpr auto kAcceptRest = std::chrono::milliseconds(20);
 
 constexpr Ipv4 kLimitedBroadcast{255, 255, 255, 255};
 
-int msUntil(Clock::time_point now, Clock::time_point when) {
-    if (when <= now) return 0;
-    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(when - now).count();
-    return static_cast<int>(std::min<long long>(ms, kMaxPollWaitMs));
+// To the microsecond: a wait rounded up to whole milliseconds would add half
+// a millisecond on average to every answer given a latency.
+std::chrono::microseconds timeUntil(Clock::time_point now, Clock::time_point when) {
+    if (when <= now) return std::chrono::microseconds(0);
+    const auto us = std::chrono::ceil<std::chrono::microseconds>(when - now);
+    return std::min<std::chrono::microseconds>(us, std::chrono::milliseconds(kMaxPollWaitMs));
+}
+
+timespec asTimespec(std::chrono::microseconds wait) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait);
+    const auto rest = std::chrono::duration_cast<std::chrono::nanoseconds>(wait - seconds);
+    return {static_cast<time_t>(seconds.count()), static_cast<long>(rest.count())};
 }
 
 }  // namespace
@@ -74,7 +84,8 @@ void DeviceLoop::pollOnce() {
     for (const InboundRequest& r : inbound_) fds.push_back({r.fd.get(), POLLIN, 0});
     for (const OutboundReply& r : outbound_) fds.push_back({r.fd.get(), r.pollEvents(), 0});
 
-    if (::poll(fds.data(), fds.size(), pollTimeoutMs(Clock::now())) < 0 && errno != EINTR) return;
+    const timespec wait = asTimespec(pollTimeout(Clock::now()));
+    if (::ppoll(fds.data(), fds.size(), &wait, nullptr) < 0 && errno != EINTR) return;
     const Clock::time_point now = Clock::now();
     // Requests handled in this pass are timed from the same instant, so a
     // reply due "at once" goes out in this pass instead of a poll tick later.
@@ -100,12 +111,12 @@ void DeviceLoop::pollOnce() {
     if (addressesMayHaveChanged_) followAddressChanges();
 }
 
-int DeviceLoop::pollTimeoutMs(Clock::time_point now) const {
-    int timeout = kMaxPollWaitMs;
-    if (!schedule_.empty()) timeout = msUntil(now, std::max(schedule_.begin()->first, sendsPausedUntil_));
-    if (now < acceptsPausedUntil_) timeout = std::min(timeout, msUntil(now, acceptsPausedUntil_));
-    for (const InboundRequest& r : inbound_) timeout = std::min(timeout, msUntil(now, r.deadline));
-    for (const OutboundReply& r : outbound_) timeout = std::min(timeout, msUntil(now, r.deadline));
+std::chrono::microseconds DeviceLoop::pollTimeout(Clock::time_point now) const {
+    std::chrono::microseconds timeout = std::chrono::milliseconds(kMaxPollWaitMs);
+    if (!schedule_.empty()) timeout = timeUntil(now, std::max(schedule_.begin()->first, sendsPausedUntil_));
+    if (now < acceptsPausedUntil_) timeout = std::min(timeout, timeUntil(now, acceptsPausedUntil_));
+    for (const InboundRequest& r : inbound_) timeout = std::min(timeout, timeUntil(now, r.deadline));
+    for (const OutboundReply& r : outbound_) timeout = std::min(timeout, timeUntil(now, r.deadline));
     return timeout;
 }
 
@@ -127,17 +138,31 @@ void DeviceLoop::receiveDatagrams() {
     }
 }
 
+// One connection per pass: a device has mostly one request at a time from a
+// PC, and asking the queue again would cost every request a system call;
+// whatever else is queued keeps the listener readable for the next pass.
 void DeviceLoop::acceptRequests(int deviceIndex, Clock::time_point now) {
-    for (;;) {
-        Fd fd(::accept4(listeners_[deviceIndex].fd.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
-        if (!fd.valid()) {
-            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
-                acceptsPausedUntil_ = now + kAcceptRest;
-            }
-            return;
+    Fd fd(::accept4(listeners_[deviceIndex].fd.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+    if (!fd.valid()) {
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+            acceptsPausedUntil_ = now + kAcceptRest;
         }
-        inbound_.push_back({std::move(fd), deviceIndex, {}, now + kRequestReadTimeout});
+        return;
     }
+    InboundRequest request{std::move(fd), deviceIndex, {}, now + kRequestReadTimeout};
+    // A PC sends its command as soon as the connection is up, so it is
+    // mostly here already: reading it now saves a pass through poll.
+    if (request.readAvailable()) finishRequest(request);
+    else inbound_.push_back(std::move(request));
+}
+
+void DeviceLoop::finishRequest(InboundRequest& r) {
+    r.fd.reset();
+    if (r.bytes.empty()) return;  // a connection that said nothing (a port probe) is no request
+    RecordedRequest request = decodeRequest(parser_, r.bytes.data(), r.bytes.size());
+    request.overTcp = true;
+    request.deviceIndex = r.deviceIndex;
+    handle(std::move(request));
 }
 
 // A request is handled once it is over: a whole frame, the PC closed its
@@ -156,14 +181,7 @@ void DeviceLoop::serviceInbound(const std::vector<short>& revents, Clock::time_p
         }
     }
     inbound_ = std::move(open);
-    for (InboundRequest& r : finished) {
-        r.fd.reset();
-        if (r.bytes.empty()) continue;  // a connection that said nothing (a port probe) is no request
-        RecordedRequest request = decodeRequest(parser_, r.bytes.data(), r.bytes.size());
-        request.overTcp = true;
-        request.deviceIndex = r.deviceIndex;
-        handle(std::move(request));
-    }
+    for (InboundRequest& r : finished) finishRequest(r);
 }
 
 void DeviceLoop::serviceOutbound(const std::vector<short>& revents, Clock::time_point now) {
@@ -228,6 +246,10 @@ void DeviceLoop::startSend(Scheduled& send, Clock::time_point now) {
     reply.holdOpenMs = send.holdOpenMs;
     reply.resetWhenConnected = send.reset;
     reply.deadline = now + kReplyConnectTimeout;
+    // On loopback the handshake is usually over when connect() returns:
+    // sending now saves a pass through poll. A reply that is to reset the
+    // connection waits until it is really up.
+    if (!reply.resetWhenConnected && !reply.onReady(POLLOUT, now)) return;
     outbound_.push_back(std::move(reply));
 }
 

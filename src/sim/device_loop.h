@@ -45,11 +45,13 @@ private:
     };
 
     void pollOnce();
-    int pollTimeoutMs(Clock::time_point now) const;
+    std::chrono::microseconds pollTimeout(Clock::time_point now) const;
     Clock::time_point passStart_ = Clock::now();
     void drainWake();
     void receiveDatagrams();
     void acceptRequests(int deviceIndex, Clock::time_point now);
+    // The request is over: the connection is closed and the request answered.
+    void finishRequest(InboundRequest& r);
     void serviceInbound(const std::vector<short>& revents, Clock::time_point now);
     void serviceOutbound(const std::vector<short>& revents, Clock::time_point now);
     void handle(RecordedRequest request);

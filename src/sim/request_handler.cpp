@@ -54,7 +54,7 @@ void answerFrom(DeviceTable& table, int index, Route route, const RecordedReques
 std::vector<DeviceSend> answerRequest(DeviceTable& table, const RecordedRequest& request) {
     std::vector<DeviceSend> sends;
     std::lock_guard lock(table.mutex);
-    table.requests.push_back(request);
+    if (table.recordRequests) table.requests.push_back(request);
     if (!request.frameValid) return sends;
     if (request.overTcp) {
         if (table.validIndex(request.deviceIndex)) {

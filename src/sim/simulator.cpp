@@ -25,6 +25,7 @@ struct Simulator::Impl {
     Impl(SimOptions o, std::vector<SimDevice> devices)
         : options(o), table(std::move(devices)), wake(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
         std::fill(table.latency.begin(), table.latency.end(), options.latency);
+        table.recordRequests = options.recordRequests;
     }
 
     void wakeLoop() const {

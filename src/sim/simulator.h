@@ -161,6 +161,9 @@ struct SimOptions {
     int repliesPerMillisecond = 16;
     // Every device's answer time, unless Simulator::setLatency gives one its own.
     ReplyLatency latency;
+    // Keep every request for requests() to return. Benchmarks turn it off: a
+    // long upload would otherwise keep a copy of every chunk.
+    bool recordRequests = true;
 };
 
 class Simulator {

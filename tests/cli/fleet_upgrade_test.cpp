@@ -153,6 +153,9 @@ TEST_F(FleetUpgradeTest, CtrlCFinishesTheDevicesUnderWayAndStartsNoOther) {
     sim::Simulator::FirmwareBehaviour slow;
     slow.writingPolls = 15;
     for (int i = rx(1); i <= rx(kRx); ++i) lan_.sim().setFirmwareBehaviour(i, slow);
+    // Answers a little late, so that while devices that are writing free
+    // their places, the later ones still start well after the interrupt.
+    for (int i = rx(1); i <= rx(kRx); ++i) lan_.sim().setLatency(i, {30, 0});
     const auto receiversSent = [&] {
         int sent = 0;
         for (int i = rx(1); i <= rx(kRx); ++i) sent += chunkReached(i) ? 1 : 0;
@@ -173,16 +176,25 @@ TEST_F(FleetUpgradeTest, CtrlCFinishesTheDevicesUnderWayAndStartsNoOther) {
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_THAT(result.err, HasSubstr("interrupted; the remaining devices are not upgraded"));
         const Json summary = parsedJson(result.out);
-        EXPECT_EQ(member(summary, "upgraded").get<int64_t>(), parallel);
-        EXPECT_EQ(member(summary, "notStarted").get<int64_t>(), kRx - parallel);
+        // One at a time, the first device is still writing when the
+        // interrupt lands. Several at a time, a device writing its flash
+        // frees its place, so a few more may have started by then; either
+        // way every device that got its image finished and no other started.
+        const int64_t started = receiversSent();
+        if (parallel == 1) {
+            EXPECT_EQ(started, 1);
+        }
+        EXPECT_GE(started, parallel);
+        EXPECT_LT(started, kRx);
+        EXPECT_EQ(member(summary, "upgraded").get<int64_t>(), started);
+        EXPECT_EQ(member(summary, "notStarted").get<int64_t>(), kRx - started);
         // Devices start in the summary's order: the first ones ran to the end.
         const auto& results = member(summary, "results");
         ASSERT_EQ(results.size(), static_cast<size_t>(kRx));
         for (size_t i = 0; i < results.size(); ++i) {
-            const bool ran = i < static_cast<size_t>(parallel);
+            const bool ran = static_cast<int64_t>(i) < started;
             EXPECT_EQ(member(results[i], "result").get<std::string>(), ran ? "upgraded" : "not-started") << i;
         }
-        EXPECT_EQ(receiversSent(), parallel);
     }
 }
 
