@@ -46,6 +46,7 @@ try:
     from selenium import webdriver
     from selenium.webdriver.chrome.service import Service
     from selenium.webdriver.common.by import By
+    from selenium.webdriver.common.keys import Keys
     from selenium.webdriver.support.ui import WebDriverWait
 except ImportError:
     skip("python3-selenium is not installed")
@@ -181,6 +182,14 @@ def main():
         other_id = f"cell-{other_rx['mac']}-{other_tx['mac']}"
         WebDriverWait(driver, 15).until(
             lambda d: "on" in d.find_element(By.ID, other_id).get_attribute("class").split())
+        # From the keyboard: Enter on a focused cell routes, and the focus
+        # stays on that cell through the redraw the event brings.
+        key_tx = next(t for t in tx if t["groupId"] != target_tx["groupId"])
+        key_id = f"cell-{target_rx['mac']}-{key_tx['mac']}"
+        driver.find_element(By.ID, key_id).send_keys(Keys.ENTER)
+        WebDriverWait(driver, 15).until(
+            lambda d: "on" in d.find_element(By.ID, key_id).get_attribute("class").split())
+        assert driver.switch_to.active_element.get_attribute("id") == key_id, "the focus left the cell"
         if screenshot:
             driver.save_screenshot(screenshot)
         driver.quit()
@@ -191,7 +200,8 @@ def main():
         log = open(serve_log).read()
         assert log.rstrip().endswith("kweave serve: stopped"), log
         assert token not in log, "the token must never be written out"
-        print("page routed", target_rx["name"], "to", target_tx["name"], "and followed a route made elsewhere")
+        print("page routed", target_rx["name"], "to", target_tx["name"], "by click and to", key_tx["name"],
+              "by Enter, and followed a route made elsewhere")
         return 0
     finally:
         if driver is not None:

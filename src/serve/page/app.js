@@ -56,6 +56,8 @@ function labelled(device) {
 
 function renderMatrix() {
   const table = document.getElementById("matrix");
+  // Every event redraws the matrix; the keyboard's place in it stays.
+  const focused = document.activeElement && table.contains(document.activeElement) ? document.activeElement.id : "";
   table.replaceChildren();
   const tx = state.devices.filter((d) => d.kind === "Tx");
   const rx = state.devices.filter((d) => d.kind === "Rx");
@@ -76,9 +78,18 @@ function renderMatrix() {
       const cell = row.appendChild(el("td", on ? "● showing" : "", on ? "cell on" : "cell"));
       cell.id = "cell-" + r.mac + "-" + t.mac;
       cell.title = "Show " + t.name + " on " + r.name;
+      // A cell is a button for the keyboard too: Tab to it, Enter or Space routes.
+      cell.tabIndex = 0;
+      cell.setAttribute("role", "button");
       cell.addEventListener("click", () => route(r, t, cell));
+      cell.addEventListener("keydown", (e) => {
+        if (e.key !== "Enter" && e.key !== " ") return;
+        e.preventDefault();
+        route(r, t, cell);
+      });
     }
   }
+  if (focused) document.getElementById(focused)?.focus();
 }
 
 function renderDevices() {
