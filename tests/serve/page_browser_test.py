@@ -47,6 +47,7 @@ try:
     from selenium.webdriver.chrome.service import Service
     from selenium.webdriver.common.by import By
     from selenium.webdriver.common.keys import Keys
+    from selenium.common.exceptions import StaleElementReferenceException
     from selenium.webdriver.support.ui import WebDriverWait
 except ImportError:
     skip("python3-selenium is not installed")
@@ -124,6 +125,22 @@ def wait_for(what, check, seconds=15):
     raise AssertionError(f"timed out waiting for {what}")
 
 
+def until(driver, condition):
+    # Every event redraws the matrix, so an element just found can be gone a
+    # moment later: look it up again rather than fail.
+    return WebDriverWait(driver, 15, ignored_exceptions=[StaleElementReferenceException]).until(condition)
+
+
+def act_on(driver, element_id, action):
+    """Runs action on the element, looked up again if a redraw replaced it."""
+    for _ in range(5):
+        try:
+            return action(driver.find_element(By.ID, element_id))
+        except StaleElementReferenceException:
+            time.sleep(0.1)
+    raise AssertionError(f"{element_id} kept being redrawn")
+
+
 def main():
     processes = Processes()
     folder = tempfile.mkdtemp(prefix="kweave-page-")
@@ -158,13 +175,13 @@ def main():
         driver = webdriver.Chrome(service=Service(executable_path=DRIVER), options=options)
         driver.get(f"{base}/#token={token}")
         cell_id = f"cell-{target_rx['mac']}-{target_tx['mac']}"
-        cell = WebDriverWait(driver, 15).until(lambda d: d.find_element(By.ID, cell_id))
-        WebDriverWait(driver, 15).until(lambda d: d.find_element(By.ID, "live").text.startswith("live"))
-        assert "on" not in cell.get_attribute("class").split()
-        cell.click()
+        until(driver, lambda d: d.find_element(By.ID, cell_id))
+        until(driver, lambda d: d.find_element(By.ID, "live").text.startswith("live"))
+        assert "on" not in act_on(driver, cell_id, lambda cell: cell.get_attribute("class").split())
+        act_on(driver, cell_id, lambda cell: cell.click())
 
         # The page shows it from the event stream (the click's answer changes no cell)...
-        WebDriverWait(driver, 15).until(
+        until(driver,
             lambda d: "on" in d.find_element(By.ID, cell_id).get_attribute("class").split())
         row = driver.find_element(By.ID, f"device-Rx-{target_rx['mac']}")
         assert row.find_elements(By.TAG_NAME, "td")[3].text == str(target_tx["groupId"]), row.text
@@ -180,14 +197,14 @@ def main():
         status, _ = http("POST", base + "/api/route", token, {"rx": other_rx["name"], "tx": other_tx["mac"]})
         assert status == 200, status
         other_id = f"cell-{other_rx['mac']}-{other_tx['mac']}"
-        WebDriverWait(driver, 15).until(
+        until(driver,
             lambda d: "on" in d.find_element(By.ID, other_id).get_attribute("class").split())
         # From the keyboard: Enter on a focused cell routes, and the focus
         # stays on that cell through the redraw the event brings.
         key_tx = next(t for t in tx if t["groupId"] != target_tx["groupId"])
         key_id = f"cell-{target_rx['mac']}-{key_tx['mac']}"
-        driver.find_element(By.ID, key_id).send_keys(Keys.ENTER)
-        WebDriverWait(driver, 15).until(
+        act_on(driver, key_id, lambda cell: cell.send_keys(Keys.ENTER))
+        until(driver,
             lambda d: "on" in d.find_element(By.ID, key_id).get_attribute("class").split())
         assert driver.switch_to.active_element.get_attribute("id") == key_id, "the focus left the cell"
         if screenshot:
