@@ -10,4 +10,6 @@ std::string replyFailureText() {
     return "gave no valid answer";
 }
 
+bool lastCommandRefused() { return IptvLastRefusalStatus() != 0; }
+
 }  // namespace kweave::core
