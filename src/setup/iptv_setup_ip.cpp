@@ -321,6 +321,9 @@ void IPTV_SETUP_IP::warn(const QString& text) {
     message.SetCaption(QStringLiteral("warning"));
     message.SetMessage(text);
     ui::runModal(message);
+    // Back to this dialog's field to mend it: without the window active,
+    // Tab would not select the octet it reaches and typing would append.
+    activateWindow();
 }
 
 void IPTV_SETUP_IP::finishUpdate(const QStringList& failures) {
