@@ -302,10 +302,14 @@ bool IPTV_SETUP_IP::restartConfirmed(const uint8_t config[12], bool dhcpOn, cons
     for (int i = 0; i < 3; ++i) {
         const uint8_t* before = m_ipConfig + 4 * i;
         const uint8_t* after = config + 4 * i;
-        if (std::equal(before, before + 4, after))
-            lines << QStringLiteral("%1 %2 (unchanged)").arg(kFieldNames[i], dotted(after));
-        else
+        // The address names the device; an unchanged netmask or gateway
+        // would only lengthen the question.
+        if (std::equal(before, before + 4, after)) {
+            if (i == 0)
+                lines << QStringLiteral("%1 %2 (unchanged)").arg(kFieldNames[i], dotted(after));
+        } else {
             lines << QStringLiteral("%1 %2 \u2192 %3").arg(kFieldNames[i], dotted(before), dotted(after));
+        }
     }
     if (dhcpOn)
         lines << QStringLiteral("DHCP On");
