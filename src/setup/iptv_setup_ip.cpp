@@ -298,7 +298,8 @@ bool IPTV_SETUP_IP::fixedAddressesPass(const uint8_t config[12]) {
 
 bool IPTV_SETUP_IP::restartConfirmed(const uint8_t config[12], bool dhcpOn, const QString& name) {
     QStringList lines;
-    lines << QStringLiteral("%1 restarts to take its new addresses:").arg(name);
+    lines << QStringLiteral("%1 restarts to take its new addresses:")
+                 .arg(name.trimmed().isEmpty() ? QStringLiteral("The device") : name);
     for (int i = 0; i < 3; ++i) {
         const uint8_t* before = m_ipConfig + 4 * i;
         const uint8_t* after = config + 4 * i;

@@ -71,7 +71,8 @@ QString failureLine(IpStep step, bool refused, const std::string& why) {
         return subject(step) + QStringLiteral(": ") + QString::fromUtf8(core::kNoAnswerText);
     switch (step) {
         case IpStep::Addresses:
-            return QStringLiteral("The IP address, netmask and gateway were not set (%1).").arg(QString::fromStdString(why));
+            return QStringLiteral("The IP address, netmask and gateway were not set (%1).")
+                .arg(QString::fromStdString(why));
         case IpStep::Dhcp:
             return QStringLiteral("The DHCP setting was not changed (%1).").arg(QString::fromStdString(why));
         case IpStep::Reboot:

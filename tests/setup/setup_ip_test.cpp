@@ -469,8 +469,10 @@ TEST_F(SetupIpTest, AnAddressChangeAsksFirstWithOldAndNewAndOnlyOkSends) {
         EXPECT_EQ(shown.questions[0].caption, "warning");
         const QString question = shown.questions[0].text;
         EXPECT_TRUE(question.contains("Rx Lobby restarts")) << question.toStdString();
-        EXPECT_TRUE(question.contains(QStringLiteral("IP Address 127.0.0.2 \u2192 127.0.0.42"))) << question.toStdString();
-        EXPECT_TRUE(question.contains(QStringLiteral("Netmask 255.0.0.0 \u2192 255.255.255.0"))) << question.toStdString();
+        EXPECT_TRUE(question.contains(QStringLiteral("IP Address 127.0.0.2 \u2192 127.0.0.42")))
+            << question.toStdString();
+        EXPECT_TRUE(question.contains(QStringLiteral("Netmask 255.0.0.0 \u2192 255.255.255.0")))
+            << question.toStdString();
         EXPECT_FALSE(question.contains(QStringLiteral("Gateway"))) << "an unchanged gateway is left out";
         if (c.sent) {
             EXPECT_EQ(setupCodes(sim()), (std::vector<int>{kSetIp, kReboot}));
