@@ -48,6 +48,12 @@ int UpgradeDialogBase::addRow(const RowControls& controls) {
     return index;
 }
 
+void UpgradeDialogBase::onInitDialog() {
+    // The path fields take no typing: the keyboard starts on the first "...".
+    if (!m_rows.empty())
+        m_rows.front().browse->setFocus();
+}
+
 bool UpgradeDialogBase::isUpgradeButton(const QWidget* widget) const {
     return std::any_of(m_rows.begin(), m_rows.end(), [widget](const Row& row) { return row.upgrade == widget; });
 }

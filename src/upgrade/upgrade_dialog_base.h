@@ -39,6 +39,7 @@ public:
     void accept() override;
 
 protected:
+    void onInitDialog() override;
     void keyPressEvent(QKeyEvent* event) override;
 
     struct RowControls {

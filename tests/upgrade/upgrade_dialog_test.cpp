@@ -186,6 +186,8 @@ TEST_F(UpgradeDialogTest, ThePathShownIsTheFileSentAndOnlyBrowseSetsIt) {
 TEST_F(UpgradeDialogTest, EnterNeverStartsAnUpgradeAndKeysDuringOneAreRefused) {
     const QString path = writeFile("tx_fw.pkg", firmwareImage(100, 23));
     auto dialog = openDialog<CTxUpgradeDialog>(kTx);
+    // The keyboard starts on the first "...", not in a field that takes no typing.
+    EXPECT_EQ(dialog->focusWidget(), &ctl<QPushButton>(*dialog, IDC_TX_UPGRADE_TX_BROWSE));
     choose(*dialog, IDC_TX_UPGRADE_TX_BROWSE, path);
     choose(*dialog, IDC_TX_UPGRADE_ENCODER_BROWSE, writeFile("encoder_fw.bin", firmwareImage(100, 24)));
     sim().clearRequests();
