@@ -70,9 +70,6 @@ void CVeltrixDlg::OnInitDialog() {
     m_Edit_ScanTime->setText(QStringLiteral("3"));
     m_Status->setObjectName(QStringLiteral("scanStatus"));
     m_Status->setGeometry(ui::mapDialogRect(ui::dialogUnits(font()), kStatusRect));
-    // Tab moves on to the next control; the arrow keys move inside a list.
-    m_List_Tx->setTabKeyNavigation(false);
-    m_List_Rx->setTabKeyNavigation(false);
 }
 
 QString CVeltrixDlg::statusText() const { return m_Status->text(); }
