@@ -6,7 +6,10 @@
 
 #include "diagnostics.h"
 #include "drop_down_combo.h"
+#include "list_update.h"
+#include "modal.h"
 #include "mode_list_adapter.h"
+#include "okcancle_dialog.h"
 #include "veltrixdlg.h"
 
 void CVeltrixDlg::initCmbModeList(const QString& name) {
@@ -23,8 +26,30 @@ void CVeltrixDlg::OnCbnCloseupCmbMode() {
     const QString name = m_Cmb_Mode->currentText();
     if (name.isEmpty())
         return;
+    if (!mayReplaceRows(name)) {
+        // The combo names no mode the lists do not show.
+        m_Cmb_Mode->setCurrentIndex(-1);
+        return;
+    }
     initListColumns();
     kweave::scanpage::ModeListAdapter tx(*m_List_Tx);
     kweave::scanpage::ModeListAdapter rx(*m_List_Rx);
     m_XmlParse.readXmlModeNode(name.toStdString(), tx, rx);
+    m_ModeRows = kweave::scanpage::readListRows(*m_List_Tx, *m_List_Rx);
+    showCounters();
+}
+
+bool CVeltrixDlg::mayReplaceRows(const QString& modeName) {
+    const kweave::scanpage::ListRows rows = kweave::scanpage::readListRows(*m_List_Tx, *m_List_Rx);
+    // A mode as it was loaded can be loaded again: nothing typed is lost.
+    if (m_ModeRows && rows == *m_ModeRows)
+        return true;
+    if (!kweave::scanpage::hasUnsentChanges(rows))
+        return true;
+    OKCANCLE ask(this);
+    ask.SetCaption(QStringLiteral("warning"));
+    ask.SetMessage(QStringLiteral("The lists hold changes that Update has not sent to the devices.\n"
+                                  "Load the mode \"%1\" in their place?")
+                       .arg(modeName));
+    return kweave::ui::runModal(ask) == kweave::ui::IDOK;
 }
