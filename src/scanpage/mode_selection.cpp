@@ -7,9 +7,7 @@
 #include "diagnostics.h"
 #include "drop_down_combo.h"
 #include "list_update.h"
-#include "modal.h"
 #include "mode_list_adapter.h"
-#include "okcancle_dialog.h"
 #include "veltrixdlg.h"
 
 void CVeltrixDlg::initCmbModeList(const QString& name) {
@@ -46,10 +44,5 @@ bool CVeltrixDlg::mayReplaceRows(const QString& modeName) {
         return true;
     if (!kweave::scanpage::hasUnsentChanges(rows))
         return true;
-    OKCANCLE ask(this);
-    ask.SetCaption(QStringLiteral("warning"));
-    ask.SetMessage(QStringLiteral("The lists hold changes that Update has not sent to the devices.\n"
-                                  "Load the mode \"%1\" in their place?")
-                       .arg(modeName));
-    return kweave::ui::runModal(ask) == kweave::ui::IDOK;
+    return mayDropUnsentEdits(QStringLiteral("Load the mode \"%1\" in their place?").arg(modeName));
 }

@@ -22,6 +22,7 @@
 #include "modal.h"
 #include "mode_file_path.h"
 #include "ok_dialog.h"
+#include "okcancle_dialog.h"
 #include "pending_edits.h"
 #include "report_list.h"
 #include "resource_ids.h"
@@ -154,6 +155,9 @@ void CVeltrixDlg::initCListCtrl() {
 }
 
 void CVeltrixDlg::OnBnClickedStartScan() {
+    // A scan starts the lists afresh from what the devices answer.
+    if (hasUnsentEdits() && !mayDropUnsentEdits(QStringLiteral("Scan again and drop them?")))
+        return;
     m_List_Tx_Edit.cancelEdit();
     m_List_Rx_Edit.cancelEdit();
     m_List_Tx->setRowCount(0);
@@ -284,6 +288,13 @@ bool CVeltrixDlg::mayClose(std::function<void()> close) {
             OnBnClickedUpdate();
     }
     return false;
+}
+
+bool CVeltrixDlg::mayDropUnsentEdits(const QString& question) {
+    OKCANCLE ask(this);
+    ask.SetCaption(QStringLiteral("warning"));
+    ask.SetMessage(QStringLiteral("The lists hold changes that Update has not sent to the devices.\n") + question);
+    return ui::runModal(ask) == ui::IDOK;
 }
 
 bool CVeltrixDlg::mayEscape() {

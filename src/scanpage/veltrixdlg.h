@@ -91,6 +91,8 @@ private:
     // Asked before a mode replaces the rows: true when nothing would be
     // lost, or the operator agrees to drop the unsent values.
     bool mayReplaceRows(const QString& modeName);
+    // Says the lists hold unsent changes and asks question; true on OK.
+    bool mayDropUnsentEdits(const QString& question);
     void setScanButtonsEnabled(bool enabled);
     void setUpdateRunning(bool running);
     void updateDone(const kweave::scanpage::ListSendResult& result);

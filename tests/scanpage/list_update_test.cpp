@@ -698,5 +698,45 @@ TEST_F(BrokenNames, AnUpdateOfAnotherValueLeavesTheNameAsTheDeviceHoldsIt) {
     EXPECT_TRUE(sim().requests().empty());
 }
 
+struct RescanCase {
+    const char* what;
+    bool typed;
+    int answer;  // to the question, when it comes
+    bool asked;
+    bool scanned;
+};
+
+TEST_F(UpdateTest, StartScanAsksBeforeDroppingUnsentValues) {
+    const RescanCase cases[] = {
+        {"nothing typed", false, IDOK, false, true},
+        {"a typed value, Cancel", true, IDCANCEL, true, false},
+        {"a typed value, OK", true, IDOK, true, true},
+    };
+    for (const RescanCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        page().initCListCtrl();
+        if (c.typed)
+            edit(2, Group, QStringLiteral("9"));
+        sim().clearRequests();
+        QString question;
+        ui::ModalScript script;
+        script.then([&](QDialog& dialog) {
+            if (auto* label = ui::control<QLabel>(&dialog, IDC_OKCANCLE_MESSAGE))
+                question = label->text();
+            return c.answer;
+        });
+        button(IDC_SCAN_START).click();
+        EXPECT_EQ(script.remaining() == 0, c.asked);
+        if (c.asked)
+            EXPECT_TRUE(question.contains(QStringLiteral("Scan again"))) << question.toStdString();
+        EXPECT_EQ(page().scanRunning(), c.scanned);
+        ASSERT_TRUE(waitUntil([&] { return !page().scanRunning(); }));
+        ASSERT_TRUE(waitUntil([&] { return rxList().rowCount() == 1 && progress().value() == 0; }));
+        EXPECT_EQ(sim().requestCount(kDiscoveryRequestCode) > 0, c.scanned);
+        EXPECT_EQ(cell(2, Group), c.scanned ? "1" : "9");
+        EXPECT_TRUE(sim().requestCount(kSetGroupId) == 0);
+    }
+}
+
 }  // namespace
 }  // namespace kweave::test
