@@ -24,6 +24,7 @@ void CVeltrixDlg::OnCbnCloseupCmbMode() {
     const QString name = m_Cmb_Mode->currentText();
     if (name.isEmpty())
         return;
+    endCellEdits();
     if (!mayReplaceRows(name)) {
         // The combo names no mode the lists do not show.
         m_Cmb_Mode->setCurrentIndex(-1);

@@ -92,12 +92,16 @@ void CVeltrixDlg::connectControls() {
     kweave::scanpage::installSetupPageMenu(*m_List_Rx, DeviceListKind::Rx, this, notScanning, around);
 }
 
+void CVeltrixDlg::endCellEdits() {
+    m_List_Tx_Edit.cancelEdit();
+    m_List_Rx_Edit.cancelEdit();
+}
+
 void CVeltrixDlg::onSetActive() {
     // The rows come back from the device table, in its order; values the
     // lists held and Update has not sent (typed, from a mode, left by a
     // failed Update) stay in them.
-    m_List_Tx_Edit.cancelEdit();
-    m_List_Rx_Edit.cancelEdit();
+    endCellEdits();
     const kweave::scanpage::PendingEdits tx =
         kweave::scanpage::pendingEdits(*m_List_Tx, kweave::core::copyDeviceTable(DeviceKindTx));
     const kweave::scanpage::PendingEdits rx =
@@ -155,11 +159,10 @@ void CVeltrixDlg::initCListCtrl() {
 }
 
 void CVeltrixDlg::OnBnClickedStartScan() {
+    endCellEdits();
     // A scan starts the lists afresh from what the devices answer.
     if (hasUnsentEdits() && !mayDropUnsentEdits(QStringLiteral("Scan again and drop them?")))
         return;
-    m_List_Tx_Edit.cancelEdit();
-    m_List_Rx_Edit.cancelEdit();
     m_List_Tx->setRowCount(0);
     m_List_Rx->setRowCount(0);
     m_ModeRows.reset();
@@ -199,6 +202,7 @@ void CVeltrixDlg::runAndShowTableChanges(const std::function<void()>& open) {
 void CVeltrixDlg::OnBnClickedUpdate() {
     if (m_Update.running() || !m_Btn_Update->isEnabled())
         return;
+    endCellEdits();
     setUpdateRunning(true);
     m_BeforeUpdate = kweave::scanpage::takeDeviceTableSnapshot();
     m_Update.start(kweave::scanpage::readListRows(*m_List_Tx, *m_List_Rx),
@@ -240,6 +244,7 @@ bool CVeltrixDlg::hasUnsentEdits() const {
 }
 
 bool CVeltrixDlg::mayClose(std::function<void()> close) {
+    endCellEdits();
     if (m_Update.running()) {
         // Already closing once the values are out.
         if (m_CloseAfterUpdate)

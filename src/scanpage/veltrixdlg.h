@@ -88,6 +88,10 @@ private:
     void setCounter(kweave::scanpage::DeviceListKind kind, int count);
     // The counters show how many devices the lists hold.
     void showCounters();
+    // An ID cell still being edited gets its value back: while its combo is
+    // open the cell is empty, and an empty cell must never be read as a
+    // value to send.
+    void endCellEdits();
     // Asked before a mode replaces the rows: true when nothing would be
     // lost, or the operator agrees to drop the unsent values.
     bool mayReplaceRows(const QString& modeName);

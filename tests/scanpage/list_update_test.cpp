@@ -4,9 +4,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -735,6 +737,33 @@ TEST_F(UpdateTest, StartScanAsksBeforeDroppingUnsentValues) {
         EXPECT_EQ(sim().requestCount(kDiscoveryRequestCode) > 0, c.scanned);
         EXPECT_EQ(cell(2, Group), c.scanned ? "1" : "9");
         EXPECT_TRUE(sim().requestCount(kSetGroupId) == 0);
+    }
+}
+
+TEST_F(UpdateTest, ACellStillBeingEditedIsNeverReadAsAValue) {
+    // The operator has typed a digit into the receiver's group and not
+    // pressed Enter when the window is closed or Update is pressed.
+    const std::function<bool()> actions[] = {
+        [&] { return page().mayClose([] {}); },
+        [&] {
+            update();
+            return sim().requests().empty();
+        },
+    };
+    for (const auto& act : actions) {
+        page().initCListCtrl();
+        page().activateWindow();
+        rxList().setCurrentCell(rowOf(2), Group);
+        rxList().setFocus();
+        ASSERT_TRUE(waitUntil([&] { return rxList().hasFocus(); }));
+        QTest::keyClick(&rxList(), Qt::Key_3);
+        ASSERT_EQ(cell(2, Group), "") << "the cell is empty while its editor is open";
+        ui::ModalScript script;
+        sim().clearRequests();
+        EXPECT_TRUE(act());
+        EXPECT_EQ(script.unanswered(), 0) << "no question: nothing was changed";
+        EXPECT_EQ(cell(2, Group), "1");
+        EXPECT_TRUE(sim().requests().empty());
     }
 }
 
