@@ -232,14 +232,18 @@ bool EditableDeviceList::keyInList(QKeyEvent* key) {
 }
 
 void EditableDeviceList::focusInList() {
-    // The hidden columns cannot be edited or seen: the current cell is
-    // always one the operator can see.
-    const QModelIndex current = list_.currentIndex();
-    if (!current.isValid() || !list_.isColumnHidden(current.column()))
+    // The focus shows on the current cell, so a list that gets the focus
+    // has one: the first row after a rebuild, and never in a hidden column,
+    // which can be neither seen nor edited.
+    if (list_.rowCount() == 0)
         return;
+    const QModelIndex current = list_.currentIndex();
+    if (current.isValid() && !list_.isColumnHidden(current.column()))
+        return;
+    const int row = current.isValid() ? current.row() : 0;
     for (int column = 0; column < list_.columnCount(); ++column) {
         if (!list_.isColumnHidden(column)) {
-            list_.setCurrentCell(current.row(), column);
+            list_.setCurrentCell(row, column);
             return;
         }
     }

@@ -522,4 +522,29 @@ TEST(EditableDeviceList, TheCurrentCellIsFramedWhileTheListHasTheFocus) {
     }
 }
 
+TEST(EditableDeviceList, TabIntoARebuiltListLandsOnAVisibleCellOfTheFirstRow) {
+    using kweave::test::scanRx;
+    using kweave::test::scanTx;
+    for (const ListSetup& setup : {scanTx(), scanRx()}) {
+        SCOPED_TRACE(setup.what);
+        ListOnPage p(setup, rowsWithGroups({"1", "2"}));
+        QPushButton other(QStringLiteral("elsewhere"), &p.page());
+        other.show();
+        focusCell(p, 1, kGroupIdColumn);
+        other.setFocus();
+        QTRY_VERIFY(other.hasFocus());
+        // The rows are rebuilt (a scan, a page activation): no current cell.
+        p.rebuild(rowsWithGroups({"5", "6"}));
+        ASSERT_FALSE(p.list().currentIndex().isValid());
+
+        p.list().setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(p.list().hasFocus());
+        const QModelIndex current = p.list().currentIndex();
+        ASSERT_TRUE(current.isValid());
+        EXPECT_EQ(current.row(), 0);
+        EXPECT_FALSE(p.list().isColumnHidden(current.column()));
+        EXPECT_TRUE(p.list().selectionModel()->isRowSelected(0, {}));
+    }
+}
+
 }  // namespace
