@@ -31,8 +31,10 @@ QString kindWord(int kind) { return kind == DeviceKindTx ? QStringLiteral("Tx") 
 // device by (its MAC when it has none) and the value.
 QString failureLine(const core::ValueChange& change) {
     QString device = QString::fromStdString(change.device);
-    if (device.isEmpty())
-        device = QStringLiteral("%1 %2").arg(kindWord(change.kind), QString::fromStdString(core::macText(change.mac.data())));
+    if (device.isEmpty()) {
+        device = QStringLiteral("%1 %2").arg(kindWord(change.kind),
+                                             QString::fromStdString(core::macText(change.mac.data())));
+    }
     const QString text = QString::fromStdString(change.newText);
     switch (change.field) {
         case core::MacField::Name: return QStringLiteral("%1: name \"%2\"").arg(device, text);

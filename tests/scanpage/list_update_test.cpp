@@ -556,7 +556,9 @@ TEST_F(UpdateTest, TheWarningTellsSilentAndAbsentDevicesApartAndAbsentRowsAreNoU
     const std::string tx1 = macOf(sim().device(1)).toStdString();
     const QX_Xml_Parse store(modeFile());
     store.addXmlModeNode("Evening",
-                         ModeRows{{"2", "Tx One", "5", tx0}, {"3", "Tx Two", "6", tx1}, {"9", "Ghost", "4", "0A0B0C0D0E0F"}},
+                         ModeRows{{"2", "Tx One", "5", tx0},
+                                  {"3", "Tx Two", "6", tx1},
+                                  {"9", "Ghost", "4", "0A0B0C0D0E0F"}},
                          ModeRows{{"7", "", "1", "0A0B0C0D0E10"}});
     page().initCmbModeList(QString());
     selectMode(QStringLiteral("Evening"));
@@ -670,8 +672,8 @@ protected:
     static std::string strayByte() { return "Hall \xFF East"; }
 
     std::vector<sim::SimDevice> devices() override {
-        return {testDevice(DeviceKindTx, cutInsideACharacter(), 2, 1), testDevice(DeviceKindTx, cutThreeByteCharacter(), 3, 2),
-                testDevice(DeviceKindRx, strayByte(), 4, 1)};
+        return {testDevice(DeviceKindTx, cutInsideACharacter(), 2, 1),
+                testDevice(DeviceKindTx, cutThreeByteCharacter(), 3, 2), testDevice(DeviceKindRx, strayByte(), 4, 1)};
     }
 };
 
