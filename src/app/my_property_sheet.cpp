@@ -1,5 +1,6 @@
 #include "my_property_sheet.h"
 
+#include <QKeyEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -29,6 +30,14 @@ CMyPropertySheet::~CMyPropertySheet() {
 }
 
 void CMyPropertySheet::AddPage(kweave::ui::PropertyPage& page) { kweave::ui::addPage(*m_tabs, page); }
+
+void CMyPropertySheet::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel) && m_mayEscape && !m_mayEscape()) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
 
 void CMyPropertySheet::reject() {
     if (m_mayClose && !m_mayClose())

@@ -29,11 +29,19 @@ public:
     // Asked before the close box or Escape closes the sheet; false keeps it
     // open. Whoever says false may close it later with closeNow().
     void setCloseGuard(std::function<bool()> mayClose) { m_mayClose = std::move(mayClose); }
+    // Asked first when Escape would close the sheet: a key pressed for
+    // something else (a list just closed) is no order to quit. False keeps
+    // the sheet open without asking the close guard.
+    void setEscapeGuard(std::function<bool()> mayEscape) { m_mayEscape = std::move(mayEscape); }
     void closeNow();
 
     void reject() override;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     QTabWidget* m_tabs;
     std::function<bool()> m_mayClose;
+    std::function<bool()> m_mayEscape;
 };

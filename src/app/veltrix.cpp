@@ -72,6 +72,7 @@ bool CVeltrixApp::InitInstance() {
     sheet.AddPage(scanPage);
     sheet.AddPage(modePage);
     sheet.setCloseGuard([&scanPage, &sheet] { return scanPage.mayClose([&sheet] { sheet.closeNow(); }); });
+    sheet.setEscapeGuard([&scanPage] { return scanPage.mayEscape(); });
     m_pMainWnd = &sheet;
 
     const bool portsOpen = startDeviceLink() == 0;

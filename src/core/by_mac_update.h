@@ -29,11 +29,13 @@ struct ListRow {
     std::string name;
     std::string groupId;
     std::string deviceId;
+    bool operator==(const ListRow&) const = default;
 };
 
 struct ListRows {
     std::vector<ListRow> tx;
     std::vector<ListRow> rx;
+    bool operator==(const ListRows&) const = default;
 };
 
 // One value the update sent (or, with a sender that sends nothing, would).

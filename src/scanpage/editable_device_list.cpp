@@ -13,6 +13,7 @@
 #include "diagnostics.h"
 #include "dialog_builder.h"
 #include "drop_down_combo.h"
+#include "focus_mark_delegate.h"
 #include "modal.h"
 #include "report_list.h"
 
@@ -41,10 +42,30 @@ public:
     }
 };
 
+bool hasCommandModifier(const QKeyEvent* key) {
+    return key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+}
+
 bool isDigitKey(const QKeyEvent* key) {
     const QString text = key->text();
-    return text.size() == 1 && text[0] >= u'0' && text[0] <= u'9' &&
-           !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    return text.size() == 1 && text[0] >= u'0' && text[0] <= u'9' && !hasCommandModifier(key);
+}
+
+// Keys that edit the current cell, as a click or a double-click would.
+bool isEditKey(const QKeyEvent* key) {
+    switch (key->key()) {
+        case Qt::Key_F2:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space: return !hasCommandModifier(key);
+        default: return false;
+    }
+}
+
+// A key that would put text into a field (not Enter, Escape, Backspace...).
+bool isTextKey(const QKeyEvent* key) {
+    const QString text = key->text();
+    return !text.isEmpty() && text[0].isPrint() && !hasCommandModifier(key);
 }
 
 }  // namespace
@@ -60,6 +81,10 @@ EditableListParams rxListParams(int comboId) {
 EditableDeviceList::EditableDeviceList(QWidget& page, QTableWidget& list, const EditableListParams& params)
     : page_(page), list_(list), params_(params) {
     list_.viewport()->installEventFilter(this);
+    list_.installEventFilter(this);
+    // Tab moves on to the next control; the arrow keys move inside the list.
+    list_.setTabKeyNavigation(false);
+    list_.setItemDelegate(new FocusMarkDelegate(list_));
 }
 
 EditableDeviceList::~EditableDeviceList() {
@@ -80,6 +105,13 @@ bool EditableDeviceList::eventFilter(QObject* watched, QEvent* event) {
     // Keys reach the field through the combo, which is its focus proxy.
     if (combo_ && (watched == combo_.data() || watched == combo_->lineEdit()))
         return eventInEditor(event);
+    if (watched == &list_) {
+        if (event->type() == QEvent::KeyPress)
+            return keyInList(static_cast<QKeyEvent*>(event));
+        if (event->type() == QEvent::FocusIn)
+            focusInList();
+        return false;
+    }
     if (watched != list_.viewport())
         return QObject::eventFilter(watched, event);
     const QEvent::Type type = event->type();
@@ -120,7 +152,13 @@ void EditableDeviceList::onClick(int row, int column) {
     }
     if (!isIdColumn(column))
         return;
+    openEditor(row, column);
+    combo_->showPopup();
+    // Nothing of the old value shows beside the combo while it is open.
+    ui::setReportText(list_, comRow_, comCol_, QString());
+}
 
+void EditableDeviceList::openEditor(int row, int column) {
     comRow_ = row;
     comCol_ = column;
     diagPrintf("pEditCtrl->iSubItem == 2 \n");
@@ -143,9 +181,6 @@ void EditableDeviceList::onClick(int row, int column) {
     combo_->show();
     combo_->setFocus();
     selectValue(current);
-    combo_->showPopup();
-    // Nothing of the old value shows beside the combo while it is open.
-    ui::setReportText(list_, comRow_, comCol_, QString());
 }
 
 void EditableDeviceList::onCloseUp() {
@@ -158,8 +193,89 @@ void EditableDeviceList::onCloseUp() {
 
 void EditableDeviceList::cancelEdit() {
     comTyping_ = false;
-    if (combo_)
-        combo_->hide();
+    if (!combo_ || !combo_->isVisible())
+        return;
+    // The cell is empty while the combo is open: it gets its value back.
+    if (comRow_ >= 0 && comRow_ < list_.rowCount())
+        ui::setReportText(list_, comRow_, comCol_, comOldText_);
+    combo_->hide();
+}
+
+bool EditableDeviceList::keyInList(QKeyEvent* key) {
+    if (combo_ && combo_->isVisible())
+        return false;
+    const QModelIndex current = list_.currentIndex();
+    const bool digit = isDigitKey(key);
+    if (!isEditKey(key) && !digit)
+        return false;
+    if (!current.isValid())
+        return !digit;
+    const int row = current.row();
+    const int column = current.column();
+    if (digit) {
+        // A number starts in an ID cell; elsewhere the list looks for a row
+        // as it always does.
+        if (!isIdColumn(column))
+            return false;
+        diagPrintf("OnNMClickList1 \n");
+        openEditor(row, column);
+        ui::setReportText(list_, comRow_, comCol_, QString());
+        startTyping(key->text());
+        return true;
+    }
+    if (isIdColumn(column))
+        onClick(row, column);
+    else if (column == kNameColumn)
+        onDoubleClick(row, column);
+    // Enter never reaches the page's buttons from here.
+    return true;
+}
+
+void EditableDeviceList::focusInList() {
+    // The focus shows on the current cell, so a list that gets the focus
+    // has one: the first row after a rebuild, and never in a hidden column,
+    // which can be neither seen nor edited.
+    if (list_.rowCount() == 0)
+        return;
+    const QModelIndex current = list_.currentIndex();
+    if (current.isValid() && !list_.isColumnHidden(current.column()))
+        return;
+    const int row = current.isValid() ? current.row() : 0;
+    for (int column = 0; column < list_.columnCount(); ++column) {
+        if (!list_.isColumnHidden(column)) {
+            list_.setCurrentCell(row, column);
+            return;
+        }
+    }
+}
+
+void EditableDeviceList::startTyping(const QString& digit) {
+    comTyping_ = true;
+    combo_->hidePopup();
+    QLineEdit* field = combo_->lineEdit();
+    field->setText(digit);
+    field->setFocus();
+}
+
+bool EditableDeviceList::fieldRefuses(const QString& text) const {
+    const QLineEdit* field = combo_->lineEdit();
+    const QValidator* validator = field->validator();
+    if (!validator)
+        return false;
+    QString next = field->text();
+    int at = field->cursorPosition();
+    if (field->hasSelectedText()) {
+        at = field->selectionStart();
+        next.remove(at, field->selectedText().size());
+    }
+    next.insert(at, text);
+    at += static_cast<int>(text.size());
+    return validator->validate(next, at) == QValidator::Invalid;
+}
+
+void EditableDeviceList::refuseKey() {
+    QApplication::beep();
+    emit keyRefused();
 }
 
 bool EditableDeviceList::keyInPopup(QKeyEvent* key) {
@@ -167,7 +283,7 @@ bool EditableDeviceList::keyInPopup(QKeyEvent* key) {
     // it: they go on with the number (within its limit), and Enter or Escape
     // end it as they do in the field.
     if (comTyping_) {
-        if (isDigitKey(key))
+        if (isDigitKey(key) && !fieldRefuses(key->text()))
             combo_->lineEdit()->insert(key->text());
         else
             eventInEditor(key);
@@ -175,11 +291,7 @@ bool EditableDeviceList::keyInPopup(QKeyEvent* key) {
     }
     if (!isDigitKey(key))
         return false;
-    comTyping_ = true;
-    combo_->hidePopup();
-    QLineEdit* field = combo_->lineEdit();
-    field->setText(key->text());
-    field->setFocus();
+    startTyping(key->text());
     return true;
 }
 
@@ -200,7 +312,13 @@ bool EditableDeviceList::eventInEditor(QEvent* event) {
     }
     if (event->type() != QEvent::KeyPress)
         return false;
-    const int key = static_cast<QKeyEvent*>(event)->key();
+    auto* press = static_cast<QKeyEvent*>(event);
+    const int key = press->key();
+    // The field refuses such a key without a sound of its own.
+    if (isTextKey(press) && fieldRefuses(press->text())) {
+        refuseKey();
+        return true;
+    }
     if (key == Qt::Key_Escape) {
         finishEdit(comOldText_);
         return true;
@@ -221,7 +339,7 @@ void EditableDeviceList::commitTyped() {
     // A transmitter's group ID stays its own: the drop-down would not offer
     // a value another row holds, and typing cannot sneak one in either.
     if (params_.uniqueValues && valueHeldByOtherRow(typed)) {
-        QApplication::beep();
+        refuseKey();
         combo_->lineEdit()->selectAll();
         return;
     }
@@ -314,8 +432,14 @@ void EditableDeviceList::finishEdit(const QString& text) {
     comTyping_ = false;
     if (comRow_ >= 0 && comRow_ < list_.rowCount())
         ui::setReportText(list_, comRow_, comCol_, text);
+    // The focus goes back to the list for the next key, unless the operator
+    // has moved it elsewhere (the click that ended the edit).
+    QWidget* focus = QApplication::focusWidget();
+    bool editorHadFocus = focus == nullptr;
+    for (QWidget* w = focus; w != nullptr && !editorHadFocus; w = w->parentWidget())
+        editorHadFocus = w == combo_.data();
     combo_->hide();
-    if (combo_->hasFocus() || combo_->lineEdit()->hasFocus())
+    if (editorHadFocus)
         list_.setFocus();
 }
 

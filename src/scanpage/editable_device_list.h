@@ -2,9 +2,14 @@
 // ID, 3 MAC). A click on an ID cell (column 0 or 2) opens a drop-down of the
 // numbers 0..99 exactly over the cell; choosing one writes it into the cell.
 // A digit typed while the list is open starts typing a number instead (group
-// IDs up to 65535, device IDs up to 255), which Enter writes. Escape or a
-// click elsewhere leaves the cell as it was, whatever it held. A
-// double-click on a Name cell opens the Change Name dialog.
+// IDs up to 65535, device IDs up to 255), which Enter writes; a key that
+// cannot go into the number is refused with a beep. Escape or a click
+// elsewhere leaves the cell as it was, whatever it held. A double-click on a
+// Name cell opens the Change Name dialog.
+// The keyboard does what the mouse does on the list's current cell, which is
+// framed while the list has the focus: F2, Enter or Space act as a click on
+// an ID cell and as a double-click on a Name cell, and a digit typed on an ID
+// cell starts a number there. Tab leaves the list.
 // Edits change the cells only: nothing here talks to a device or the device
 // database.
 //
@@ -76,10 +81,26 @@ public:
     int nameRow() const { return nameRow_; }
     int nameCol() const { return nameCol_; }
 
+signals:
+    // A key the operator typed was refused (a digit past the largest value,
+    // a letter in a number, a transmitter's group another row holds); the
+    // list has beeped.
+    void keyRefused();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Places the combo over the ID cell (row, column) with the cell's value
+    // selected, shown and focused but not dropped down.
+    void openEditor(int row, int column);
+    // Ends the drop-down and starts typing a number that begins with digit.
+    void startTyping(const QString& digit);
+    bool keyInList(QKeyEvent* key);
+    void focusInList();
+    // Whether a key with text would leave the field with a number it refuses.
+    bool fieldRefuses(const QString& text) const;
+    void refuseKey();
     void createCombo();
     void fillCombo();
     bool valueHeldByOtherRow(const QString& text) const;

@@ -5,6 +5,7 @@
 #include "device_row.h"
 #include "devicelink.h"
 #include "editable_device_list.h"
+#include "reply_failure.h"
 #include "report_list.h"
 
 namespace kweave::scanpage {
@@ -24,12 +25,14 @@ std::vector<ListRow> readRows(const QTableWidget& list) {
     return rows;
 }
 
+QString kindWord(int kind) { return kind == DeviceKindTx ? QStringLiteral("Tx") : QStringLiteral("Rx"); }
+
 // The warning has room for little text: the name the operator knows the
 // device by (its MAC when it has none) and the value.
 QString failureLine(const core::ValueChange& change) {
     QString device = QString::fromStdString(change.device);
     if (device.isEmpty()) {
-        device = QStringLiteral("%1 %2").arg(change.kind == DeviceKindTx ? QStringLiteral("Tx") : QStringLiteral("Rx"),
+        device = QStringLiteral("%1 %2").arg(kindWord(change.kind),
                                              QString::fromStdString(core::macText(change.mac.data())));
     }
     const QString text = QString::fromStdString(change.newText);
@@ -39,6 +42,15 @@ QString failureLine(const core::ValueChange& change) {
         case core::MacField::Id: return QStringLiteral("%1: device ID %2").arg(device, text);
     }
     return {};
+}
+
+// A row of a mode naming a device that is not on the network (or was not
+// found by the last scan): its name from the row and its MAC.
+QString absentLine(const core::AbsentRow& row) {
+    const QString mac = QString::fromStdString(row.mac);
+    const QString name = QString::fromStdString(row.name);
+    return name.isEmpty() ? QStringLiteral("%1 %2: not found by the scan").arg(kindWord(row.kind), mac)
+                          : QStringLiteral("%1 (%2 %3): not found by the scan").arg(name, kindWord(row.kind), mac);
 }
 
 void showSentNamesIn(QTableWidget& list, DeviceListKind kind, const std::vector<NameShown>& names) {
@@ -62,13 +74,28 @@ ListRows readListRows(const QTableWidget& txList, const QTableWidget& rxList) {
 ListSendResult sendListRows(const ListRows& rows, const std::function<bool()>& keepGoing) {
     core::ListUpdateOptions options;
     options.keepGoing = keepGoing;
+    // Whether each failed value was refused, asked right after its command
+    // on the thread that ran it; in the order the values were tried.
+    std::vector<bool> refusedInOrder;
+    options.send = [&refusedInOrder](const core::ValueChange& change) {
+        const int sent = core::sendValueByMac(change);
+        refusedInOrder.push_back(sent != 0 && core::lastCommandRefused());
+        return sent;
+    };
     const core::ListUpdate update = core::runListUpdate(rows, core::copyDeviceTable(DeviceKindTx),
                                                         core::copyDeviceTable(DeviceKindRx), options);
     ListSendResult result;
-    for (const core::ValueChange& change : update.changes) {
-        if (change.sendResult != 0)
-            result.failures.append(failureLine(change));
+    for (size_t i = 0; i < update.changes.size(); ++i) {
+        const core::ValueChange& change = update.changes[i];
+        if (change.sendResult == 0)
+            continue;
+        if (i < refusedInOrder.size() && refusedInOrder[i])
+            result.refused.append(failureLine(change));
+        else
+            result.noAnswer.append(failureLine(change) + QStringLiteral(": ") + QString::fromUtf8(core::kNoAnswerText));
     }
+    for (const core::AbsentRow& row : update.absent)
+        result.absent.append(absentLine(row));
     for (const core::CutName& name : update.cutNames) {
         result.cutNames.push_back({name.kind == DeviceKindTx ? DeviceListKind::Tx : DeviceListKind::Rx,
                                    QString::fromStdString(name.mac), QString::fromStdString(name.typed),
@@ -86,10 +113,20 @@ void showSentNames(QTableWidget& txList, QTableWidget& rxList, const std::vector
     showSentNamesIn(rxList, DeviceListKind::Rx, names);
 }
 
-QStringList sendListChanges(QTableWidget& txList, QTableWidget& rxList) {
+QString updateWarningText(const ListSendResult& result) {
+    QStringList paragraphs;
+    const QStringList notSent = result.refused + result.absent;
+    if (!notSent.isEmpty())
+        paragraphs.append(QStringLiteral("Not sent:\n") + notSent.join(QLatin1Char('\n')));
+    if (!result.noAnswer.isEmpty())
+        paragraphs.append(result.noAnswer.join(QLatin1Char('\n')));
+    return paragraphs.join(QStringLiteral("\n\n"));
+}
+
+ListSendResult sendListChanges(QTableWidget& txList, QTableWidget& rxList) {
     ListSendResult result = sendListRows(readListRows(txList, rxList));
     showSentNames(txList, rxList, result.cutNames);
-    return result.failures;
+    return result;
 }
 
 }  // namespace kweave::scanpage

@@ -34,9 +34,23 @@ struct NameShown {
 };
 
 struct ListSendResult {
-    QStringList failures;  // one line per value that could not be sent
+    // One line per value the device refused: it certainly did not take it.
+    QStringList refused;
+    // One line per value whose command got no valid answer: the device may
+    // have taken it all the same.
+    QStringList noAnswer;
+    // One line per row whose MAC matched no device the scan found: nothing
+    // was sent for it.
+    QStringList absent;
     std::vector<NameShown> cutNames;
+
+    // Some value did not certainly reach its device: it is still pending.
+    bool failed() const { return !refused.isEmpty() || !noAnswer.isEmpty(); }
 };
+
+// What the warning after an Update says; empty when every row's values
+// reached their devices.
+QString updateWarningText(const ListSendResult& result);
 
 // GUI thread: the rows of both lists.
 ListRows readListRows(const QTableWidget& txList, const QTableWidget& rxList);
@@ -54,7 +68,7 @@ bool hasUnsentChanges(const ListRows& rows);
 void showSentNames(QTableWidget& txList, QTableWidget& rxList, const std::vector<NameShown>& names);
 
 // All three steps on the calling thread, which they block for every
-// exchange. Returns the failure lines.
-QStringList sendListChanges(QTableWidget& txList, QTableWidget& rxList);
+// exchange.
+ListSendResult sendListChanges(QTableWidget& txList, QTableWidget& rxList);
 
 }  // namespace kweave::scanpage

@@ -6,6 +6,7 @@
 
 #include "diagnostics.h"
 #include "drop_down_combo.h"
+#include "list_update.h"
 #include "mode_list_adapter.h"
 #include "veltrixdlg.h"
 
@@ -23,8 +24,26 @@ void CVeltrixDlg::OnCbnCloseupCmbMode() {
     const QString name = m_Cmb_Mode->currentText();
     if (name.isEmpty())
         return;
+    endCellEdits();
+    if (!mayReplaceRows(name)) {
+        // The combo names no mode the lists do not show.
+        m_Cmb_Mode->setCurrentIndex(-1);
+        return;
+    }
     initListColumns();
     kweave::scanpage::ModeListAdapter tx(*m_List_Tx);
     kweave::scanpage::ModeListAdapter rx(*m_List_Rx);
     m_XmlParse.readXmlModeNode(name.toStdString(), tx, rx);
+    m_ModeRows = kweave::scanpage::readListRows(*m_List_Tx, *m_List_Rx);
+    showCounters();
+}
+
+bool CVeltrixDlg::mayReplaceRows(const QString& modeName) {
+    const kweave::scanpage::ListRows rows = kweave::scanpage::readListRows(*m_List_Tx, *m_List_Rx);
+    // A mode as it was loaded can be loaded again: nothing typed is lost.
+    if (m_ModeRows && rows == *m_ModeRows)
+        return true;
+    if (!kweave::scanpage::hasUnsentChanges(rows))
+        return true;
+    return mayDropUnsentEdits(QStringLiteral("Load the mode \"%1\" in their place?").arg(modeName));
 }

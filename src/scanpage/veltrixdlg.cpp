@@ -22,6 +22,8 @@
 #include "modal.h"
 #include "mode_file_path.h"
 #include "ok_dialog.h"
+#include "okcancle_dialog.h"
+#include "pending_edits.h"
 #include "report_list.h"
 #include "resource_ids.h"
 #include "setup_page_menu.h"
@@ -70,9 +72,6 @@ void CVeltrixDlg::OnInitDialog() {
     m_Edit_ScanTime->setText(QStringLiteral("3"));
     m_Status->setObjectName(QStringLiteral("scanStatus"));
     m_Status->setGeometry(ui::mapDialogRect(ui::dialogUnits(font()), kStatusRect));
-    // Tab moves on to the next control; the arrow keys move inside a list.
-    m_List_Tx->setTabKeyNavigation(false);
-    m_List_Rx->setTabKeyNavigation(false);
 }
 
 QString CVeltrixDlg::statusText() const { return m_Status->text(); }
@@ -93,10 +92,25 @@ void CVeltrixDlg::connectControls() {
     kweave::scanpage::installSetupPageMenu(*m_List_Rx, DeviceListKind::Rx, this, notScanning, around);
 }
 
+void CVeltrixDlg::endCellEdits() {
+    m_List_Tx_Edit.cancelEdit();
+    m_List_Rx_Edit.cancelEdit();
+}
+
 void CVeltrixDlg::onSetActive() {
-    setCounter(DeviceListKind::Rx, 0);
-    setCounter(DeviceListKind::Tx, 0);
+    // The rows come back from the device table, in its order; values the
+    // lists held and Update has not sent (typed, from a mode, left by a
+    // failed Update) stay in them.
+    endCellEdits();
+    const kweave::scanpage::PendingEdits tx =
+        kweave::scanpage::pendingEdits(*m_List_Tx, kweave::core::copyDeviceTable(DeviceKindTx));
+    const kweave::scanpage::PendingEdits rx =
+        kweave::scanpage::pendingEdits(*m_List_Rx, kweave::core::copyDeviceTable(DeviceKindRx));
     initCListCtrl();
+    kweave::scanpage::restorePendingEdits(*m_List_Tx, tx);
+    kweave::scanpage::restorePendingEdits(*m_List_Rx, rx);
+    m_ModeRows.reset();
+    showCounters();
     initCmbModeList(QString());
 }
 
@@ -145,10 +159,15 @@ void CVeltrixDlg::initCListCtrl() {
 }
 
 void CVeltrixDlg::OnBnClickedStartScan() {
-    setCounter(DeviceListKind::Rx, 0);
-    setCounter(DeviceListKind::Tx, 0);
+    endCellEdits();
+    // A scan starts the lists afresh from what the devices answer.
+    if (hasUnsentEdits() && !mayDropUnsentEdits(QStringLiteral("Scan again and drop them?")))
+        return;
     m_List_Tx->setRowCount(0);
     m_List_Rx->setRowCount(0);
+    m_ModeRows.reset();
+    showCounters();
+    m_ScanRunning = true;
     IptvClearDeviceArray(DeviceKindTx);
     IptvClearDeviceArray(DeviceKindRx);
     setScanButtonsEnabled(false);
@@ -183,6 +202,7 @@ void CVeltrixDlg::runAndShowTableChanges(const std::function<void()>& open) {
 void CVeltrixDlg::OnBnClickedUpdate() {
     if (m_Update.running() || !m_Btn_Update->isEnabled())
         return;
+    endCellEdits();
     setUpdateRunning(true);
     m_BeforeUpdate = kweave::scanpage::takeDeviceTableSnapshot();
     m_Update.start(kweave::scanpage::readListRows(*m_List_Tx, *m_List_Rx),
@@ -205,17 +225,18 @@ void CVeltrixDlg::updateDone(const kweave::scanpage::ListSendResult& result) {
     kweave::scanpage::showSentNames(*m_List_Tx, *m_List_Rx, result.cutNames);
     std::function<void()> close = std::move(m_CloseAfterUpdate);
     m_CloseAfterUpdate = nullptr;
-    if (result.failures.isEmpty()) {
-        if (close)
-            close();
-        return;
+    // One summary after the whole pass, not a dialog per value: what was not
+    // sent, what may not have arrived, and the rows for devices not found.
+    const QString warningText = kweave::scanpage::updateWarningText(result);
+    if (!warningText.isEmpty()) {
+        OK warning(this);
+        warning.SetCaption(QStringLiteral("warning"));
+        warning.SetMessage(warningText);
+        ui::runModal(warning);
     }
-    // One summary after the whole pass, not a dialog per failed value. The
-    // window stays open: the failed values are still unsent.
-    OK warning(this);
-    warning.SetCaption(QStringLiteral("warning"));
-    warning.SetMessage(QStringLiteral("Not sent:\n") + result.failures.join(QLatin1Char('\n')));
-    ui::runModal(warning);
+    // The window stays open while values are still pending.
+    if (close && !result.failed())
+        close();
 }
 
 bool CVeltrixDlg::hasUnsentEdits() const {
@@ -223,8 +244,27 @@ bool CVeltrixDlg::hasUnsentEdits() const {
 }
 
 bool CVeltrixDlg::mayClose(std::function<void()> close) {
+    endCellEdits();
     if (m_Update.running()) {
-        // Ask again once the values in flight are out.
+        // Already closing once the values are out.
+        if (m_CloseAfterUpdate)
+            return false;
+        QMessageBox ask(QMessageBox::Question, QStringLiteral("warning"),
+                        QStringLiteral("Update is still sending the changes to the devices.\n"
+                                       "Close the window once they are sent?"),
+                        QMessageBox::NoButton, this);
+        QPushButton* later = ask.addButton(QStringLiteral("Close when sent"), QMessageBox::AcceptRole);
+        QPushButton* stay = ask.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+        ask.setDefaultButton(stay);
+        ask.setEscapeButton(stay);
+        ui::runModal(ask);
+        // The values went out while the question was open: ask as if now.
+        if (!m_Update.running())
+            return ask.clickedButton() == later && mayClose(std::move(close));
+        if (ask.clickedButton() != later)
+            return false;
+        showStatus(QStringLiteral("Sending the changes\u2026 The window closes when they are sent."));
+        // Ask again once the values in flight are out: some may be left.
         m_CloseAfterUpdate = [this, close] {
             if (mayClose(close))
                 close();
@@ -253,6 +293,32 @@ bool CVeltrixDlg::mayClose(std::function<void()> close) {
             OnBnClickedUpdate();
     }
     return false;
+}
+
+bool CVeltrixDlg::mayDropUnsentEdits(const QString& question) {
+    OKCANCLE ask(this);
+    ask.SetCaption(QStringLiteral("warning"));
+    ask.SetMessage(QStringLiteral("The lists hold changes that Update has not sent to the devices.\n") + question);
+    return ui::runModal(ask) == ui::IDOK;
+}
+
+bool CVeltrixDlg::mayEscape() {
+    if (!m_ScanRunning)
+        return true;
+    QMessageBox ask(QMessageBox::Question, QStringLiteral("warning"),
+                    QStringLiteral("A scan is running.\nClose the window anyway?"), QMessageBox::NoButton, this);
+    QPushButton* close = ask.addButton(QStringLiteral("Close"), QMessageBox::AcceptRole);
+    QPushButton* stay = ask.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    // A second Escape or Enter keeps the window.
+    ask.setDefaultButton(stay);
+    ask.setEscapeButton(stay);
+    ui::runModal(ask);
+    return ask.clickedButton() == close;
+}
+
+void CVeltrixDlg::showCounters() {
+    setCounter(DeviceListKind::Tx, m_List_Tx->rowCount());
+    setCounter(DeviceListKind::Rx, m_List_Rx->rowCount());
 }
 
 void CVeltrixDlg::setCounter(DeviceListKind kind, int count) {
@@ -285,9 +351,13 @@ void CVeltrixDlg::insertScannedRow(DeviceListKind kind, int row, const kweave::s
     kweave::scanpage::setDeviceRowTexts(list, row, texts);
 }
 
-void CVeltrixDlg::setScannedCount(DeviceListKind kind, int count) { setCounter(kind, count); }
+void CVeltrixDlg::setScannedCount(DeviceListKind kind, int) {
+    // The lists may hold more than the scan found so far (a mode's rows).
+    setCounter(kind, listOf(kind).rowCount());
+}
 
 void CVeltrixDlg::scanFinished() {
+    m_ScanRunning = false;
     setScanButtonsEnabled(true);
     const kweave::scanpage::DeviceTableSnapshot found = kweave::scanpage::takeDeviceTableSnapshot();
     showStatus(found.tx.empty() && found.rx.empty()

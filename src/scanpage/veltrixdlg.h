@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "device_row.h"
@@ -48,12 +49,20 @@ public:
     // when the file has it; the empty name selects nothing.
     void initCmbModeList(const QString& name);
 
-    // Whether the lists hold values that Update has not sent yet.
+    // Whether the lists hold values that Update has not sent yet. Rows for
+    // devices the scan did not find are none: Update cannot send them.
     bool hasUnsentEdits() const;
-    // Asked when the window is about to close. Without unsent edits: true.
-    // With some, the operator chooses: send them first (false now; close()
-    // runs once they are all sent), discard them (true) or stay (false).
+    // Asked when the window is about to close. While Update sends, the
+    // operator chooses to close once it is done (close() then runs) or to
+    // stay; false either way. Without unsent edits: true. With some, the
+    // operator chooses: send them first (false now; close() runs once they
+    // are all sent), discard them (true) or stay (false).
     bool mayClose(std::function<void()> close);
+    // Asked before Escape closes the window (mayClose follows): during a
+    // scan the operator confirms first, since a stray Escape would end it.
+    bool mayEscape();
+    // True from Start Scan until discovery has ended.
+    bool scanRunning() const { return m_ScanRunning; }
     // True while Update's values are being sent.
     bool updateRunning() const { return m_Update.running(); }
     // The line under the scan time: what the page is doing, or what to
@@ -77,6 +86,17 @@ private:
     void connectControls();
     void openSetupIp(int deviceKind);
     void setCounter(kweave::scanpage::DeviceListKind kind, int count);
+    // The counters show how many devices the lists hold.
+    void showCounters();
+    // An ID cell still being edited gets its value back: while its combo is
+    // open the cell is empty, and an empty cell must never be read as a
+    // value to send.
+    void endCellEdits();
+    // Asked before a mode replaces the rows: true when nothing would be
+    // lost, or the operator agrees to drop the unsent values.
+    bool mayReplaceRows(const QString& modeName);
+    // Says the lists hold unsent changes and asks question; true on OK.
+    bool mayDropUnsentEdits(const QString& question);
     void setScanButtonsEnabled(bool enabled);
     void setUpdateRunning(bool running);
     void updateDone(const kweave::scanpage::ListSendResult& result);
@@ -117,6 +137,10 @@ private:
     kweave::scanpage::DeviceTableSnapshot m_BeforeUpdate;
     // Set while an Update sends before the window closes.
     std::function<void()> m_CloseAfterUpdate;
+    bool m_ScanRunning = false;
+    // The rows as the last mode selection filled them; none once the rows
+    // come from the device table again. Replacing them loses nothing typed.
+    std::optional<kweave::scanpage::ListRows> m_ModeRows;
     kweave::scanpage::ListUpdateWorker m_Update;
 
     // Last member: destroyed first, so the workers stop while every control

@@ -96,6 +96,39 @@ TEST_F(Sheet, TheCloseBoxAndEscapeAskTheGuardFirst) {
     EXPECT_EQ(sheet.result(), 2);
 }
 
+struct EscapeGuardCase {
+    const char* what;
+    bool byEscape;      // else the close box
+    bool escapeAllows;
+    int escapeAsked;
+    int closeAsked;
+    bool stillOpen;
+};
+
+TEST_F(Sheet, EscapeAsksItsOwnGuardBeforeTheCloseGuard) {
+    const EscapeGuardCase cases[] = {
+        {"Escape refused", true, false, 1, 0, true},
+        {"Escape allowed", true, true, 1, 1, false},
+        {"the close box asks no Escape guard", false, false, 0, 1, false},
+    };
+    for (const EscapeGuardCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMyPropertySheet other("other");
+        int escapeAsked = 0;
+        int closeAsked = 0;
+        other.setEscapeGuard([&] { return ++escapeAsked, c.escapeAllows; });
+        other.setCloseGuard([&] { return ++closeAsked, true; });
+        other.show();
+        if (c.byEscape)
+            QTest::keyClick(&other, Qt::Key_Escape);
+        else
+            other.close();
+        EXPECT_EQ(escapeAsked, c.escapeAsked);
+        EXPECT_EQ(closeAsked, c.closeAsked);
+        EXPECT_EQ(other.isVisible(), c.stillOpen);
+    }
+}
+
 TEST_F(Sheet, DestroyingAnOpenSheetActivatesNoPage) {
     for (const int current : {0, 1}) {
         auto* other = new CMyPropertySheet("other");

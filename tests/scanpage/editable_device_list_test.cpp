@@ -5,10 +5,14 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QColor>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "device_list_fixture.h"
@@ -239,20 +243,22 @@ struct TypingCase {
     QString keys;  // typed with the drop-down open
     TypingEnd end;
     QString expected;  // row 1's cell afterwards; it held "2"
+    int refused;       // keys refused with a beep
 };
 
 TEST(EditableDeviceList, TypedNumbersAreWrittenOnlyByEnterAndWithinTheirLimits) {
     using kweave::test::scanRx;
     using kweave::test::scanTx;
     const std::vector<TypingCase> cases{
-        {"group above the drop-down", scanRx(), kGroupIdColumn, "300", TypingEnd::Enter, "300"},
-        {"group ID is 16 bits", scanRx(), kGroupIdColumn, "70000", TypingEnd::Enter, "7000"},
-        {"device ID is one byte", scanRx(), kDeviceIdColumn, "300", TypingEnd::Enter, "30"},
-        {"leading zeros", scanRx(), kGroupIdColumn, "007", TypingEnd::Enter, "7"},
-        {"Escape keeps the old value", scanRx(), kGroupIdColumn, "300", TypingEnd::Escape, "2"},
-        {"a click elsewhere keeps it", scanRx(), kGroupIdColumn, "300", TypingEnd::ClickElsewhere, "2"},
-        {"a Tx group another Tx holds", scanTx(), kGroupIdColumn, "3", TypingEnd::Enter, "2"},
-        {"a free Tx group", scanTx(), kGroupIdColumn, "300", TypingEnd::Enter, "300"},
+        {"group above the drop-down", scanRx(), kGroupIdColumn, "300", TypingEnd::Enter, "300", 0},
+        {"group ID is 16 bits", scanRx(), kGroupIdColumn, "70000", TypingEnd::Enter, "7000", 1},
+        {"device ID is one byte", scanRx(), kDeviceIdColumn, "300", TypingEnd::Enter, "30", 1},
+        {"letters are no number", scanRx(), kGroupIdColumn, "4a-5", TypingEnd::Enter, "45", 2},
+        {"leading zeros", scanRx(), kGroupIdColumn, "007", TypingEnd::Enter, "7", 0},
+        {"Escape keeps the old value", scanRx(), kGroupIdColumn, "300", TypingEnd::Escape, "2", 0},
+        {"a click elsewhere keeps it", scanRx(), kGroupIdColumn, "300", TypingEnd::ClickElsewhere, "2", 0},
+        {"a Tx group another Tx holds", scanTx(), kGroupIdColumn, "3", TypingEnd::Enter, "2", 1},
+        {"a free Tx group", scanTx(), kGroupIdColumn, "300", TypingEnd::Enter, "300", 0},
     };
     for (const TypingCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -261,6 +267,8 @@ TEST(EditableDeviceList, TypedNumbersAreWrittenOnlyByEnterAndWithinTheirLimits) 
         ListOnPage p(c.setup, rows);
         p.page().show();
         p.page().activateWindow();
+        int refused = 0;
+        QObject::connect(&p.edit(), &kweave::scanpage::EditableDeviceList::keyRefused, [&] { ++refused; });
         clickCell(p, 1, c.column);
         ui::DropDownCombo* combo = p.edit().combo();
         ASSERT_NE(combo, nullptr);
@@ -291,6 +299,7 @@ TEST(EditableDeviceList, TypedNumbersAreWrittenOnlyByEnterAndWithinTheirLimits) 
         EXPECT_FALSE(combo->isVisible());
         EXPECT_EQ(p.text(1, c.column), c.expected);
         EXPECT_EQ(p.text(0, c.column), c.column == kGroupIdColumn ? "1" : "10");
+        EXPECT_EQ(refused, c.refused);
     }
 }
 
@@ -344,6 +353,198 @@ TEST(EditableDeviceList, DoubleClickOffTheNameColumnOpensNoDialog) {
     EXPECT_EQ(script.unanswered(), 0);
     EXPECT_TRUE(script.titles().isEmpty());
     EXPECT_EQ(p.text(0, kNameColumn), "dev0");
+}
+
+// The list on a shown page with the keyboard focus on cell (row, column).
+void focusCell(ListOnPage& p, int row, int column) {
+    p.page().show();
+    p.page().activateWindow();
+    p.list().setCurrentCell(row, column);
+    p.list().setFocus();
+    QTRY_VERIFY(p.list().hasFocus());
+}
+
+struct EditKeyCase {
+    ListSetup setup;
+    int column;
+    Qt::Key key;
+};
+
+TEST(EditableDeviceList, EditKeysOpenTheDropDownOfTheCurrentIdCell) {
+    using kweave::test::modeRx;
+    using kweave::test::scanRx;
+    using kweave::test::scanTx;
+    const std::vector<EditKeyCase> cases{
+        {scanTx(), kGroupIdColumn, Qt::Key_F2},     {scanRx(), kGroupIdColumn, Qt::Key_Return},
+        {modeRx(), kDeviceIdColumn, Qt::Key_Enter}, {scanRx(), kDeviceIdColumn, Qt::Key_Space},
+    };
+    for (const EditKeyCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.setup.what << " column " << c.column << " key " << c.key);
+        ListOnPage p(c.setup, rowsWithGroups({"1", "2", "3"}));
+        focusCell(p, 1, c.column);
+        QTest::keyClick(&p.list(), c.key);
+        ui::DropDownCombo* combo = p.edit().combo();
+        ASSERT_NE(combo, nullptr);
+        EXPECT_TRUE(popupOpen(*combo));
+        EXPECT_EQ(combo->currentText(), c.column == kGroupIdColumn ? "2" : "11");
+        choose(*combo, "42");
+        EXPECT_EQ(p.text(1, c.column), "42");
+        EXPECT_EQ(p.text(0, c.column), c.column == kGroupIdColumn ? "1" : "10");
+        // Offscreen, the closed popup leaves no window active: ask the page.
+        EXPECT_EQ(p.page().focusWidget(), &p.list()) << "the focus is back on the list for the next key";
+    }
+}
+
+TEST(EditableDeviceList, EditKeysOnANameCellOpenChangeName) {
+    for (const Qt::Key key : {Qt::Key_F2, Qt::Key_Return, Qt::Key_Space}) {
+        SCOPED_TRACE(key);
+        ListOnPage p(kweave::test::modeTx(), rowsWithGroups({"1", "2"}));
+        focusCell(p, 1, kNameColumn);
+        ui::ModalScript script;
+        script.then([](QDialog& dialog) {
+            auto* edit = ui::control<QLineEdit>(&dialog, res::IDC_CHANGE_NAME_EDIT);
+            if (edit == nullptr)
+                return ui::IDCANCEL;
+            EXPECT_EQ(edit->text(), "dev1");
+            edit->setText(QStringLiteral("Stage"));
+            QTest::mouseClick(ui::control<QPushButton>(&dialog, ui::IDOK), Qt::LeftButton);
+            return ui::IDCANCEL;
+        });
+        QTest::keyClick(&p.list(), key);
+        EXPECT_EQ(script.titles().size(), 1);
+        EXPECT_EQ(p.text(1, kNameColumn), "Stage");
+        EXPECT_EQ(p.text(0, kNameColumn), "dev0");
+    }
+}
+
+struct DigitCase {
+    const char* what;
+    ListSetup setup;
+    int column;
+    QString keys;      // typed on the list, then Enter
+    QString expected;  // row 1's cell afterwards; it held "2"
+};
+
+TEST(EditableDeviceList, ADigitTypedOnAnIdCellStartsANumberThere) {
+    using kweave::test::scanRx;
+    using kweave::test::scanTx;
+    const std::vector<DigitCase> cases{
+        {"Rx group", scanRx(), kGroupIdColumn, "305", "305"},
+        {"Rx device ID", scanRx(), kDeviceIdColumn, "42", "42"},
+        {"Tx group", scanTx(), kGroupIdColumn, "7", "7"},
+        {"a name cell takes no number", scanRx(), kNameColumn, "5", "dev1"},
+    };
+    for (const DigitCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Row> rows = rowsWithGroups({"1", "2", "3"});
+        rows[1].deviceId = "2";
+        ListOnPage p(c.setup, rows);
+        focusCell(p, 1, c.column);
+        ui::ModalScript script;
+        QTest::keyClicks(&p.list(), c.keys.left(1));
+        ui::DropDownCombo* combo = p.edit().combo();
+        if (c.column == kNameColumn) {
+            EXPECT_EQ(combo, nullptr);
+            EXPECT_EQ(p.text(1, c.column), c.expected);
+            EXPECT_TRUE(script.titles().isEmpty());
+            continue;
+        }
+        ASSERT_NE(combo, nullptr);
+        EXPECT_FALSE(popupOpen(*combo)) << "typing, not choosing";
+        QWidget* field = QApplication::focusWidget();
+        ASSERT_NE(field, nullptr);
+        QTest::keyClicks(field, c.keys.mid(1));
+        QTest::keyClick(field, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_FALSE(combo->isVisible());
+        EXPECT_EQ(p.text(1, c.column), c.expected);
+        EXPECT_EQ(p.text(0, c.column), c.column == kGroupIdColumn ? "1" : "10");
+    }
+}
+
+TEST(EditableDeviceList, TabLeavesEveryList) {
+    using kweave::test::modeRx;
+    using kweave::test::modeTx;
+    using kweave::test::scanRx;
+    using kweave::test::scanTx;
+    for (const ListSetup& setup : {scanTx(), scanRx(), modeTx(), modeRx()}) {
+        SCOPED_TRACE(setup.what);
+        ListOnPage p(setup, rowsWithGroups({"1", "2"}));
+        focusCell(p, 0, kGroupIdColumn);
+        QTest::keyClick(&p.list(), Qt::Key_Tab);
+        EXPECT_FALSE(p.list().hasFocus());
+        EXPECT_EQ(p.text(0, kGroupIdColumn), "1");
+    }
+}
+
+// The largest difference of one colour channel between two same-sized
+// images, 0 to 255.
+int largestDifference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size())
+        return 255;
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            largest = std::max({largest, std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
+                                std::abs(p.blue() - q.blue())});
+        }
+    }
+    return largest;
+}
+
+TEST(EditableDeviceList, TheCurrentCellIsFramedWhileTheListHasTheFocus) {
+    using kweave::test::modeRx;
+    using kweave::test::scanTx;
+    for (const ListSetup& setup : {scanTx(), modeRx()}) {
+        SCOPED_TRACE(setup.what);
+        ListOnPage p(setup, rowsWithGroups({"1", "2"}));
+        QPushButton other(QStringLiteral("elsewhere"), &p.page());
+        other.show();
+        p.page().activateWindow();
+        other.setFocus();
+        QTRY_VERIFY(other.hasFocus());
+        const QRect name = p.list().visualRect(p.list().model()->index(1, kNameColumn));
+        const QRect group = p.list().visualRect(p.list().model()->index(1, kGroupIdColumn));
+        const auto look = [&](const QRect& rect) { return p.list().viewport()->grab(rect).toImage(); };
+        // The installer clicks a name: the row is selected, the name is the
+        // current cell.
+        QTest::mouseClick(p.list().viewport(), Qt::LeftButton, {}, name.center());
+        QTRY_VERIFY(p.list().hasFocus());
+        const QImage focusedName = look(name);
+        const QImage focusedGroup = look(group);
+        other.setFocus();
+        QTRY_VERIFY(!p.list().hasFocus());
+        // A mark to be seen, not a shade: some pixel changes by half the scale.
+        EXPECT_GE(largestDifference(focusedName, look(name)), 128) << "the current cell is framed";
+        EXPECT_EQ(focusedGroup, look(group)) << "the rest of the row does not";
+    }
+}
+
+TEST(EditableDeviceList, TabIntoARebuiltListLandsOnAVisibleCellOfTheFirstRow) {
+    using kweave::test::scanRx;
+    using kweave::test::scanTx;
+    for (const ListSetup& setup : {scanTx(), scanRx()}) {
+        SCOPED_TRACE(setup.what);
+        ListOnPage p(setup, rowsWithGroups({"1", "2"}));
+        QPushButton other(QStringLiteral("elsewhere"), &p.page());
+        other.show();
+        focusCell(p, 1, kGroupIdColumn);
+        other.setFocus();
+        QTRY_VERIFY(other.hasFocus());
+        // The rows are rebuilt (a scan, a page activation): no current cell.
+        p.rebuild(rowsWithGroups({"5", "6"}));
+        ASSERT_FALSE(p.list().currentIndex().isValid());
+
+        p.list().setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(p.list().hasFocus());
+        const QModelIndex current = p.list().currentIndex();
+        ASSERT_TRUE(current.isValid());
+        EXPECT_EQ(current.row(), 0);
+        EXPECT_FALSE(p.list().isColumnHidden(current.column()));
+        EXPECT_TRUE(p.list().selectionModel()->isRowSelected(0, {}));
+    }
 }
 
 }  // namespace

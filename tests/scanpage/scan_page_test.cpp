@@ -56,7 +56,7 @@ TEST_F(ScanLists, ShowsEveryDeviceInArrivalOrderWithCountersAndDecodedTexts) {
     EXPECT_EQ(progressSteps(), (std::vector<int>{1, 0}));
 }
 
-TEST_F(ScanLists, PageActivationShowsTheSortedDatabaseWithCountersAtZero) {
+TEST_F(ScanLists, PageActivationShowsTheSortedDatabaseAndCountsItsRows) {
     QTabWidget tabs;
     QWidget other;
     ui::addPage(tabs, page());
@@ -74,8 +74,8 @@ TEST_F(ScanLists, PageActivationShowsTheSortedDatabaseWithCountersAtZero) {
     EXPECT_EQ(columnTexts(txList(), 1), QStringList({"Alpha", "Zulu"}));
     EXPECT_EQ(columnTexts(txList(), 3), QStringList({"020000000103", "001A2B3C4D5E"}));
     EXPECT_EQ(columnTexts(rxList(), 1), QStringList({QString::fromUtf8("Küche 東京 ✓")}));
-    EXPECT_EQ(groupTitle(IDC_SCAN_TX_GROUP), "Tx Device: 0");
-    EXPECT_EQ(groupTitle(IDC_SCAN_RX_GROUP), "Rx Device: 0");
+    EXPECT_EQ(groupTitle(IDC_SCAN_TX_GROUP), "Tx Device: 2");
+    EXPECT_EQ(groupTitle(IDC_SCAN_RX_GROUP), "Rx Device: 1");
     tabs.removeTab(0);
     page().setParent(nullptr);
 }
