@@ -96,7 +96,7 @@ TEST(Ipv4Field, SetsReadsAndClearsTheFourOctets) {
         EXPECT_FALSE(field.octetEdit(i)->isEnabled());
 }
 
-TEST(Ipv4Field, TypingMovesFromOctetToOctetAndCapsAt255) {
+TEST(Ipv4Field, TypingMovesFromOctetToOctetAndAnOctetAbove255ReadsAs255) {
     struct Case {
         const char* typed;
         ui::Ipv4Field::Octets expected;
