@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace kweave::core {
@@ -31,6 +32,21 @@ bool isContiguousNetmask(const Ipv4Octets& netmask);
 // The problem as the end of a sentence: "is the broadcast address of its
 // subnet", "is a multicast address", ...; empty for None.
 std::string addressProblemText(AddressProblem problem);
+
+enum class AddressField { Address, Netmask, Gateway };
+
+struct AddressFault {
+    AddressField field;
+    std::string problem;  // the end of a sentence about the field's value, as addressProblemText
+};
+
+// The first of a device's fixed address, netmask and gateway, in that order,
+// that it cannot be given: an address a host cannot hold on its subnet, a
+// netmask that is not ones then zeros (or has no one bits), a gateway that
+// is no host's address or lies outside the device's subnet. A gateway of
+// 0.0.0.0 means none and passes.
+std::optional<AddressFault> fixedAddressFault(const Ipv4Octets& address, const Ipv4Octets& netmask,
+                                              const Ipv4Octets& gateway, bool loopbackAllowed);
 
 // True while the link announces a loopback address (the test and demo
 // override): simulated devices live on 127.0.0.0/8 and may be given such

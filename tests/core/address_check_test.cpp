@@ -90,5 +90,54 @@ TEST(AddressCheck, EveryProblemEndsASentenceAndNoneSaysNothing) {
     }
 }
 
+TEST(AddressCheck, AFixedConfigurationNamesItsFirstFaultyField) {
+    struct Case {
+        const char* name;
+        Ipv4Octets address, netmask, gateway;
+        std::optional<AddressField> field;
+        std::string problem;
+    };
+    const Ipv4Octets c24{255, 255, 255, 0};
+    const Case cases[] = {
+        {"a sound configuration", {192, 168, 1, 30}, c24, {192, 168, 1, 1}, std::nullopt, ""},
+        {"no gateway", {192, 168, 1, 30}, c24, {0, 0, 0, 0}, std::nullopt, ""},
+        {"a /31 link", {10, 0, 0, 0}, {255, 255, 255, 254}, {10, 0, 0, 1}, std::nullopt, ""},
+        {"the broadcast address", {192, 168, 1, 255}, c24, {192, 168, 1, 1}, AddressField::Address,
+         "is the broadcast address of its subnet"},
+        {"the address comes first", {224, 0, 0, 5}, {255, 0, 255, 0}, {1, 2, 3, 4}, AddressField::Address,
+         "is a multicast address"},
+        {"a netmask with a hole", {192, 168, 1, 30}, {255, 0, 255, 0}, {192, 168, 1, 1}, AddressField::Netmask,
+         "is not a valid netmask"},
+        {"a netmask of nothing", {192, 168, 1, 30}, {0, 0, 0, 0}, {0, 0, 0, 0}, AddressField::Netmask,
+         "is not a valid netmask"},
+        {"a gateway on the subnet's broadcast address", {192, 168, 1, 30}, c24, {192, 168, 1, 255},
+         AddressField::Gateway, "is the broadcast address of its subnet"},
+        {"a multicast gateway", {192, 168, 1, 30}, c24, {239, 1, 1, 1}, AddressField::Gateway,
+         "is a multicast address"},
+        {"a gateway on another subnet", {192, 168, 1, 30}, c24, {192, 168, 2, 1}, AddressField::Gateway,
+         "is not in the subnet of the IP address"},
+        {"the same gateway on a wider subnet", {192, 168, 1, 30}, {255, 255, 0, 0}, {192, 168, 2, 1},
+         std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<AddressFault> fault = fixedAddressFault(c.address, c.netmask, c.gateway, false);
+        ASSERT_EQ(fault.has_value(), c.field.has_value());
+        if (fault) {
+            EXPECT_EQ(fault->field, *c.field);
+            EXPECT_EQ(fault->problem, c.problem);
+        }
+    }
+}
+
+TEST(AddressCheck, LoopbackAddressesPassOnlyWhereTheyAreAllowed) {
+    const Ipv4Octets address{127, 0, 0, 42}, netmask{255, 0, 0, 0}, gateway{127, 0, 0, 1};
+    EXPECT_FALSE(fixedAddressFault(address, netmask, gateway, true));
+    const std::optional<AddressFault> fault = fixedAddressFault(address, netmask, gateway, false);
+    ASSERT_TRUE(fault);
+    EXPECT_EQ(fault->field, AddressField::Address);
+    EXPECT_EQ(fault->problem, "is a loopback address");
+}
+
 }  // namespace
 }  // namespace kweave::core
