@@ -112,10 +112,17 @@ int Ipv4Field::outOfRangeOctet() const {
     return -1;
 }
 
+int Ipv4Field::blankOctet() const {
+    for (int i = 0; i < 4; ++i)
+        if (octets_[i]->text().isEmpty())
+            return i;
+    return -1;
+}
+
 QString Ipv4Field::text() const {
     QStringList parts;
     for (const QLineEdit* edit : octets_)
-        parts << (edit->text().isEmpty() ? QStringLiteral("0") : edit->text());
+        parts << edit->text();
     return parts.join(QLatin1Char('.'));
 }
 

@@ -38,7 +38,10 @@ public:
     bool isBlank() const;
     // Index of the first octet whose number is above 255; -1 when none is.
     int outOfRangeOctet() const;
-    // The octets as shown, joined by dots; a blank octet shows as 0.
+    // Index of the first blank octet; -1 when every octet holds a number.
+    int blankOctet() const;
+    // The octets as shown, joined by dots ("127.0..300": a blank octet
+    // stays empty), for a message that quotes what was typed.
     QString text() const;
 
     // Puts dotted text ("192.168.1.30", "1.30") into the octets from the

@@ -87,6 +87,8 @@ TEST(Ipv4FieldTyping, ADotInAnEmptyOctetIsIgnored) {
     shown.enter(0, Entry::Selected);
     shown.type(".10..20.");
     EXPECT_EQ(octetTexts(shown.field), (QStringList{"10", "20", "", ""}));
+    EXPECT_EQ(shown.field.blankOctet(), 2);
+    EXPECT_EQ(shown.field.text(), "10.20..");
 }
 
 TEST(Ipv4FieldTyping, AnOctetAbove255StaysAsTypedAndIsReported) {
