@@ -20,10 +20,6 @@ int hexValue(char c) {
     return std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
 }
 
-std::string addressSentence(std::string_view field, const Ipv4Octets& address, AddressProblem problem) {
-    return std::string(field) + " " + dotted(address) + " " + addressProblemText(problem);
-}
-
 }  // namespace
 
 std::string fieldName(const Setting& setting) {
@@ -71,23 +67,27 @@ std::string typedMacProblem(const Setting& setting, std::string_view text) {
     return {};
 }
 
-std::string octetRangeText(std::string_view field, std::string_view shown) {
-    return std::string(field) + " " + std::string(shown) + ": each part must be 0 to 255";
+std::string addressFieldName(AddressField field) {
+    switch (field) {
+        case AddressField::Address: return "IP Address";
+        case AddressField::Netmask: return "Netmask";
+        case AddressField::Gateway: return "Gateway";
+    }
+    return {};
+}
+
+std::string octetRangeText(AddressField field, std::string_view shown) {
+    return addressFieldName(field) + " " + std::string(shown) +
+           " is not an address: each of its four numbers must be 0 to 255";
 }
 
 std::string ipConfigProblem(const Ipv4Octets& address, const Ipv4Octets& netmask, const Ipv4Octets& gateway,
                             bool loopbackAllowed) {
-    if (netmask == Ipv4Octets{0, 0, 0, 0}) return "Netmask 0.0.0.0 is not a valid netmask";
-    if (!isContiguousNetmask(netmask))
-        return "Netmask " + dotted(netmask) + " is not a valid netmask: its one bits must come first";
-    if (const AddressProblem problem = deviceAddressProblem(address, netmask, loopbackAllowed);
-        problem != AddressProblem::None)
-        return addressSentence("IP address", address, problem);
-    if (gateway == Ipv4Octets{0, 0, 0, 0}) return {};
-    if (const AddressProblem problem = deviceAddressProblem(gateway, netmask, loopbackAllowed);
-        problem != AddressProblem::None)
-        return addressSentence("Gateway", gateway, problem);
-    return {};
+    const std::optional<AddressFault> fault = fixedAddressFault(address, netmask, gateway, loopbackAllowed);
+    if (!fault) return {};
+    const Ipv4Octets& value =
+        fault->field == AddressField::Address ? address : fault->field == AddressField::Netmask ? netmask : gateway;
+    return addressFieldName(fault->field) + " " + dotted(value) + " " + fault->problem;
 }
 
 }  // namespace kweave::core

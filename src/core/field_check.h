@@ -36,16 +36,17 @@ std::string typedTextProblem(const Setting& setting, std::string_view utf8);
 // all zeros nor a group (multicast) address.
 std::string typedMacProblem(const Setting& setting, std::string_view text);
 
-// For an address field holding a number above 255: "IP address
-// 192.168.1.300: each part must be 0 to 255". field names the field as its
-// label does ("IP address", "Netmask", "Gateway"), shown is its text.
-std::string octetRangeText(std::string_view field, std::string_view shown);
+// The names of the address, netmask and gateway fields in messages.
+std::string addressFieldName(AddressField field);
 
-// Empty when the three addresses are a configuration a device can be given:
-// a contiguous netmask, an address a single host can hold on that subnet,
-// and no gateway (0.0.0.0) or one that passes the same address rules.
-// Otherwise one sentence naming the field: "IP address 127.0.0.255 is the
-// broadcast address of its subnet".
+// For an address field with a blank part or a number above 255: "IP Address
+// 192.168.1.300 is not an address: each of its four numbers must be 0 to
+// 255". shown is the field's text as typed.
+std::string octetRangeText(AddressField field, std::string_view shown);
+
+// Empty when the three addresses are a fixed configuration a device can be
+// given (see fixedAddressFault); otherwise one sentence naming the field:
+// "IP Address 127.0.0.255 is the broadcast address of its subnet".
 std::string ipConfigProblem(const Ipv4Octets& address, const Ipv4Octets& netmask, const Ipv4Octets& gateway,
                             bool loopbackAllowed);
 

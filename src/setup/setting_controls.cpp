@@ -29,16 +29,16 @@ void showIpConfig(QWidget& page, const std::array<int, 3>& ids, const uint8_t co
     }
 }
 
-// The address fields in the order the configuration holds them, named as
-// their labels name them.
-constexpr const char* kIpFieldNames[3] = {"IP address", "Netmask", "Gateway"};
+// The address fields in the order the configuration holds them.
+constexpr core::AddressField kIpFields[3] = {core::AddressField::Address, core::AddressField::Netmask,
+                                             core::AddressField::Gateway};
 
 core::SettingValue ipConfigOf(QWidget& page, const std::array<int, 3>& ids, QString& problem) {
     core::SettingValue value;
     for (int i = 0; i < 3; ++i) {
         const auto* field = ui::control<ui::Ipv4Field>(&page, ids[i]);
-        if (field->outOfRangeOctet() >= 0 && problem.isEmpty())
-            problem = QString::fromStdString(core::octetRangeText(kIpFieldNames[i], field->text().toStdString()));
+        if ((field->outOfRangeOctet() >= 0 || field->blankOctet() >= 0) && problem.isEmpty())
+            problem = QString::fromStdString(core::octetRangeText(kIpFields[i], field->text().toStdString()));
         const ui::Ipv4Field::Octets octets = field->address();
         std::copy(octets.begin(), octets.end(), value.bytes.begin() + 4 * i);
     }

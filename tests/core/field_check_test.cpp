@@ -92,22 +92,22 @@ TEST(FieldCheckTest, AnIpConfigurationNamesTheFieldThatCannotBeGiven) {
         {{192, 168, 1, 30}, mask24, {192, 168, 1, 1}, false, ""},
         {{192, 168, 1, 30}, mask24, {0, 0, 0, 0}, false, ""},
         {{127, 0, 0, 9}, mask24, {0, 0, 0, 0}, true, ""},
-        {{127, 0, 0, 255}, mask24, {0, 0, 0, 0}, true, "IP address 127.0.0.255 is the broadcast address of its subnet"},
-        {{192, 168, 1, 0}, mask24, {0, 0, 0, 0}, false, "IP address 192.168.1.0 is the network address of its subnet"},
-        {{0, 0, 0, 0}, mask24, {0, 0, 0, 0}, false, "IP address 0.0.0.0 is the unspecified address"},
-        {{224, 0, 0, 5}, mask24, {0, 0, 0, 0}, false, "IP address 224.0.0.5 is a multicast address"},
-        {{127, 0, 0, 9}, mask24, {0, 0, 0, 0}, false, "IP address 127.0.0.9 is a loopback address"},
-        {{192, 168, 1, 30}, {255, 0, 255, 0}, {0, 0, 0, 0}, false,
-         "Netmask 255.0.255.0 is not a valid netmask: its one bits must come first"},
-        {{192, 168, 1, 30}, {0, 0, 0, 0}, {0, 0, 0, 0}, false, "Netmask 0.0.0.0 is not a valid netmask"},
+        {{127, 0, 0, 255}, mask24, {0, 0, 0, 0}, true, "IP Address 127.0.0.255 is the broadcast address of its subnet"},
+        {{192, 168, 1, 0}, mask24, {0, 0, 0, 0}, false, "IP Address 192.168.1.0 is the network address of its subnet"},
+        {{0, 0, 0, 0}, mask24, {0, 0, 0, 0}, false, "IP Address 0.0.0.0 is the unspecified address"},
+        {{224, 0, 0, 5}, mask24, {0, 0, 0, 0}, false, "IP Address 224.0.0.5 is a multicast address"},
+        {{127, 0, 0, 9}, mask24, {0, 0, 0, 0}, false, "IP Address 127.0.0.9 is a loopback address"},
+        {{192, 168, 1, 30}, {255, 0, 255, 0}, {0, 0, 0, 0}, false, "Netmask 255.0.255.0 is not a valid netmask"},
         {{192, 168, 1, 30}, mask24, {192, 168, 1, 255}, false,
          "Gateway 192.168.1.255 is the broadcast address of its subnet"},
+        {{192, 168, 1, 30}, mask24, {192, 168, 2, 1}, false, "Gateway 192.168.2.1 is not in the subnet of the IP address"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.problem);
         EXPECT_EQ(ipConfigProblem(c.address, c.netmask, c.gateway, c.loopback), c.problem);
     }
-    EXPECT_EQ(octetRangeText("IP address", "192.168.1.300"), "IP address 192.168.1.300: each part must be 0 to 255");
+    EXPECT_EQ(octetRangeText(AddressField::Netmask, "255.255.300.0"),
+              "Netmask 255.255.300.0 is not an address: each of its four numbers must be 0 to 255");
 }
 
 }  // namespace

@@ -226,27 +226,30 @@ TEST_F(SetupPageFaultsTest, UpdateRefusesAFieldOutsideItsLimitsAndSendsNothing) 
          "Device name must be at most 32 bytes of UTF-8 (this one has 34)"},
         {"an address octet of 300",
          [](const PageCase& c, QWidget& p) { ui::control<ui::Ipv4Field>(&p, c.ipAddress)->octetEdit(3)->setText("300"); },
-         ": each part must be 0 to 255"},
+         " is not an address: each of its four numbers must be 0 to 255"},
+        {"a blank address part",
+         [](const PageCase& c, QWidget& p) { ui::control<ui::Ipv4Field>(&p, c.gateway)->octetEdit(1)->clear(); },
+         "Gateway 0..0.0 is not an address"},
         {"the subnet's broadcast address",
          [](const PageCase& c, QWidget& p) { ui::control<ui::Ipv4Field>(&p, c.ipAddress)->setAddress({127, 255, 255, 255}); },
-         "IP address 127.255.255.255 is the broadcast address of its subnet"},
+         "IP Address 127.255.255.255 is the broadcast address of its subnet"},
         {"the subnet's network address",
          [](const PageCase& c, QWidget& p) { ui::control<ui::Ipv4Field>(&p, c.ipAddress)->setAddress({127, 0, 0, 0}); },
-         "IP address 127.0.0.0 is the network address of its subnet"},
+         "IP Address 127.0.0.0 is the network address of its subnet"},
         {"a multicast address",
          [](const PageCase& c, QWidget& p) { ui::control<ui::Ipv4Field>(&p, c.ipAddress)->setAddress({239, 1, 2, 3}); },
-         "IP address 239.1.2.3 is a multicast address"},
+         "IP Address 239.1.2.3 is a multicast address"},
         {"a netmask with a hole",
          [](const PageCase& c, QWidget& p) { ui::control<ui::Ipv4Field>(&p, c.netmask)->setAddress({255, 0, 255, 0}); },
          "Netmask 255.0.255.0 is not a valid netmask"},
     };
     for (const PageCase& c : kPages) {
-        open(c.make());
-        load(c, c.loaded);
         for (const RefusedCase& r : cases) {
             if (r.transmitterOnly && c.receiver)
                 continue;
             SCOPED_TRACE(std::string(c.name) + ": " + r.name);
+            open(c.make());
+            load(c, c.loaded);
             const sim::SimDevice before = sim().device(simIndexOf(c.loaded));
             choose(page(), c.streaming, 1);  // a change that would pass
             r.edit(c, page());
@@ -263,8 +266,8 @@ TEST_F(SetupPageFaultsTest, UpdateRefusesAFieldOutsideItsLimitsAndSendsNothing) 
             EXPECT_EQ(script.titles(), QStringList{"warning"});
             EXPECT_TRUE(message.contains(r.message)) << message.toStdString();
             EXPECT_TRUE(page().isVisible());
+            closePage();
         }
-        closePage();
     }
 }
 
