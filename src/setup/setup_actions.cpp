@@ -267,9 +267,7 @@ void SetupPageBase::reject() {
         // The changes already under way are all sent (or the failure told)
         // first; the page says so and closes when the Update ends.
         m_closeAfterUpdate = true;
-        const DeviceEntry* entry = selectedEntry();
-        m_work.setLine(QStringLiteral("Sending the changes to %1; the page closes when they are sent ...")
-                           .arg(entry ? ui::nameText(entry->name) : QString()));
+        m_work.setLine(QStringLiteral("Closing once the changes are sent ..."));
         return;
     }
     m_closing = true;

@@ -165,8 +165,10 @@ TEST_F(SetupPageFaultsTest, ADeviceThatDoesNotAnswerIsShownAsSuchWithoutThePrevi
 TEST_F(SetupPageFaultsTest, ClosingDuringAReadLeavesNoThreadBehind) {
     for (const PageCase& c : kPages) {
         SCOPED_TRACE(c.name);
-        const int threadsBefore = threadCount();
         open(c.make());
+        // Counted once the page is shown: the first window shown starts
+        // threads of the toolkit's own that stay for the program's life.
+        const int threadsBefore = threadCount();
         sim().setFault(simIndexOf(c.other), {.kind = sim::FaultKind::Silent});
         startChoosing(c, c.other);
         ASSERT_TRUE(page().working());
@@ -308,12 +310,18 @@ TEST_F(SetupPageFaultsTest, EscapeDuringAnUpdateSendsEveryChangeAndThenCloses) {
         ASSERT_TRUE(page().working());
         QTest::keyClick(&page(), Qt::Key_Escape);
         EXPECT_TRUE(page().isVisible()) << "the page waits for the changes under way";
-        EXPECT_TRUE(workLine().contains("closes when")) << workLine().toStdString();
+        EXPECT_TRUE(workLine().startsWith("Closing once")) << workLine().toStdString();
         ASSERT_TRUE(waitUntil([this] { return !page().isVisible(); }));
         const sim::SimDevice after = sim().device(device);
         EXPECT_EQ(after.groupId, 77);
         EXPECT_EQ(after.name, "Slow Device");
         EXPECT_TRUE(after.multicast);
+        // The device table holds what was sent, for the lists the page was opened from.
+        bool inTable = false;
+        for (const DeviceEntry& entry : copyDeviceTable(c.receiver ? DeviceKindRx : DeviceKindTx))
+            inTable = inTable || (std::string(reinterpret_cast<const char*>(entry.name)) == "Slow Device" &&
+                                  entry.groupId == 77);
+        EXPECT_TRUE(inTable);
         sim().setLatency(device, {});
         // Back as it was for the other page's device lookups.
         changeDevice(device, [&c](sim::SimDevice& d) { d.name = c.loaded; });
