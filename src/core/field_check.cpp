@@ -82,9 +82,10 @@ std::string octetRangeText(AddressField field, std::string_view shown) {
 }
 
 std::string ipConfigProblem(const Ipv4Octets& address, const Ipv4Octets& netmask, const Ipv4Octets& gateway,
-                            bool loopbackAllowed) {
+                            bool loopbackAllowed, AddressField* field) {
     const std::optional<AddressFault> fault = fixedAddressFault(address, netmask, gateway, loopbackAllowed);
     if (!fault) return {};
+    if (field) *field = fault->field;
     const Ipv4Octets& value =
         fault->field == AddressField::Address ? address : fault->field == AddressField::Netmask ? netmask : gateway;
     return addressFieldName(fault->field) + " " + dotted(value) + " " + fault->problem;

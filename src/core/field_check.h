@@ -46,8 +46,9 @@ std::string octetRangeText(AddressField field, std::string_view shown);
 
 // Empty when the three addresses are a fixed configuration a device can be
 // given (see fixedAddressFault); otherwise one sentence naming the field:
-// "IP Address 127.0.0.255 is the broadcast address of its subnet".
+// "IP Address 127.0.0.255 is the broadcast address of its subnet", and the
+// field in *field when given.
 std::string ipConfigProblem(const Ipv4Octets& address, const Ipv4Octets& netmask, const Ipv4Octets& gateway,
-                            bool loopbackAllowed);
+                            bool loopbackAllowed, AddressField* field = nullptr);
 
 }  // namespace kweave::core

@@ -33,12 +33,15 @@ void showIpConfig(QWidget& page, const std::array<int, 3>& ids, const uint8_t co
 constexpr core::AddressField kIpFields[3] = {core::AddressField::Address, core::AddressField::Netmask,
                                              core::AddressField::Gateway};
 
-core::SettingValue ipConfigOf(QWidget& page, const std::array<int, 3>& ids, QString& problem) {
+core::SettingValue ipConfigOf(QWidget& page, const std::array<int, 3>& ids, QString& problem, QWidget*& where) {
     core::SettingValue value;
     for (int i = 0; i < 3; ++i) {
-        const auto* field = ui::control<ui::Ipv4Field>(&page, ids[i]);
-        if ((field->outOfRangeOctet() >= 0 || field->blankOctet() >= 0) && problem.isEmpty())
+        auto* field = ui::control<ui::Ipv4Field>(&page, ids[i]);
+        const int badOctet = field->outOfRangeOctet() >= 0 ? field->outOfRangeOctet() : field->blankOctet();
+        if (badOctet >= 0 && problem.isEmpty()) {
             problem = QString::fromStdString(core::octetRangeText(kIpFields[i], field->text().toStdString()));
+            where = field->octetEdit(badOctet);
+        }
         const ui::Ipv4Field::Octets octets = field->address();
         std::copy(octets.begin(), octets.end(), value.bytes.begin() + 4 * i);
     }
@@ -48,8 +51,11 @@ core::SettingValue ipConfigOf(QWidget& page, const std::array<int, 3>& ids, QStr
             std::copy_n(value.bytes.begin() + 4 * i, 4, octets.begin());
             return octets;
         };
+        core::AddressField field = core::AddressField::Address;
         problem = QString::fromStdString(
-            core::ipConfigProblem(part(0), part(1), part(2), core::loopbackAddressesAllowed()));
+            core::ipConfigProblem(part(0), part(1), part(2), core::loopbackAddressesAllowed(), &field));
+        if (!problem.isEmpty())
+            where = ui::control<ui::Ipv4Field>(&page, ids[static_cast<size_t>(field)])->octetEdit(0);
     }
     return value;
 }
@@ -126,12 +132,14 @@ QStringList controlState(QWidget& page, const SettingControl& control) {
     return state;
 }
 
-core::SettingValue checkedControlValue(QWidget& page, const SettingControl& control, QString& problem) {
+core::SettingValue checkedControlValue(QWidget& page, const SettingControl& control, QString& problem,
+                                       QWidget*& where) {
     problem.clear();
     const core::Setting& setting = core::setting(control.id);
     if (setting.type == ValueType::IpConfig)
-        return ipConfigOf(page, control.controls, problem);
+        return ipConfigOf(page, control.controls, problem, where);
     QWidget* widget = ui::control<QWidget>(&page, control.controls[0]);
+    where = widget;
     core::SettingValue value;
     if (auto* box = qobject_cast<QCheckBox*>(widget))
         value.number = core::valueAtPagePosition(setting, box->isChecked() ? 1 : 0);

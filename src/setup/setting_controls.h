@@ -44,8 +44,10 @@ QStringList controlState(QWidget& page, const SettingControl& control);
 // before it is sent: a number as digits within the setting's limits, a name
 // within its 32 bytes, a MAC as twelve hex digits, an IP configuration as
 // one a device can be given. When the check fails, problem says why (one
-// sentence naming the field) and the value must not be sent.
-core::SettingValue checkedControlValue(QWidget& page, const SettingControl& control, QString& problem);
+// sentence naming the field), where is the widget to correct (an address
+// field's octet, say) and the value must not be sent.
+core::SettingValue checkedControlValue(QWidget& page, const SettingControl& control, QString& problem,
+                                       QWidget*& where);
 
 // Whether the value differs from the one last read, the way the setting is
 // compared: numbers as numbers, addresses and names byte for byte.

@@ -60,11 +60,12 @@ std::vector<UpdateStep> SetupPageBase::updateSteps(QStringList& problems, QWidge
         if (!control || !edited(*control))
             continue;
         QString problem;
-        const core::SettingValue value = checkedControlValue(*this, *control, problem);
+        QWidget* where = nullptr;
+        const core::SettingValue value = checkedControlValue(*this, *control, problem, where);
         if (!problem.isEmpty()) {
-            problems << problem;
+            problems << problem + u'.';
             if (!firstProblem)
-                firstProblem = bind<QWidget>(control->controls[0]);
+                firstProblem = where;
             continue;
         }
         steps.push_back(settingStep(*control, value, address, sent));

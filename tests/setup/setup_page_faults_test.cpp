@@ -201,49 +201,65 @@ void typeInto(QWidget& page, int id, const QString& text) { ui::control<QLineEdi
 
 // A field that fails its check, next to one that would pass: the page sends
 // nothing and says what the failing field must hold.
+// The widget the operator is sent back to, to correct the value.
+using Where = std::function<QWidget*(const PageCase&, QWidget&)>;
+
+Where controlOf(int PageCase::*member) {
+    return [member](const PageCase& c, QWidget& p) { return ui::control<QWidget>(&p, c.*member); };
+}
+
+Where octetOf(int PageCase::*member, int octet) {
+    return [member, octet](const PageCase& c, QWidget& p) -> QWidget* {
+        return ui::control<ui::Ipv4Field>(&p, c.*member)->octetEdit(octet);
+    };
+}
+
 struct RefusedCase {
     const char* name;
     std::function<void(const PageCase&, QWidget&)> edit;
     const char* message;
+    Where corrected;
     bool transmitterOnly = false;
 };
 
+void setAddress(QWidget& page, int id, const ui::Ipv4Field::Octets& octets) {
+    ui::control<ui::Ipv4Field>(&page, id)->setAddress(octets);
+}
+
 TEST_F(SetupPageFaultsTest, UpdateRefusesAFieldOutsideItsLimitsAndSendsNothing) {
+    const Where group = controlOf(&PageCase::groupEdit);
     const RefusedCase cases[] = {
         {"letters in the group", [](const PageCase& c, QWidget& p) { typeInto(p, c.groupEdit, "abc"); },
-         "Group ID must be 0 to 65535"},
+         "Group ID must be 0 to 65535.", group},
         {"a number with letters", [](const PageCase& c, QWidget& p) { typeInto(p, c.groupEdit, "1a"); },
-         "Group ID must be 0 to 65535"},
+         "Group ID must be 0 to 65535.", group},
         {"a group past 65535", [](const PageCase& c, QWidget& p) { typeInto(p, c.groupEdit, "65536"); },
-         "Group ID must be 0 to 65535"},
+         "Group ID must be 0 to 65535.", group},
         {"an emptied group", [](const PageCase& c, QWidget& p) { typeInto(p, c.groupEdit, ""); },
-         "Group ID must be 0 to 65535"},
+         "Group ID must be 0 to 65535.", group},
         {"a negative group", [](const PageCase& c, QWidget& p) { typeInto(p, c.groupEdit, "-1"); },
-         "Group ID must be 0 to 65535"},
+         "Group ID must be 0 to 65535.", group},
         {"a bitrate past 16 bits", [](const PageCase&, QWidget& p) { typeInto(p, IDC_TX_BITRATE_FHD, "70000"); },
-         "Full HD bitrate must be 0 to 65535", true},
+         "Full HD bitrate must be 0 to 65535.",
+         [](const PageCase&, QWidget& p) { return ui::control<QWidget>(&p, IDC_TX_BITRATE_FHD); }, true},
         {"four MAC digits", [](const PageCase& c, QWidget& p) { typeInto(p, c.macEdit, "0011"); },
-         "MAC address must be 12 hex digits"},
+         "MAC address must be 12 hex digits.", controlOf(&PageCase::macEdit)},
         {"a name past 32 bytes", [](const PageCase& c, QWidget& p) { typeInto(p, c.nameEdit, QString(17, QChar(0xE4))); },
-         "Device name must be at most 32 bytes of UTF-8 (this one has 34)"},
+         "Device name must be at most 32 bytes of UTF-8 (this one has 34).", controlOf(&PageCase::nameEdit)},
         {"an address octet of 300",
          [](const PageCase& c, QWidget& p) { ui::control<ui::Ipv4Field>(&p, c.ipAddress)->octetEdit(3)->setText("300"); },
-         " is not an address: each of its four numbers must be 0 to 255"},
+         " is not an address: each of its four numbers must be 0 to 255.", octetOf(&PageCase::ipAddress, 3)},
         {"a blank address part",
          [](const PageCase& c, QWidget& p) { ui::control<ui::Ipv4Field>(&p, c.gateway)->octetEdit(1)->clear(); },
-         "Gateway 0..0.0 is not an address"},
-        {"the subnet's broadcast address",
-         [](const PageCase& c, QWidget& p) { ui::control<ui::Ipv4Field>(&p, c.ipAddress)->setAddress({127, 255, 255, 255}); },
-         "IP Address 127.255.255.255 is the broadcast address of its subnet"},
-        {"the subnet's network address",
-         [](const PageCase& c, QWidget& p) { ui::control<ui::Ipv4Field>(&p, c.ipAddress)->setAddress({127, 0, 0, 0}); },
-         "IP Address 127.0.0.0 is the network address of its subnet"},
-        {"a multicast address",
-         [](const PageCase& c, QWidget& p) { ui::control<ui::Ipv4Field>(&p, c.ipAddress)->setAddress({239, 1, 2, 3}); },
-         "IP Address 239.1.2.3 is a multicast address"},
-        {"a netmask with a hole",
-         [](const PageCase& c, QWidget& p) { ui::control<ui::Ipv4Field>(&p, c.netmask)->setAddress({255, 0, 255, 0}); },
-         "Netmask 255.0.255.0 is not a valid netmask"},
+         "Gateway 0..0.0 is not an address", octetOf(&PageCase::gateway, 1)},
+        {"the subnet's broadcast address", [](const PageCase& c, QWidget& p) { setAddress(p, c.ipAddress, {127, 255, 255, 255}); },
+         "IP Address 127.255.255.255 is the broadcast address of its subnet.", octetOf(&PageCase::ipAddress, 0)},
+        {"the subnet's network address", [](const PageCase& c, QWidget& p) { setAddress(p, c.ipAddress, {127, 0, 0, 0}); },
+         "IP Address 127.0.0.0 is the network address of its subnet.", octetOf(&PageCase::ipAddress, 0)},
+        {"a multicast address", [](const PageCase& c, QWidget& p) { setAddress(p, c.ipAddress, {239, 1, 2, 3}); },
+         "IP Address 239.1.2.3 is a multicast address.", octetOf(&PageCase::ipAddress, 0)},
+        {"a netmask with a hole", [](const PageCase& c, QWidget& p) { setAddress(p, c.netmask, {255, 0, 255, 0}); },
+         "Netmask 255.0.255.0 is not a valid netmask.", octetOf(&PageCase::netmask, 0)},
     };
     for (const PageCase& c : kPages) {
         for (const RefusedCase& r : cases) {
@@ -267,7 +283,9 @@ TEST_F(SetupPageFaultsTest, UpdateRefusesAFieldOutsideItsLimitsAndSendsNothing) 
             EXPECT_TRUE(sim().device(simIndexOf(c.loaded)) == before);
             EXPECT_EQ(script.titles(), QStringList{"warning"});
             EXPECT_TRUE(message.contains(r.message)) << message.toStdString();
+            EXPECT_TRUE(message.endsWith("Nothing was sent.")) << message.toStdString();
             EXPECT_TRUE(page().isVisible());
+            EXPECT_EQ(page().focusWidget(), r.corrected(c, page())) << "back to the field to correct";
             closePage();
         }
     }
