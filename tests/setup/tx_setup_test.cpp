@@ -344,15 +344,26 @@ TEST_F(TxSetupTest, RebootCountsDownAndComesBackWithTheLink) {
 }
 
 TEST_F(TxSetupTest, RebootMovesLaterExchangesToTheConfiguredAddress) {
-    loadTxOne();
-    ctl<ui::Ipv4Field>(IDC_TX_IP_ADDRESS).setAddress({127, 0, 0, 3});
-    ui::ModalScript script;
-    script.thenAccept();
-    ctl<QPushButton>(IDC_TX_REBOOT).click();
-    ASSERT_TRUE(waitUntil([this] { return ctl<QPushButton>(IDC_TX_REBOOT).text() == "Reboot(0)"; }));
-    ASSERT_TRUE(waitUntil([this] { return ctl<QPushButton>(IDC_TX_REBOOT).text() == "Reboot"; }));
-    const int index = ctl<QComboBox>(IDC_TX_DEVICE_LIST).currentIndex();
-    EXPECT_EQ(page().deviceArray().items[index].ipAddress[3], 3);
+    // The last part typed into the address field, and the address the page
+    // then talks to: a field that holds no address leaves it where it was.
+    const struct {
+        QString lastPart;
+        int reached;
+    } cases[] = {{"3", 3}, {"300", 2}, {"", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lastPart.toStdString());
+        open(new IPTV_Tx_SetupDlg);
+        loadTxOne();
+        ctl<ui::Ipv4Field>(IDC_TX_IP_ADDRESS).octetEdit(3)->setText(c.lastPart);
+        ui::ModalScript script;
+        script.thenAccept();
+        ctl<QPushButton>(IDC_TX_REBOOT).click();
+        ASSERT_TRUE(waitUntil([this] { return ctl<QPushButton>(IDC_TX_REBOOT).text() == "Reboot(0)"; }));
+        ASSERT_TRUE(waitUntil([this] { return ctl<QPushButton>(IDC_TX_REBOOT).text() == "Reboot"; }));
+        const int index = ctl<QComboBox>(IDC_TX_DEVICE_LIST).currentIndex();
+        EXPECT_EQ(page().deviceArray().items[index].ipAddress[3], c.reached);
+        closePage();
+    }
 }
 
 TEST_F(TxSetupTest, FactoryResetWaitsForTheLinkThenReloads) {
