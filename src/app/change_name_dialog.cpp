@@ -8,6 +8,7 @@
 #include "modal.h"
 #include "ok_dialog.h"
 #include "resource_ids.h"
+#include "text_limit.h"
 
 IPTV_CHANGE_NAME::IPTV_CHANGE_NAME(QWidget* parent)
     : Dialog(kweave::res::IDD_CHANGE_NAME, parent),
@@ -16,8 +17,10 @@ IPTV_CHANGE_NAME::IPTV_CHANGE_NAME(QWidget* parent)
 void IPTV_CHANGE_NAME::onInitDialog() {
     if (m_edit == nullptr) return;
     kweave::app::applyMessageFont(*m_edit, m_font);
-    m_edit->setMaxLength(kMaxNameLength);
-    m_edit->setText(m_name);
+    // The device keeps the name in 32 bytes of UTF-8; the field holds no
+    // more than arrives, so 16 "ä" fit, not 32.
+    kweave::ui::limitText(*m_edit, kweave::ui::TextMeasure::Utf8Bytes, kMaxNameBytes);
+    kweave::ui::setLimitedText(*m_edit, m_name);
     m_edit->selectAll();
     m_edit->setFocus();
 }

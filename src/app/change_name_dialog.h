@@ -1,6 +1,8 @@
 // The dialog in which the operator types a device's new name. OK with an
 // empty field is refused with a warning and the dialog stays open; any other
-// text, blanks included, is accepted as it is.
+// text, blanks included, is accepted as it is. The field takes at most the
+// 32 bytes of UTF-8 a device keeps; typing or pasting beyond is refused
+// with a beep.
 #pragma once
 
 #include <QFont>
@@ -14,7 +16,7 @@ class IPTV_CHANGE_NAME : public kweave::ui::Dialog {
     Q_OBJECT
 
 public:
-    static constexpr int kMaxNameLength = 32;
+    static constexpr int kMaxNameBytes = 32;
 
     explicit IPTV_CHANGE_NAME(QWidget* parent = nullptr);
 

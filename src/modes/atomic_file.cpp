@@ -173,10 +173,20 @@ int replaceFileAtomically(const std::string& path, std::string_view bytes,
     return 0;
 }
 
+namespace {
+
+// path.bak, then path.bak.1, path.bak.2, ...
+std::string backupName(const std::string& path, int n) {
+    std::string name = path + ".bak";
+    if (n > 0) name += "." + std::to_string(n);
+    return name;
+}
+
+}  // namespace
+
 int keepBackupOf(const std::string& path, std::string& backupPath) {
     for (int n = 0; n < kMaxBackups; ++n) {
-        std::string candidate = path + ".bak";
-        if (n > 0) candidate += "." + std::to_string(n);
+        const std::string candidate = backupName(path, n);
         // A hard link keeps the old bytes without reading them; a copy is the
         // fallback for file systems without links.
         int err = ::link(path.c_str(), candidate.c_str()) == 0 ? 0 : errno;
@@ -187,6 +197,15 @@ int keepBackupOf(const std::string& path, std::string& backupPath) {
         return 0;
     }
     return fail("cannot keep a backup of", path, EEXIST);
+}
+
+std::string nextBackupPath(const std::string& path) {
+    for (int n = 0; n < kMaxBackups; ++n) {
+        const std::string candidate = backupName(path, n);
+        struct stat st {};
+        if (::lstat(candidate.c_str(), &st) != 0 && errno == ENOENT) return candidate;
+    }
+    return backupName(path, kMaxBackups);
 }
 
 }  // namespace kweave

@@ -22,4 +22,7 @@ int replaceFileAtomically(const std::string& path, std::string_view bytes,
 // Returns 0 and the name used, or -1 after printing the reason.
 int keepBackupOf(const std::string& path, std::string& backupPath);
 
+// The name keepBackupOf would give a backup of path made now.
+std::string nextBackupPath(const std::string& path);
+
 }  // namespace kweave

@@ -5,12 +5,24 @@
 #include "device_row.h"
 #include "devicelink.h"
 #include "diagnostics.h"
+#include "report_list.h"
 #include "veltrixdlg_mode.h"
 
 using kweave::diagPrintf;
 using kweave::scanpage::DeviceListKind;
 
 namespace {
+
+std::vector<QStringList> cellTexts(const QTableWidget& list) {
+    std::vector<QStringList> rows;
+    for (int row = 0; row < list.rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < list.columnCount(); ++column)
+            cells.append(kweave::ui::reportText(list, row, column));
+        rows.push_back(cells);
+    }
+    return rows;
+}
 
 void fillFromDatabase(QTableWidget& list, int kind, const char* macLine, const char* countLine) {
     DeviceArray copy;
@@ -41,4 +53,13 @@ void CVeltrixDlg_MODE::initCListCtrl() {
                      "initCListCtrl tRxArray.entryCount:%d, i:%d, name:%S \n");
     fillFromDatabase(*m_List_Tx, DeviceKindTx, " tTxArray  MAC is : %S \n",
                      "initCListCtrl tTxArray.entryCount:%d, i:%d, name:%S \n");
+}
+
+void CVeltrixDlg_MODE::rememberListsAsShown() {
+    m_ShownTx = cellTexts(*m_List_Tx);
+    m_ShownRx = cellTexts(*m_List_Rx);
+}
+
+bool CVeltrixDlg_MODE::hasUnsavedEdits() const {
+    return cellTexts(*m_List_Tx) != m_ShownTx || cellTexts(*m_List_Rx) != m_ShownRx;
 }

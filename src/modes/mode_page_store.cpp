@@ -10,6 +10,7 @@
 #include "diagnostics.h"
 #include "drop_down_combo.h"
 #include "modal.h"
+#include "mode_file_notice.h"
 #include "mode_list_adapter.h"
 #include "okcancle_dialog.h"
 #include "save_mode_name_dialog.h"
@@ -43,10 +44,14 @@ void CVeltrixDlg_MODE::OnBnClickedSaveMode() {
     showModeName(dialog.getModeName());
     ModeListAdapter tx(*m_List_Tx);
     ModeListAdapter rx(*m_List_Rx);
-    m_XmlParse.addXmlModeNode(m_ModeName.toStdString(), tx, rx);
+    std::string keptOldFile;
+    m_XmlParse.addXmlModeNode(m_ModeName.toStdString(), tx, rx, &keptOldFile);
+    rememberListsAsShown();
     m_Btn_Del->setEnabled(true);
     initCmbModeList(m_ModeName);
     diagPrintf("mode name , name is %S \n", m_ModeName.utf16());
+    if (!keptOldFile.empty())
+        kweave::modes::showReplacedModeFile(this, m_XmlParse.path(), keptOldFile);
 }
 
 void CVeltrixDlg_MODE::OnBnClickedDelMode() {
@@ -65,10 +70,25 @@ void CVeltrixDlg_MODE::OnCbnCloseupCmbMode() {
     const QString name = m_Cmb_Mode->currentIndex() < 0 ? QString() : m_Cmb_Mode->currentText();
     if (name.isEmpty())
         return;
+    if (!mayDropUnsavedEdits(name)) {
+        // The combo goes back to the mode the lists still show.
+        initCmbModeList(m_ModeName);
+        return;
+    }
     showModeName(name);
     m_Btn_Del->setEnabled(true);
     initListColumns();
     ModeListAdapter tx(*m_List_Tx);
     ModeListAdapter rx(*m_List_Rx);
     m_XmlParse.readXmlModeNode(m_ModeName.toStdString(), tx, rx);
+    rememberListsAsShown();
+}
+
+bool CVeltrixDlg_MODE::mayDropUnsavedEdits(const QString& modeName) {
+    if (!hasUnsavedEdits())
+        return true;
+    OKCANCLE confirm(this);
+    confirm.SetCaption(QStringLiteral("warning"));
+    confirm.SetMessage(QStringLiteral("The lists hold changes that are not saved.\nShow %1 and drop them?").arg(modeName));
+    return ui::runModal(confirm) == ui::IDOK;
 }

@@ -14,6 +14,7 @@
 #include "ok_dialog.h"
 #include "okcancle_dialog.h"
 #include "resource_ids.h"
+#include "text_limit.h"
 #include "xml_parse.h"
 
 using kweave::diagPrintf;
@@ -28,8 +29,10 @@ QX_MODE_SAVE_NAME::QX_MODE_SAVE_NAME(std::string modeFilePath, QWidget* parent)
 
 void QX_MODE_SAVE_NAME::onInitDialog() {
     kweave::app::applyMessageFont(*m_Edit_Name, m_Font);
-    m_Edit_Name->setMaxLength(kMaxNameLength);
-    m_Edit_Name->setText(m_Name);
+    // A paste that would pass the limit is refused, not cut to a name the
+    // operator never saw.
+    ui::limitText(*m_Edit_Name, ui::TextMeasure::Characters, kMaxNameLength);
+    ui::setLimitedText(*m_Edit_Name, m_Name);
     m_Edit_Name->selectAll();
     m_Edit_Name->setFocus();
 }

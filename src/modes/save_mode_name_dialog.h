@@ -2,6 +2,8 @@
 // an empty name; a name already in the mode file is replaced only after the
 // operator confirms, and then the old mode is removed here, so that the
 // page's save that follows appends the new one in its place (at the end).
+// The name field takes at most 32 characters; typing or pasting beyond is
+// refused with a beep.
 #pragma once
 
 #include <QFont>

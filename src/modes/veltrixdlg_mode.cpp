@@ -8,6 +8,7 @@
 #include "dialog_builder.h"
 #include "diagnostics.h"
 #include "drop_down_combo.h"
+#include "mode_file_notice.h"
 #include "mode_file_path.h"
 #include "resource_ids.h"
 
@@ -45,6 +46,17 @@ void CVeltrixDlg_MODE::OnInitDialog() {
     // The saved-mode combo keeps the file's order.
     m_Cmb_Mode->setSorted(false);
     initListColumns();
+    // Tab moves on to the next control; the arrow keys move inside a list.
+    // The keyboard visits the controls in reading order.
+    m_List_Tx->setTabKeyNavigation(false);
+    m_List_Rx->setTabKeyNavigation(false);
+    setTabOrder(m_List_Tx, m_List_Rx);
+    setTabOrder(m_List_Rx, m_Btn_Save);
+    setTabOrder(m_Btn_Save, m_Btn_Del);
+    setTabOrder(m_Btn_Del, m_Cmb_Mode);
+    // A damaged mode file is news for the operator, whichever page reads it
+    // first.
+    kweave::modes::tellWhenModeFileUnreadable();
     kweave::diagPrintf("mode OnInitDialog\n");
 }
 
@@ -60,10 +72,19 @@ void CVeltrixDlg_MODE::connectControls() {
     connect(m_Cmb_Mode, &ui::DropDownCombo::closedUp, this, [this] { OnCbnCloseupCmbMode(); });
 }
 
-void CVeltrixDlg_MODE::onSetActive() { activate(); }
+void CVeltrixDlg_MODE::onSetActive() {
+    // A composition not saved yet outlives a visit to the other page; lists
+    // the operator has not changed show the devices of the last scan again.
+    if (hasUnsavedEdits()) {
+        initCmbModeList(m_ModeName);
+        return;
+    }
+    activate();
+}
 
 void CVeltrixDlg_MODE::activate() {
     initCListCtrl();
+    rememberListsAsShown();
     showModeName(kNewModeName);
     m_Btn_Del->setEnabled(false);
     initCmbModeList(m_ModeName);

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <string>
+#include <vector>
 
 #include "editable_device_list.h"
 #include "property_page.h"
@@ -38,6 +40,9 @@ public:
     void initCmbModeList(const QString& name);
 
     const QString& modeName() const { return m_ModeName; }
+    // The lists differ from what was last loaded into them or saved from
+    // them: a composition that is not in the mode file.
+    bool hasUnsavedEdits() const;
 
     // Control handlers.
     void OnBnClickedSaveMode();
@@ -55,6 +60,10 @@ private:
     // Back to the new-mode state: the lists show the device database.
     void activate();
     void showModeName(const QString& name);
+    // The lists as they are now are the ones in the database or the file.
+    void rememberListsAsShown();
+    // Asks before a selected mode replaces unsaved edits; true to go on.
+    bool mayDropUnsavedEdits(const QString& modeName);
 
     QTableWidget* m_List_Tx;
     kweave::scanpage::EditableDeviceList m_List_Tx_Edit;
@@ -66,4 +75,7 @@ private:
     QLabel* m_Static_ModeName;
     QPushButton* m_Btn_Save;
     QPushButton* m_Btn_Del;
+    // The cells of both lists when they were last loaded or saved.
+    std::vector<QStringList> m_ShownTx;
+    std::vector<QStringList> m_ShownRx;
 };

@@ -16,12 +16,32 @@ namespace {
 
 // A file that is there but cannot be loaded is replaced by a new document:
 // its bytes are kept beside it first, and the save fails if they cannot be.
-void save(const pugi::xml_document& doc, const std::string& path, bool keepOld) {
+// Returns where they were kept once the new document is on disk, else "".
+std::string save(const pugi::xml_document& doc, const std::string& path, bool keepOld) {
     std::string backup;
-    kweave::replaceFileAtomically(path, kweave::modeDocumentText(doc), keepOld ? &backup : nullptr);
+    const int result =
+        kweave::replaceFileAtomically(path, kweave::modeDocumentText(doc), keepOld ? &backup : nullptr);
     if (!backup.empty())
         kweave::diagPrintf("XMLTEST could not be loaded; its old content is kept in %s\n",
                            backup.c_str());
+    return result == 0 ? backup : std::string();
+}
+
+QX_Xml_Parse::UnreadableFileListener& unreadableFileListener() {
+    static QX_Xml_Parse::UnreadableFileListener listener;
+    return listener;
+}
+
+// Loads the file for an operation that only reads it (or removes from it);
+// false after the diagnostic line when there is nothing to work on.
+bool loadForReading(const std::string& path, pugi::xml_document& doc) {
+    const ModeFileLoad load = kweave::loadModeDocument(path, doc);
+    if (load == ModeFileLoad::Loaded)
+        return true;
+    kweave::diagPrintf("XMLTEST faild!!");
+    if (load == ModeFileLoad::Unloadable && unreadableFileListener())
+        unreadableFileListener()(path);
+    return false;
 }
 
 // Nothing may escape to the pages; running out of memory on a huge file is
@@ -46,10 +66,8 @@ QX_Xml_Parse::~QX_Xml_Parse() = default;
 void QX_Xml_Parse::readXmlModeList(std::vector<std::string>& names) const {
     guarded([&] {
         pugi::xml_document doc;
-        if (kweave::loadModeDocument(m_Path, doc) != ModeFileLoad::Loaded) {
-            kweave::diagPrintf("XMLTEST faild!!");
+        if (!loadForReading(m_Path, doc))
             return;
-        }
         for (pugi::xml_node mode : doc.document_element().children()) {
             if (mode.type() != pugi::node_element) continue;
             for (pugi::xml_attribute attr : mode.attributes()) names.emplace_back(attr.value());
@@ -61,10 +79,8 @@ void QX_Xml_Parse::readXmlModeNode(const std::string& name, ModeDeviceList& txLi
                                    ModeDeviceList& rxList) const {
     guarded([&] {
         pugi::xml_document doc;
-        if (kweave::loadModeDocument(m_Path, doc) != ModeFileLoad::Loaded) {
-            kweave::diagPrintf("XMLTEST faild!!");
+        if (!loadForReading(m_Path, doc))
             return;
-        }
         pugi::xml_node mode = kweave::findMode(doc.document_element(), name);
         if (!mode) return;
         kweave::readModeSections(mode, txList, rxList);
@@ -72,7 +88,9 @@ void QX_Xml_Parse::readXmlModeNode(const std::string& name, ModeDeviceList& txLi
 }
 
 void QX_Xml_Parse::addXmlModeNode(const std::string& name, const ModeDeviceList& txList,
-                                  const ModeDeviceList& rxList) const {
+                                  const ModeDeviceList& rxList, std::string* keptOldFile) const {
+    if (keptOldFile)
+        keptOldFile->clear();
     guarded([&] {
         pugi::xml_document doc;
         ModeFileLoad load = kweave::loadModeDocument(m_Path, doc);
@@ -82,18 +100,22 @@ void QX_Xml_Parse::addXmlModeNode(const std::string& name, const ModeDeviceList&
             root.append_attribute("ID") = "12345";
         }
         kweave::appendModeElement(doc.document_element(), name, txList, rxList);
-        save(doc, m_Path, load == ModeFileLoad::Unloadable);
+        const std::string kept = save(doc, m_Path, load == ModeFileLoad::Unloadable);
+        if (keptOldFile)
+            *keptOldFile = kept;
     });
+}
+
+void QX_Xml_Parse::setUnreadableFileListener(UnreadableFileListener listener) {
+    unreadableFileListener() = std::move(listener);
 }
 
 void QX_Xml_Parse::removeXmlModeNode(const std::string& name) const {
     kweave::diagPrintf("removeXmlModeNode\n");
     guarded([&] {
         pugi::xml_document doc;
-        if (kweave::loadModeDocument(m_Path, doc) != ModeFileLoad::Loaded) {
-            kweave::diagPrintf("XMLTEST faild!!");
+        if (!loadForReading(m_Path, doc))
             return;
-        }
         pugi::xml_node root = doc.document_element();
         kweave::removeModes(root, name, kweave::ModeCopies::First);
         save(doc, m_Path, false);

@@ -12,6 +12,7 @@
 // the state of record. Failures are reported on the diagnostic output only.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,12 +37,21 @@ public:
     // Appends a new mode built from every row of the two lists and saves. A
     // name already present is not checked for. A file that exists but cannot
     // be loaded is replaced by a new document; its old bytes are kept beside
-    // it as XMLTEST.XML.bak (or .bak.1, .bak.2, ... when that exists).
+    // it as XMLTEST.XML.bak (or .bak.1, .bak.2, ... when that exists), and
+    // keptOldFile, when given, names that copy once the save has succeeded
+    // (it is left empty otherwise).
     void addXmlModeNode(const std::string& name, const kweave::ModeDeviceList& txList,
-                        const kweave::ModeDeviceList& rxList) const;
+                        const kweave::ModeDeviceList& rxList, std::string* keptOldFile = nullptr) const;
     // Removes the first mode with that name and saves (also when none was
     // found). Writes nothing when the file cannot be loaded.
     void removeXmlModeNode(const std::string& name) const;
+
+    // Called with the file's path whenever listing, reading or removing finds
+    // a mode file that is there but cannot be loaded (a missing file is no
+    // news). The window sets one to tell the operator; without one, only the
+    // diagnostic line reports it. Set and called on the GUI thread.
+    using UnreadableFileListener = std::function<void(const std::string& path)>;
+    static void setUnreadableFileListener(UnreadableFileListener listener);
 
 private:
     std::string m_Path;

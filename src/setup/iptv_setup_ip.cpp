@@ -1,19 +1,23 @@
 #include "iptv_setup_ip.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QPushButton>
 
 #include <algorithm>
 #include <cstring>
 
+#include "address_check.h"
 #include "dialog_builder.h"
 #include "device_text.h"
 #include "diagnostics.h"
 #include "drop_down_combo.h"
+#include "ip_change.h"
 #include "ipv4_field.h"
 #include "modal.h"
 #include "network_settings.h"
 #include "ok_dialog.h"
+#include "okcancle_dialog.h"
 #include "resource_ids.h"
 #include "device_table.h"
 #include "setup_ip_update.h"
@@ -32,6 +36,58 @@ ui::Ipv4Field::Octets octetsAt(const uint8_t* bytes) {
     std::copy_n(bytes, 4, octets.begin());
     return octets;
 }
+
+QString dotted(const uint8_t* bytes) {
+    return QStringLiteral("%1.%2.%3.%4").arg(bytes[0]).arg(bytes[1]).arg(bytes[2]).arg(bytes[3]);
+}
+
+// The three address fields as messages name them, in the order of the 12
+// configuration bytes.
+const QString kFieldNames[3] = {QStringLiteral("IP Address"), QStringLiteral("Netmask"), QStringLiteral("Gateway")};
+
+int fieldIndex(kweave::core::AddressField field) {
+    switch (field) {
+        case kweave::core::AddressField::Address: return 0;
+        case kweave::core::AddressField::Netmask: return 1;
+        case kweave::core::AddressField::Gateway: return 2;
+    }
+    return 0;
+}
+
+// The question before a restart. Cancel starts with the focus and is the
+// default button, so Enter or Escape leaves the device as it is: only OK,
+// chosen on purpose, restarts it.
+class RestartQuestion : public OKCANCLE {
+public:
+    using OKCANCLE::OKCANCLE;
+
+protected:
+    void onInitDialog() override {
+        OKCANCLE::onInitDialog();
+        auto* ok = ui::control<QPushButton>(this, res::IDOK);
+        auto* cancel = ui::control<QPushButton>(this, res::IDCANCEL);
+        if (!ok || !cancel)
+            return;
+        ok->setDefault(false);
+        cancel->setDefault(true);
+        cancel->setFocus(Qt::OtherFocusReason);
+    }
+
+    // Enter presses OK only where OK has the focus; anywhere else it is
+    // Cancel, whatever the dialog would take as its default.
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && event->modifiers() == Qt::NoModifier) {
+            auto* ok = ui::control<QPushButton>(this, res::IDOK);
+            if (ok && focusWidget() == ok)
+                ok->click();
+            else
+                reject();
+            return;
+        }
+        OKCANCLE::keyPressEvent(event);
+    }
+};
 
 }  // namespace
 
@@ -148,6 +204,9 @@ void IPTV_SETUP_IP::OnBnClickedCheckDhcp() { setAddressFieldsEnabled(!m_Chk_Dhcp
 void IPTV_SETUP_IP::OnBnClickedUpdate() {
     if (m_selIndex < 0 || m_selIndex >= m_deviceList.entryCount || m_deviceWork.busy())
         return;
+    // Nothing goes out before every field passed and a restart was agreed.
+    if (!addressFieldsPass())
+        return;
     struct Request {
         std::array<uint8_t, 6> mac;
         std::array<uint8_t, 12> config;
@@ -161,17 +220,30 @@ void IPTV_SETUP_IP::OnBnClickedUpdate() {
     std::copy_n(m_ipConfig, 12, request.shownConfig.begin());
     request.dhcp = m_Chk_Dhcp->isChecked() ? 1 : 0;
     request.shownDhcp = m_dhcpMode;
-    const int index = m_selIndex;
+    const kweave::core::IpChange change =
+        kweave::core::ipChangeFromEdit(request.mac, request.shownConfig, request.shownDhcp == 1, request.config,
+                                       request.dhcp == 1);
     const QString name = ui::nameText(entry.name);
+    if (change.addresses && !fixedAddressesPass(request.config.data()))
+        return;
+    if (change.reboot && !restartConfirmed(request.config.data(), request.dhcp == 1, name))
+        return;
+    const int index = m_selIndex;
+    m_updating = true;
+    m_closing->store(false);
     m_work.begin(QStringLiteral("Sending to %1 ...").arg(name));
-    m_deviceWork.start([this, request, entry, index](const kweave::setup::DeviceWork::KeepGoing& keepGoing) {
+    m_deviceWork.start([this, request, entry, index, closing = m_closing](
+                           const kweave::setup::DeviceWork::KeepGoing& keepGoing) {
         kweave::setup::IpUpdateRequest send;
         send.mac = request.mac.data();
         send.config = request.config.data();
         send.shownConfig = request.shownConfig.data();
         send.dhcp = request.dhcp;
         send.shownDhcp = request.shownDhcp;
-        const kweave::setup::IpUpdateResult result = kweave::setup::sendIpUpdate(send, keepGoing);
+        // Closing the dialog only cuts the wait for the restart short: the
+        // commands themselves are all sent.
+        const auto goOn = [&keepGoing, closing] { return keepGoing() && !closing->load(); };
+        const kweave::setup::IpUpdateResult result = kweave::setup::sendIpUpdate(send, goOn);
         // The device now answers at its new fixed address: the device table
         // says so too, so the scan page sends nothing stale back.
         DeviceEntry changed = entry;
@@ -183,26 +255,113 @@ void IPTV_SETUP_IP::OnBnClickedUpdate() {
         return kweave::setup::DeviceWork::Apply([this, index, changed, moved, failures = result.failures] {
             if (moved && index < m_deviceList.entryCount)
                 m_deviceList.items[index] = changed;
-            showUpdateMessage(failures);
+            finishUpdate(failures);
         });
     });
 }
 
-void IPTV_SETUP_IP::showUpdateMessage(const QStringList& failures) {
+bool IPTV_SETUP_IP::addressFieldsPass() {
+    const ui::Ipv4Field* fields[3] = {m_Ip_Address, m_Ip_Netmask, m_Ip_Gateway};
+    for (int i = 0; i < 3; ++i) {
+        const ui::Ipv4Field& field = *fields[i];
+        int octet = field.outOfRangeOctet();
+        if (octet < 0)
+            octet = field.blankOctet();
+        if (octet < 0)
+            continue;
+        warn(QStringLiteral("%1 %2 is not an address: each of its four numbers must be 0 to 255.")
+                 .arg(kFieldNames[i], field.text()));
+        if (field.isEnabled()) {
+            field.octetEdit(octet)->setFocus(Qt::OtherFocusReason);
+            field.octetEdit(octet)->selectAll();
+        }
+        return false;
+    }
+    return true;
+}
+
+bool IPTV_SETUP_IP::fixedAddressesPass(const uint8_t config[12]) {
+    const std::optional<kweave::core::AddressFault> fault = kweave::core::fixedAddressFault(
+        octetsAt(config), octetsAt(config + 4), octetsAt(config + 8), kweave::core::loopbackAddressesAllowed());
+    if (!fault)
+        return true;
+    const int index = fieldIndex(fault->field);
+    warn(QStringLiteral("%1 %2 %3.")
+             .arg(kFieldNames[index], dotted(config + 4 * index), QString::fromStdString(fault->problem)));
+    ui::Ipv4Field* fields[3] = {m_Ip_Address, m_Ip_Netmask, m_Ip_Gateway};
+    if (fields[index]->isEnabled()) {
+        fields[index]->octetEdit(0)->setFocus(Qt::OtherFocusReason);
+        fields[index]->octetEdit(0)->selectAll();
+    }
+    return false;
+}
+
+bool IPTV_SETUP_IP::restartConfirmed(const uint8_t config[12], bool dhcpOn, const QString& name) {
+    QStringList lines;
+    lines << QStringLiteral("%1 restarts to take its new addresses:")
+                 .arg(name.trimmed().isEmpty() ? QStringLiteral("The device") : name);
+    for (int i = 0; i < 3; ++i) {
+        const uint8_t* before = m_ipConfig + 4 * i;
+        const uint8_t* after = config + 4 * i;
+        // The address names the device; an unchanged netmask or gateway
+        // would only lengthen the question.
+        if (std::equal(before, before + 4, after)) {
+            if (i == 0)
+                lines << QStringLiteral("%1 %2 (unchanged)").arg(kFieldNames[i], dotted(after));
+        } else {
+            lines << QStringLiteral("%1 %2 \u2192 %3").arg(kFieldNames[i], dotted(before), dotted(after));
+        }
+    }
+    if (dhcpOn)
+        lines << QStringLiteral("DHCP On");
+    lines << QStringLiteral("Send them and restart it?");
+    RestartQuestion question(this);
+    question.SetCaption(QStringLiteral("warning"));
+    question.SetMessage(lines.join(QLatin1Char('\n')));
+    return ui::runModal(question) == res::IDOK;
+}
+
+void IPTV_SETUP_IP::warn(const QString& text) {
+    OK message(this);
+    message.SetCaption(QStringLiteral("warning"));
+    message.SetMessage(text);
+    ui::runModal(message);
+    // Back to this dialog's field to mend it: without the window active,
+    // Tab would not select the octet it reaches and typing would append.
+    activateWindow();
+}
+
+void IPTV_SETUP_IP::finishUpdate(const QStringList& failures) {
+    m_updating = false;
     m_work.end();
     // Update comes back once the operator has read the message.
     kweave::setup::parkFocus(*m_Cmb_Device, {m_Btn_Update});
     m_Btn_Update->setEnabled(false);
-    OK message(this);
-    message.SetCaption(QStringLiteral("warning"));
-    // A failed command must not read as success.
-    message.SetMessage(failures.isEmpty() ? QStringLiteral("Update Success!")
-                                          : QStringLiteral("Update failed:\n") + failures.join(QLatin1Char('\n')));
-    ui::runModal(message);
+    // A failed command must not read as success. Closing was asked for:
+    // success needs no word, a failure still gets one.
+    if (!m_closeAfterUpdate || !failures.isEmpty()) {
+        OK message(this);
+        message.SetCaption(QStringLiteral("warning"));
+        message.SetMessage(failures.isEmpty() ? QStringLiteral("Update Success!")
+                                              : QStringLiteral("Update failed:\n") + failures.join(QLatin1Char('\n')));
+        ui::runModal(message);
+    }
     m_Btn_Update->setEnabled(true);
+    if (m_closeAfterUpdate) {
+        m_closeAfterUpdate = false;
+        reject();
+    }
 }
 
 void IPTV_SETUP_IP::reject() {
+    if (m_updating) {
+        // Cutting the Update off between the new address and the restart
+        // would leave the device half changed, and its failures unsaid.
+        m_closeAfterUpdate = true;
+        m_closing->store(true);
+        m_work.setLine(QStringLiteral("Closing once the update is through ..."));
+        return;
+    }
     Dialog::reject();
     m_deviceWork.stop();
 }

@@ -6,7 +6,9 @@
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "device_work.h"
 #include "devicelink.h"
@@ -42,7 +44,9 @@ public:
     // While a device is read or an Update sends.
     bool working() const { return m_deviceWork.busy() || m_work.active(); }
 
-    // Closing ends a read or an Update after the exchange in flight.
+    // Closing ends a read after the exchange in flight. During an Update
+    // the dialog stays until every command is through, so none is cut off
+    // and a failure is still shown; then it closes.
     void reject() override;
 
 protected:
@@ -61,6 +65,16 @@ private:
     void showConfig();
     void setAddressFieldsEnabled(bool enabled);
     void readAddressFields(uint8_t config[12]) const;
+    // Every address field holds four numbers of 0 to 255; if not, says
+    // which and where, and puts the focus there.
+    bool addressFieldsPass();
+    // The configuration that would be sent is one a device can have; if
+    // not, says which field is wrong and why.
+    bool fixedAddressesPass(const uint8_t config[12]);
+    // Asks before a change that restarts the device; true for OK.
+    bool restartConfirmed(const uint8_t config[12], bool dhcpOn, const QString& name);
+    void warn(const QString& text);
+    void finishUpdate(const QStringList& failures);
 
     int32_t m_deviceKind = 0;
     DeviceArray m_deviceList;
@@ -74,6 +88,12 @@ private:
     kweave::ui::Ipv4Field* m_Ip_Gateway;
     QCheckBox* m_Chk_Dhcp;
     QPushButton* m_Btn_Update;
+
+    // Closing was asked for while an Update was sending.
+    bool m_closeAfterUpdate = false;
+    bool m_updating = false;
+    // Tells the Update's worker to cut its wait after the restart short.
+    std::shared_ptr<std::atomic<bool>> m_closing = std::make_shared<std::atomic<bool>>(false);
 
     kweave::setup::WorkState m_work;
     kweave::setup::DeviceWork m_deviceWork{*this};

@@ -7,6 +7,7 @@
 
 #include "diagnostics.h"
 #include "ip_change.h"
+#include "reply_failure.h"
 
 namespace kweave::setup {
 
@@ -54,12 +55,29 @@ core::IpChangeReport diagnosticLines() {
     return report;
 }
 
-QString failureLine(IpStep step) {
+QString subject(IpStep step) {
     switch (step) {
-        case IpStep::Addresses: return QStringLiteral("The IP address, netmask and gateway were not set.");
-        case IpStep::Dhcp: return QStringLiteral("The DHCP setting was not changed.");
+        case IpStep::Addresses: return QStringLiteral("The IP address, netmask and gateway");
+        case IpStep::Dhcp: return QStringLiteral("The DHCP setting");
+        case IpStep::Reboot: return QStringLiteral("The restart");
+    }
+    return {};
+}
+
+// A device that refused a command certainly did not take it; one that did
+// not answer may have taken it all the same.
+QString failureLine(IpStep step, bool refused, const std::string& why) {
+    if (!refused)
+        return subject(step) + QStringLiteral(": ") + QString::fromUtf8(core::kNoAnswerText);
+    switch (step) {
+        case IpStep::Addresses:
+            return QStringLiteral("The IP address, netmask and gateway were not set (%1).")
+                .arg(QString::fromStdString(why));
+        case IpStep::Dhcp:
+            return QStringLiteral("The DHCP setting was not changed (%1).").arg(QString::fromStdString(why));
         case IpStep::Reboot:
-            return QStringLiteral("The device did not restart, so the new IP address is not in use yet.");
+            return QStringLiteral("The device did not restart (%1), so the new IP address is not in use yet.")
+                .arg(QString::fromStdString(why));
     }
     return {};
 }
@@ -74,11 +92,19 @@ IpUpdateResult sendIpUpdate(const IpUpdateRequest& request, const std::function<
     std::copy_n(request.mac, mac.size(), mac.begin());
     const core::IpChange change = core::ipChangeFromEdit(mac, configAt(request.shownConfig), request.shownDhcp == 1,
                                                          configAt(request.config), request.dhcp == 1);
-    // Every step is tried: the operator sees each one that failed.
-    const core::IpChangeResult sent = core::applyIpChange(change, core::AfterFailure::Continue, diagnosticLines());
+    // Every step is tried: the operator sees each one that failed, and
+    // whether the device refused it or said nothing.
+    core::IpChangeReport report = diagnosticLines();
+    QStringList failures;
+    report.failed = [print = report.failed, &failures](IpStep step) {
+        print(step);
+        failures << failureLine(step, core::lastCommandRefused(), core::replyFailureText());
+    };
+    const core::IpChangeResult sent = core::applyIpChange(change, core::AfterFailure::Continue, report);
     IpUpdateResult result;
-    for (const IpStep step : sent.failed)
-        result.failures << failureLine(step);
+    result.failures = failures;
+    if (change.reboot && sent.wasFailed(IpStep::Addresses))
+        result.failures << QStringLiteral("The device was not restarted.");
     result.newAddress = core::newFixedAddress(change, sent, request.dhcp == 1);
     if (sent.wasConfirmed(IpStep::Reboot)) {
         // Give the device time to go down before the operator acts again.

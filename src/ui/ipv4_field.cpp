@@ -1,6 +1,8 @@
 #include "ipv4_field.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDropEvent>
@@ -44,6 +46,18 @@ bool isOctetText(const QString& text) {
     return true;
 }
 
+// The Paste entry of a line edit's standard menu: named so by newer Qt,
+// else known by its (translated) text, with or without the shortcut shown.
+QAction* pasteAction(QMenu& menu) {
+    const QString text = QCoreApplication::translate("QLineEdit", "&Paste");
+    for (QAction* action : menu.actions()) {
+        if (action->objectName() == QLatin1String("edit-paste")
+            || action->text().section(QLatin1Char('\t'), 0, 0) == text)
+            return action;
+    }
+    return nullptr;
+}
+
 bool isDigitKey(const QKeyEvent* key) {
     return key->text().size() == 1 && key->text()[0] >= QLatin1Char('0') && key->text()[0] <= QLatin1Char('9');
 }
@@ -58,7 +72,10 @@ Ipv4Field::Ipv4Field(QWidget* parent) : QWidget(parent) {
         if (i > 0)
             layout->addWidget(new QLabel(QStringLiteral("."), this));
         auto* edit = new QLineEdit(this);
-        edit->setMaxLength(3);
+        // No length limit of the edit's own: it would cut a pasted address
+        // to its first three characters before anything could look at it.
+        // The validator keeps an octet to three digits and refuses dotted
+        // text that reaches the edit by a way this field does not catch.
         edit->setAlignment(Qt::AlignCenter);
         edit->setValidator(new OctetValidator(edit));
         edit->installEventFilter(this);
@@ -251,7 +268,7 @@ bool Ipv4Field::handleContextMenu(int index, QContextMenuEvent* event) {
         return false;
     // The menu's Paste goes through the same route as Ctrl+V, so a dotted
     // address lands whole there too.
-    if (QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
+    if (QAction* paste = pasteAction(*menu)) {
         paste->disconnect();
         connect(paste, &QAction::triggered, this, [this, index] {
             const QString text = QGuiApplication::clipboard()->text();

@@ -1,6 +1,7 @@
 #include "upgrade_dialog_base.h"
 
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -33,8 +34,39 @@ int UpgradeDialogBase::addRow(const RowControls& controls) {
     m_rows.push_back({controls.filter, ui::requireControl<QLineEdit>(this, controls.pathEdit),
                       ui::requireControl<QPushButton>(this, controls.browse),
                       ui::requireControl<QPushButton>(this, controls.upgrade), QString()});
-    connect(m_rows.back().browse, &QPushButton::clicked, this, [this, index] { chooseFile(index); });
+    Row& row = m_rows.back();
+    // The field shows the file that "..." chose and checked, which is the
+    // file the upgrade sends; typed text would be a second, unchecked path
+    // that the field shows but nobody sends. The path can still be selected
+    // and copied.
+    row.pathEdit->setReadOnly(true);
+    // Flashing a device is never the answer to Enter: only a click or Space
+    // presses an upgrade button.
+    row.upgrade->setAutoDefault(false);
+    row.upgrade->setDefault(false);
+    connect(row.browse, &QPushButton::clicked, this, [this, index] { chooseFile(index); });
     return index;
+}
+
+void UpgradeDialogBase::onInitDialog() {
+    // The path fields take no typing: the keyboard starts on the first "...".
+    if (!m_rows.empty())
+        m_rows.front().browse->setFocus();
+}
+
+bool UpgradeDialogBase::isUpgradeButton(const QWidget* widget) const {
+    return std::any_of(m_rows.begin(), m_rows.end(), [widget](const Row& row) { return row.upgrade == widget; });
+}
+
+void UpgradeDialogBase::keyPressEvent(QKeyEvent* event) {
+    // Enter on a focused upgrade button would otherwise close the dialog,
+    // which has no OK of its own: neither is what the operator meant.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && isUpgradeButton(focusWidget())) {
+        event->accept();
+        return;
+    }
+    Dialog::keyPressEvent(event);
 }
 
 QPushButton* UpgradeDialogBase::upgradeButton(int row) const { return m_rows.at(row).upgrade; }

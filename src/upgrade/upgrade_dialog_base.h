@@ -1,7 +1,9 @@
 // What the Tx and Rx upgrade dialogs share: rows of a path edit, a "..."
 // button and an upgrade button; the progress bar and label; one upgrade at
 // a time; and no closing while an upgrade runs, since its workers report to
-// this dialog.
+// this dialog. A row's path field shows the file "..." chose, which is the
+// file its upgrade sends; it takes no typing. Enter never presses an upgrade
+// button.
 #pragma once
 
 #include <QString>
@@ -37,6 +39,9 @@ public:
     void accept() override;
 
 protected:
+    void onInitDialog() override;
+    void keyPressEvent(QKeyEvent* event) override;
+
     struct RowControls {
         int pathEdit;
         int browse;
@@ -65,6 +70,7 @@ private:
     };
 
     void chooseFile(int row);
+    bool isUpgradeButton(const QWidget* widget) const;
     bool refuseWhileRunning();
     void refreshButtons();
 

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <functional>
@@ -20,6 +22,7 @@
 #include "ok_dialog.h"
 #include "okcancle_dialog.h"
 #include "resource_ids.h"
+#include "text_limit.h"
 
 namespace {
 
@@ -35,6 +38,15 @@ void click(QDialog& dialog, int buttonId) {
 }
 
 QLineEdit* nameEdit(QDialog& dialog) { return ui::control<QLineEdit>(&dialog, res::IDC_CHANGE_NAME_EDIT); }
+
+// Types text one character per key, as a keyboard or an input method sends
+// it: a character beyond U+FFFF arrives whole, never as two halves.
+void typeCharacters(QWidget* target, const QString& text) {
+    for (char32_t code : text.toUcs4()) {
+        const QString character = QString::fromUcs4(&code, 1);
+        QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, character, Qt::NoModifier);
+    }
+}
 
 // What a message dialog showed while it was open.
 struct Seen {
@@ -233,6 +245,66 @@ TEST_F(ChangeName, TakesAtMost32CharactersAndKeepsBlanks) {
     blanks.SetName("Lobby TV");
     ASSERT_EQ(ui::runModal(blanks), IDOK);
     EXPECT_EQ(blanks.GetName(), "   ");
+}
+
+// A device keeps 32 bytes of UTF-8, so the field stops there, not at 32
+// characters: what would pass it is refused whole, with a beep, and never
+// leaves half a character behind.
+TEST_F(ChangeName, StopsAt32BytesOfUtf8AndRefusesWhatWouldPassIt) {
+    const QString ae = QStringLiteral("\u00e4");           // 2 bytes
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");  // 4 bytes, a surrogate pair
+    struct Case {
+        const char* what;
+        QString start;    // the name handed in, kept; empty: "Lobby TV", replaced
+        QString typed;    // typed key by key
+        QString pasted;   // then pasted with Ctrl+V
+        QString expected; // the name OK returns
+        bool refused;     // something was refused
+    };
+    const std::vector<Case> cases{
+        {"17 umlauts typed", QString(), ae.repeated(17), QString(), ae.repeated(16), true},
+        {"33 letters typed", QString(), QString(33, QChar('x')), QString(), QString(32, QChar('x')), true},
+        {"two-byte letter after 31", QString(31, QChar('a')), ae, QString(), QString(31, QChar('a')), true},
+        {"four-byte character after 29", QString(29, QChar('a')), smile, QString(), QString(29, QChar('a')),
+         true},
+        {"eight four-byte characters fill it", QString(), smile.repeated(8), QString(),
+         smile.repeated(8), false},
+        {"a paste that would pass is refused whole", QStringLiteral("Hall "), QString(),
+         QStringLiteral("Konferenzraum Ost, Bildschirm 12"), QStringLiteral("Hall "), true},
+        {"a paste that fits goes in", QStringLiteral("Hall "), QString(), ae.repeated(13) + "x",
+         QStringLiteral("Hall ") + ae.repeated(13) + "x", false},
+        {"a name handed in too long is cut on a whole character", QString(31, QChar('a')) + ae, QString(),
+         QString(), QString(31, QChar('a')), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        IPTV_CHANGE_NAME changeName;
+        int refusals = -1;
+        QString shown;
+        script.then([&](QDialog& d) {
+            QLineEdit* edit = nameEdit(d);
+            auto* limit = qobject_cast<const ui::TextLimitValidator*>(edit->validator());
+            EXPECT_NE(limit, nullptr);
+            QSignalSpy heard(limit, &ui::TextLimitValidator::refused);
+            if (!c.start.isEmpty())
+                QTest::keyClick(edit, Qt::Key_End);
+            typeCharacters(edit, c.typed);
+            if (!c.pasted.isEmpty()) {
+                QApplication::clipboard()->setText(c.pasted);
+                QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            }
+            refusals = static_cast<int>(heard.count());
+            shown = edit->text();
+            click(d, IDOK);
+            return -1;
+        });
+        changeName.SetName(c.start.isEmpty() ? QStringLiteral("Lobby TV") : c.start);
+        ASSERT_EQ(ui::runModal(changeName), IDOK);
+        EXPECT_EQ(shown, c.expected);
+        EXPECT_EQ(changeName.GetName(), c.expected);
+        EXPECT_EQ(refusals > 0, c.refused) << refusals;
+        EXPECT_LE(changeName.GetName().toUtf8().size(), 32);
+    }
 }
 
 TEST_F(ChangeName, CancelAndEscapeKeepTheNameHandedIn) {

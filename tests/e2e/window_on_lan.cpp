@@ -330,6 +330,11 @@ TEST_F(WindowOnTheLan, RoutingChangeSavedModeAndNewSubnetThroughTheRealWindow) {
                       devices.device(OfficeRx).ip);
             ui::control<ui::Ipv4Field>(&dialog, res::IDC_SETUP_IP_ADDRESS)->setAddress(kMovedIp);
             ui::control<ui::Ipv4Field>(&dialog, res::IDC_SETUP_IP_GATEWAY)->setAddress({198, 19, 0, 1});
+            // The new address restarts the device: the dialog asks first.
+            script.then([&](QDialog& question) {
+                EXPECT_NE(ui::control<QLabel>(&question, res::IDC_OKCANCLE_MESSAGE), nullptr);
+                return res::IDOK;
+            });
             script.then([&](QDialog& message) {
                 closingMessage = ui::control<QLabel>(&message, res::IDC_OK_MESSAGE)->text();
                 return res::IDOK;

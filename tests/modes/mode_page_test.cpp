@@ -2,6 +2,7 @@
 // deleting and selecting modes in a real mode file.
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -83,7 +84,7 @@ TEST_F(ModePageTest, BeforeAnyScanTheProposedNameSavesTwoEmptyLists) {
     EXPECT_FALSE(deleteButton().isEnabled());
 }
 
-TEST_F(ModePageTest, ActivationShowsTheDatabaseAndDropsUnsavedEdits) {
+TEST_F(ModePageTest, ActivationShowsTheDatabaseAndKeepsAnUnsavedComposition) {
     scanDevices();
     reactivate();
     const std::vector<QStringList> tx = listRows(txList());
@@ -94,12 +95,28 @@ TEST_F(ModePageTest, ActivationShowsTheDatabaseAndDropsUnsavedEdits) {
     EXPECT_EQ(columnTexts(rxList(), Name), QStringList({"Rx One", "Rx Two"}));
     EXPECT_EQ(columnTexts(rxList(), Group), QStringList({"1", "2"}));
     EXPECT_EQ(columnTexts(rxList(), DeviceId), QStringList({"4", "5"}));
+    EXPECT_FALSE(page().hasUnsavedEdits());
 
+    // A composition not saved yet is still there after a visit elsewhere.
     ui::setReportText(txList(), 0, Name, QStringLiteral("edited"));
     ui::setReportText(rxList(), 1, Group, QStringLiteral("7"));
+    const std::vector<QStringList> editedTx = listRows(txList());
+    const std::vector<QStringList> editedRx = listRows(rxList());
+    EXPECT_TRUE(page().hasUnsavedEdits());
+    reactivate();
+    reactivate();
+    EXPECT_EQ(listRows(txList()), editedTx);
+    EXPECT_EQ(listRows(rxList()), editedRx);
+    EXPECT_EQ(nameLabel(), "NEW_MODE");
+    EXPECT_FALSE(deleteButton().isEnabled());
+
+    // Once saved, the next activation shows the devices again.
+    saveAs(QStringLiteral("Lobby"));
+    EXPECT_FALSE(page().hasUnsavedEdits());
     reactivate();
     EXPECT_EQ(listRows(txList()), tx);
     EXPECT_EQ(listRows(rxList()), rx);
+    EXPECT_EQ(nameLabel(), "NEW_MODE");
     // Nothing on this page talks to a device.
     EXPECT_TRUE(sim().requests().empty());
 }
@@ -258,10 +275,153 @@ TEST_F(SavedModesTest, SelectingReloadsTheModeAndAnEmptySelectionChangesNothing)
 
     selectMode(0);
     ui::setReportText(txList(), 0, Name, QStringLiteral("edited"));
-    // Closing the list on the mode already shown reloads it from the file.
-    selectMode(0);
-    EXPECT_EQ(rowsOf(txList()), eveningTx);
+    const ModeRows edited = rowsOf(txList());
+    // Closing the list on the mode already shown reloads it from the file,
+    // once the operator agreed to drop the edits; declining keeps them.
+    struct Case {
+        const char* what;
+        int answer;
+        ModeRows tx;
+    };
+    const Case cases[] = {
+        {"declined", ui::IDCANCEL, edited},
+        {"agreed", ui::IDOK, eveningTx},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList seen;
+        ui::ModalScript script;
+        script.then(answerMessage(c.answer, &seen));
+        selectMode(c.answer == ui::IDOK ? 0 : 2);
+        EXPECT_EQ(script.titles(), QStringList({"warning"}));
+        EXPECT_TRUE(seen.join('|').contains("not saved")) << seen.join('|').toStdString();
+        EXPECT_EQ(rowsOf(txList()), c.tx);
+        EXPECT_EQ(nameLabel(), "Evening");
+        EXPECT_EQ(comboSelection(), "Evening");
+    }
+    // Untouched lists are replaced without a question.
+    ui::ModalScript none;
+    selectMode(1);
+    EXPECT_EQ(nameLabel(), "Night");
+    EXPECT_TRUE(none.titles().isEmpty());
 }
+
+// What an activation keeps: a named mode with edits stays as it is; a
+// named mode without edits gives way to the devices, as a new mode.
+TEST_F(SavedModesTest, AnEditedModeOutlivesAnActivationAndAnUntouchedOneGivesWay) {
+    scanDevices();
+    reactivate();
+    const std::vector<QStringList> databaseTx = listRows(txList());
+
+    selectMode(0);
+    reactivate();
+    EXPECT_EQ(listRows(txList()), databaseTx);
+    EXPECT_EQ(nameLabel(), "NEW_MODE");
+    EXPECT_FALSE(deleteButton().isEnabled());
+
+    selectMode(0);
+    ui::setReportText(rxList(), 0, Group, QStringLiteral("3"));
+    const ModeRows rx = rowsOf(rxList());
+    reactivate();
+    EXPECT_EQ(rowsOf(txList()), eveningTx);
+    EXPECT_EQ(rowsOf(rxList()), rx);
+    EXPECT_EQ(nameLabel(), "Evening");
+    EXPECT_TRUE(deleteButton().isEnabled());
+    EXPECT_EQ(comboSelection(), "Evening");
+}
+
+// The keyboard reaches every control of the page in reading order, out of
+// lists that hold rows and back.
+TEST_F(SavedModesTest, TabVisitsTheListsThenSaveDeleteAndSelectMode) {
+    selectMode(0);  // rows in both lists, DEL MODE enabled
+    page().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page()));
+    txList().setFocus();
+    txList().setCurrentCell(0, Name);
+    ASSERT_TRUE(waitUntil([&] { return txList().hasFocus(); }));
+    const auto focusedControl = [] {
+        QWidget* focus = QApplication::focusWidget();
+        while (focus && focus->objectName().isEmpty())
+            focus = focus->parentWidget();
+        return focus ? focus->objectName() : QString();
+    };
+    const int forward[] = {IDC_MODE_RX_LIST, IDC_MODE_SAVE, IDC_MODE_DELETE, IDC_MODE_COMBO};
+    for (int id : forward) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(focusedControl(), ui::controlName(id));
+    }
+    const int backward[] = {IDC_MODE_DELETE, IDC_MODE_SAVE, IDC_MODE_RX_LIST, IDC_MODE_TX_LIST};
+    for (int id : backward) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(focusedControl(), ui::controlName(id));
+    }
+}
+
+// A mode file that cannot be read is reported once, with the copy a save
+// will keep; the save that replaces it says where the old file went.
+TEST_F(ModePageTest, ADamagedModeFileIsReportedOnceAndItsReplacementToo) {
+    struct Case {
+        const char* what;
+        std::string damaged;
+        const char* olderCopy;  // an XMLTEST.XML.bak already there
+        const char* kept;       // suffix of the copy
+    };
+    const Case cases[] = {
+        {"first damage", "<ROOT><MODE NAME=\"half", nullptr, ".bak"},
+        {"beside an older copy", "not xml at all", "older", ".bak.1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(modeFile(), c.damaged);
+        if (c.olderCopy)
+            writeFile(modeFile() + ".bak", c.olderCopy);
+        const QString file = QString::fromStdString(modeFile());
+        const QString copy = QString::fromStdString(modeFile() + c.kept);
+
+        std::vector<QString> texts;
+        const auto record = [&texts](QDialog& dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+                texts.push_back(box->text());
+            return ui::IDOK;
+        };
+        {
+            ui::ModalScript script;
+            script.then(record);
+            reactivate();
+            ASSERT_TRUE(waitUntil([&] { return script.remaining() == 0; }));
+            reactivate();
+            QApplication::processEvents();
+            EXPECT_EQ(script.titles(), QStringList({"warning"}));
+            EXPECT_EQ(script.unanswered(), 0);
+        }
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_TRUE(texts[0].contains("cannot be read")) << texts[0].toStdString();
+        EXPECT_TRUE(texts[0].contains(file + "\n")) << texts[0].toStdString();
+        EXPECT_TRUE(texts[0].endsWith(copy)) << texts[0].toStdString();
+        EXPECT_TRUE(comboItems().isEmpty());
+
+        texts.clear();
+        {
+            ui::ModalScript script;
+            script.then(typeNameAndOk(QStringLiteral("Lobby"))).then(record);
+            saveButton().click();
+            EXPECT_EQ(script.titles(), QStringList({"Save Mode", "warning"}));
+        }
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_TRUE(texts[0].endsWith(copy)) << texts[0].toStdString();
+        EXPECT_EQ(readFile(modeFile() + c.kept), c.damaged);
+        EXPECT_EQ(fileModeNames(modeFile()), std::vector<std::string>{"Lobby"});
+        EXPECT_EQ(comboItems(), QStringList({"Lobby"}));
+
+        // The new file reads well: no more news.
+        ui::ModalScript quiet;
+        reactivate();
+        QApplication::processEvents();
+        EXPECT_TRUE(quiet.titles().isEmpty());
+    }
+}
+
+
 
 TEST_F(SavedModesTest, DeleteAsksFirstThenRemovesTheModeAndShowsTheDatabase) {
     scanDevices();

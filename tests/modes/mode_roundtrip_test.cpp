@@ -1,12 +1,16 @@
 // A mode composed on the Pre edit mode page reaches the devices by being
 // selected on the Device Scan Page and sent with Update.
 #include <QApplication>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include <gtest/gtest.h>
 
 #include "dialog_builder.h"
 #include "drop_down_combo.h"
+#include "file_contents.h"
+#include "property_page.h"
 #include "mode_page_fixture.h"
 #include "report_list.h"
 #include "resource_ids.h"
@@ -58,6 +62,83 @@ TEST_F(ModePageTest, AComposedModeSentFromTheScanPageReroutesTheReceivers) {
     EXPECT_EQ(sim().device(0).groupId, 1);
     EXPECT_EQ(sim().device(1).groupId, 2);
     EXPECT_EQ(sim().device(3).name, "Rx Two");
+}
+
+// The two pages in tabs, as in the sheet: both read the one mode file.
+class TwoPagesTest : public ModePageTest {
+protected:
+    void openTabs() {
+        scanPage_ = std::make_unique<CVeltrixDlg>(modeFile());
+        modePage_ = std::make_unique<CVeltrixDlg_MODE>(modeFile());
+        ui::addPage(tabs_, *scanPage_);
+        ui::addPage(tabs_, *modePage_);
+        tabs_.show();
+        QApplication::processEvents();
+    }
+
+    void showTab(int index) {
+        tabs_.setCurrentIndex(index);
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+
+    QTableWidget& modeList(int id) { return *ui::control<QTableWidget>(modePage_.get(), id); }
+
+    void TearDown() override {
+        tabs_.hide();
+        while (tabs_.count() > 0)
+            tabs_.removeTab(0);
+        modePage_.reset();
+        scanPage_.reset();
+        ModePageTest::TearDown();
+    }
+
+    QTabWidget tabs_;
+    std::unique_ptr<CVeltrixDlg> scanPage_;
+    std::unique_ptr<CVeltrixDlg_MODE> modePage_;
+};
+
+// Whichever page reads a damaged mode file first, the operator hears of it
+// once, not again on each visit to either page.
+TEST_F(TwoPagesTest, ADamagedModeFileIsReportedOnceAcrossBothPages) {
+    writeFile(modeFile(), "<ROOT><MODE NAME=\"Evening\"><TX>");
+    ui::ModalScript script;
+    QString text;
+    script.then([&text](QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+            text = box->text();
+        return ui::IDOK;
+    });
+    openTabs();
+    ASSERT_TRUE(waitUntil([&] { return script.remaining() == 0; }));
+    for (int tab : {1, 0, 1})
+        showTab(tab);
+    EXPECT_EQ(script.titles(), QStringList({"warning"}));
+    EXPECT_EQ(script.unanswered(), 0);
+    EXPECT_TRUE(text.contains(QString::fromStdString(modeFile() + ".bak"))) << text.toStdString();
+}
+
+// An unsaved composition on the mode page is still there after a visit to
+// the scan page; untouched lists show what a scan found meanwhile.
+TEST_F(TwoPagesTest, AnUnsavedCompositionSurvivesAVisitToTheScanPage) {
+    openTabs();
+    showTab(1);
+    EXPECT_EQ(modeList(IDC_MODE_RX_LIST).rowCount(), 0);
+    showTab(0);
+    scanDevices();
+    showTab(1);
+    QTableWidget& rx = modeList(IDC_MODE_RX_LIST);
+    ASSERT_EQ(rx.rowCount(), 2);
+    ui::setReportText(rx, 0, Group, QStringLiteral("2"));
+    ui::setReportText(modeList(IDC_MODE_TX_LIST), 1, Name, QStringLiteral("Stage"));
+    const std::vector<QStringList> composedTx = listRows(modeList(IDC_MODE_TX_LIST));
+    const std::vector<QStringList> composedRx = listRows(rx);
+
+    showTab(0);
+    showTab(1);
+    EXPECT_EQ(listRows(modeList(IDC_MODE_TX_LIST)), composedTx);
+    EXPECT_EQ(listRows(rx), composedRx);
+    EXPECT_EQ(ui::control<QLabel>(modePage_.get(), IDC_MODE_NAME)->text(), "NEW_MODE");
 }
 
 }  // namespace

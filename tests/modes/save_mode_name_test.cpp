@@ -1,8 +1,10 @@
 // The Save Mode dialog on its own, against mode files in a temporary folder.
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,6 +18,7 @@
 #include "mode_rows.h"
 #include "resource_ids.h"
 #include "save_mode_name_dialog.h"
+#include "text_limit.h"
 #include "xml_parse.h"
 
 namespace kweave::test {
@@ -69,6 +72,61 @@ TEST_F(SaveModeNameTest, OpensWithTheProposedNameSelectedInTheLargeFont) {
     EXPECT_EQ(ui::runModal(dialog), ui::IDOK);
     EXPECT_EQ(dialog.getModeName(), QString(32, QLatin1Char('x')));
     EXPECT_EQ(dialog.windowTitle(), "Save Mode");
+}
+
+// A name longer than 32 characters is refused with a beep, whether typed
+// or pasted, instead of being cut to a name the operator never saw; a
+// character beyond U+FFFF counts once and is never split.
+TEST_F(SaveModeNameTest, ANameThatWouldPass32CharactersIsRefusedWhole) {
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    struct Case {
+        const char* what;
+        QString proposed;  // selected when the dialog opens; End keeps it
+        QString pasted;
+        QString typed;     // one character per key
+        QString expected;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a long paste", QStringLiteral("Evening "), QString(40, QLatin1Char('p')), QString(),
+         QStringLiteral("Evening "), true},
+        {"a paste that fits", QStringLiteral("Evening "), QString(24, QLatin1Char('p')), QString(),
+         QStringLiteral("Evening ") + QString(24, QLatin1Char('p')), false},
+        {"a wide character as the 32nd", QString(31, QLatin1Char('a')), QString(), smile,
+         QString(31, QLatin1Char('a')) + smile, false},
+        {"a 33rd character", QString(31, QLatin1Char('a')), QString(), smile + "b",
+         QString(31, QLatin1Char('a')) + smile, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QX_MODE_SAVE_NAME dialog(path_);
+        dialog.setModeName(c.proposed);
+        int refusals = -1;
+        QString shown;
+        ui::ModalScript script;
+        script.then([&](QDialog& open) {
+            QLineEdit& edit = nameEdit(open);
+            auto* limit = qobject_cast<const ui::TextLimitValidator*>(edit.validator());
+            EXPECT_NE(limit, nullptr);
+            QSignalSpy heard(limit, &ui::TextLimitValidator::refused);
+            QTest::keyClick(&edit, Qt::Key_End);
+            if (!c.pasted.isEmpty()) {
+                QApplication::clipboard()->setText(c.pasted);
+                QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+            }
+            for (char32_t code : c.typed.toUcs4())
+                QTest::sendKeyEvent(QTest::Click, &edit, Qt::Key_unknown, QString::fromUcs4(&code, 1),
+                                    Qt::NoModifier);
+            refusals = static_cast<int>(heard.count());
+            shown = edit.text();
+            ui::control<QPushButton>(&open, IDOK)->click();
+            return ui::IDCANCEL;
+        });
+        EXPECT_EQ(ui::runModal(dialog), ui::IDOK);
+        EXPECT_EQ(shown, c.expected);
+        EXPECT_EQ(dialog.getModeName(), c.expected);
+        EXPECT_EQ(refusals > 0, c.refused) << refusals;
+    }
 }
 
 TEST_F(SaveModeNameTest, CancelKeepsTheHandedInNameAndTheFile) {

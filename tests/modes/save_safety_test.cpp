@@ -13,6 +13,7 @@
 #include <random>
 #include <thread>
 
+#include "atomic_file.h"
 #include "mode_file_fixture.h"
 #include "mode_rows.h"
 
@@ -60,6 +61,77 @@ TEST_F(SaveSafetyTest, AnUnloadableFileIsKeptAsBackupBeforeANewDocumentReplacesI
         EXPECT_NE(diag.text().find("XMLTEST faild!!"), std::string::npos);
         EXPECT_NE(diag.text().find(path_ + ".bak"), std::string::npos);
     }
+}
+
+// The window tells the operator where the old file went, so the store says
+// which copy it made, and only once the new document is on disk; and it
+// names in advance the copy a save will make.
+TEST_F(SaveSafetyTest, ASaveThatReplacesAnUnloadableFileNamesTheCopyItKept) {
+    struct Case {
+        const char* what;
+        const char* old;           // nullptr: no file
+        const char* olderBackup;   // an XMLTEST.XML.bak already there
+        bool readOnlyFolder;
+        const char* kept;          // suffix to path_, nullptr: nothing kept
+    };
+    const Case cases[] = {
+        {"no file", nullptr, nullptr, false, nullptr},
+        {"a good file", "<ROOT ID=\"12345\"/>", nullptr, false, nullptr},
+        {"an unloadable file", "<ROOT><MODE NAME=\"half", nullptr, false, ".bak"},
+        {"an unloadable file beside an older copy", "<ROOT>", "first broken", false, ".bak.1"},
+        {"an unloadable file that cannot be replaced", "<ROOT>", nullptr, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = folder_ + "/" + std::to_string(&c - cases);
+        ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+        const std::string path = dir + "/XMLTEST.XML";
+        if (c.old) writeFile(path, c.old);
+        if (c.olderBackup) writeFile(path + ".bak", c.olderBackup);
+        if (c.readOnlyFolder && !makeReadOnly(dir)) GTEST_SKIP() << "cannot make files read-only here";
+        const std::string predicted = nextBackupPath(path);
+
+        std::string kept = "stale";
+        DiagnosticCapture diag;
+        QX_Xml_Parse(path).addXmlModeNode("new", kTx, ModeRows{}, &kept);
+        EXPECT_EQ(kept, c.kept ? path + c.kept : std::string());
+        if (c.kept) {
+            EXPECT_EQ(predicted, kept);
+            EXPECT_EQ(readFile(kept), c.old);
+            EXPECT_EQ(readFile(path), kNewModeFile);
+        }
+    }
+}
+
+// Listing, reading and removing tell a listener about a file that is there
+// but cannot be loaded; a missing file or a good one is no news.
+TEST_F(SaveSafetyTest, ReadingAnUnloadableFileTellsTheListener) {
+    std::vector<std::string> heard;
+    QX_Xml_Parse::setUnreadableFileListener([&](const std::string& path) { heard.push_back(path); });
+    struct Case {
+        const char* what;
+        const char* contents;  // nullptr: no file
+        bool told;
+    };
+    const Case cases[] = {
+        {"no file", nullptr, false},
+        {"a good file", "<ROOT ID=\"12345\"><MODE NAME=\"a\"><TX/><RX/></MODE></ROOT>", false},
+        {"not well-formed", "<ROOT><MODE NAME=\"a\">", true},
+        {"two roots", "<ROOT/><ROOT/>", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(path_.c_str());
+        if (c.contents) writeFile(path_, c.contents);
+        heard.clear();
+        DiagnosticCapture diag;
+        list();
+        ModeRows tx, rx;
+        store().readXmlModeNode("a", tx, rx);
+        store().removeXmlModeNode("b");
+        EXPECT_EQ(heard, c.told ? Names(3, path_) : Names{});
+    }
+    QX_Xml_Parse::setUnreadableFileListener({});
 }
 
 TEST_F(SaveSafetyTest, OlderBackupsAreNeverOverwritten) {

@@ -3,9 +3,13 @@
 // to refuse instead of quietly becoming another number.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 #include <ostream>
 #include <vector>
@@ -163,6 +167,52 @@ TEST(Ipv4FieldPaste, TypingGoesOnAfterAPastedAddress) {
     shown.type("1");
     EXPECT_EQ(octetTexts(shown.field), (QStringList{"10", "0", "0", "71"}))
         << "the caret waits at the end of the last octet pasted";
+}
+
+TEST(Ipv4FieldPaste, TheContextMenusPasteTakesADottedAddressWholeToo) {
+    Shown shown({127, 0, 0, 2});
+    QGuiApplication::clipboard()->setText(QStringLiteral("127.0.0.88"));
+    QLineEdit* edit = shown.field.octetEdit(1);
+    shown.enter(1, Entry::CaretAtEnd);
+    bool chosen = false;
+    // The menu runs its own loop: choose Paste from inside it, as a click would.
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions()) {
+            if (action->text().startsWith(QLatin1String("&Paste"))) {
+                menu->close();
+                action->trigger();
+                chosen = true;
+                return;
+            }
+        }
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), edit->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(edit, &event);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(octetTexts(shown.field), (QStringList{"127", "0", "0", "88"}));
+}
+
+TEST(Ipv4FieldPaste, TextThatReachesAnOctetAnotherWayIsAnOctetOrNothing) {
+    struct Case {
+        QString inserted;
+        QString octet;
+    };
+    const std::vector<Case> cases{
+        {"1.2.3.4", "0"},  // refused whole, not cut to "1.2"
+        {"1234", "0"},
+        {"42", "42"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.inserted.toStdString());
+        Shown shown({127, 0, 0, 2});
+        QLineEdit* edit = shown.field.octetEdit(1);
+        edit->selectAll();
+        edit->insert(c.inserted);
+        EXPECT_EQ(edit->text(), c.octet);
+    }
 }
 
 }  // namespace

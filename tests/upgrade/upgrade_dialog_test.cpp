@@ -1,11 +1,14 @@
 // The upgrade dialogs against simulated devices: what each button uploads,
 // the progress the bar and label show, the result box of every outcome, and
 // the dialog's behaviour while an upgrade runs.
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -62,8 +65,10 @@ TEST_F(UpgradeDialogTest, EachTxButtonUploadsItsOwnFileWithItsOwnTypeAndCanSendI
     auto dialog = openDialog<CTxUpgradeDialog>(kTx);
     choose(*dialog, IDC_TX_UPGRADE_TX_BROWSE, txPath);
     choose(*dialog, IDC_TX_UPGRADE_ENCODER_BROWSE, encoderPath);
-    // Text typed into a path edit is not what gets uploaded.
-    ctl<QLineEdit>(*dialog, IDC_TX_UPGRADE_TX_PATH).setText(encoderPath);
+    // Text typed into a path edit is not taken: the field keeps showing the
+    // file that is uploaded.
+    QTest::keyClicks(&ctl<QLineEdit>(*dialog, IDC_TX_UPGRADE_TX_PATH), encoderPath);
+    EXPECT_EQ(ctl<QLineEdit>(*dialog, IDC_TX_UPGRADE_TX_PATH).text(), txPath);
 
     std::vector<ShownBox> boxes;
     ui::ModalScript script;
@@ -117,6 +122,121 @@ TEST_F(UpgradeDialogTest, TheRxDialogUploadsReceiverFirmware) {
     EXPECT_EQ(sim().device(kRx).rxFirmwareVersion, before.rxFirmwareVersion + "+1");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Firmware Upgrade Is Success!");
+}
+
+// The path a row shows is the file its button sends: the field only shows
+// what "..." chose, and keys typed or pasted into it change nothing.
+TEST_F(UpgradeDialogTest, ThePathShownIsTheFileSentAndOnlyBrowseSetsIt) {
+    struct RowCase {
+        const char* name;
+        bool tx;
+        int pathEdit, browse, upgrade;
+        const char* chosenName;
+        const char* otherName;
+        int simIndex;
+    };
+    const RowCase rows[] = {
+        {"tx", true, IDC_TX_UPGRADE_TX_PATH, IDC_TX_UPGRADE_TX_BROWSE, IDC_TX_UPGRADE_TX_START, "tx_fw.pkg",
+         "tx_fw_v2.pkg", kTx},
+        {"encoder", true, IDC_TX_UPGRADE_ENCODER_PATH, IDC_TX_UPGRADE_ENCODER_BROWSE,
+         IDC_TX_UPGRADE_ENCODER_START, "encoder_fw.bin", "encoder_fw_v2.bin", kTx},
+        {"rx", false, IDC_RX_UPGRADE_PATH, IDC_RX_UPGRADE_BROWSE, IDC_RX_UPGRADE_START, "rx_fw.pkg",
+         "rx_fw_v2.pkg", kRx},
+    };
+    for (const RowCase& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto chosenImage = firmwareImage(3000, 21);
+        const QString chosen = writeFile(row.chosenName, chosenImage);
+        const QString other = writeFile(row.otherName, firmwareImage(4000, 22));
+        std::unique_ptr<upgrade::UpgradeDialogBase> dialog;
+        if (row.tx)
+            dialog = openDialog<CTxUpgradeDialog>(kTx);
+        else
+            dialog = openDialog<CRxUpgradeDialog>(kRx);
+        choose(*dialog, row.browse, chosen);
+        QLineEdit& field = ctl<QLineEdit>(*dialog, row.pathEdit);
+        ASSERT_EQ(field.text(), chosen);
+
+        // The installer selects the path, types another one, pastes one,
+        // deletes.
+        QTest::keyClick(&field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(&field, other);
+        QApplication::clipboard()->setText(other);
+        QTest::keyClick(&field, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(&field, Qt::Key_Backspace);
+        QTest::keyClick(&field, Qt::Key_Delete);
+        EXPECT_EQ(field.text(), chosen);
+        EXPECT_TRUE(field.isReadOnly());
+
+        sim().clearRequests();
+        std::vector<ShownBox> boxes;
+        ui::ModalScript script;
+        script.then(recordBox(boxes));
+        runUpgrade(*dialog, row.upgrade);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "Firmware Upgrade Is Success!");
+        EXPECT_EQ(sim().uploadedImage(row.simIndex), chosenImage);
+        EXPECT_EQ(field.text(), chosen);
+    }
+}
+
+// Enter never starts an upgrade, not even on a focused upgrade button
+// (Space, a deliberate press, does). While one runs, Escape, Enter and the
+// close box are refused with a word, and the path and its "..." stay locked.
+TEST_F(UpgradeDialogTest, EnterNeverStartsAnUpgradeAndKeysDuringOneAreRefused) {
+    const QString path = writeFile("tx_fw.pkg", firmwareImage(100, 23));
+    auto dialog = openDialog<CTxUpgradeDialog>(kTx);
+    // The keyboard starts on the first "...", not in a field that takes no typing.
+    EXPECT_EQ(dialog->focusWidget(), &ctl<QPushButton>(*dialog, IDC_TX_UPGRADE_TX_BROWSE));
+    choose(*dialog, IDC_TX_UPGRADE_TX_BROWSE, path);
+    choose(*dialog, IDC_TX_UPGRADE_ENCODER_BROWSE, writeFile("encoder_fw.bin", firmwareImage(100, 24)));
+    sim().clearRequests();
+    std::vector<ShownBox> boxes;
+    ui::ModalScript script;
+    for (int i = 0; i < 4; ++i)
+        script.then(recordBox(boxes));
+
+    for (int id : {IDC_TX_UPGRADE_TX_START, IDC_TX_UPGRADE_ENCODER_START}) {
+        QPushButton& button = ctl<QPushButton>(*dialog, id);
+        EXPECT_FALSE(button.isDefault()) << id;
+        button.setFocus();
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
+            QTest::keyClick(&button, key);
+        QApplication::processEvents();
+        EXPECT_FALSE(dialog->upgradeRunning()) << id;
+        EXPECT_TRUE(dialog->isVisible()) << id;
+    }
+    EXPECT_EQ(sim().requestCount(37), 0);
+    EXPECT_TRUE(boxes.empty());
+
+    sim().setReplyPayload(kTx, 39, {1});
+    QPushButton& start = ctl<QPushButton>(*dialog, IDC_TX_UPGRADE_TX_START);
+    start.setFocus();
+    QTest::keyClick(&start, Qt::Key_Space);
+    ASSERT_TRUE(dialog->upgradeRunning());
+    ASSERT_TRUE(waitUntil([&] { return ctl<QLabel>(*dialog, IDC_TX_UPGRADE_TEXT).text().startsWith("Upgrading"); }));
+
+    QLineEdit& field = ctl<QLineEdit>(*dialog, IDC_TX_UPGRADE_TX_PATH);
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    QTest::keyClick(&field, Qt::Key_Return);
+    EXPECT_FALSE(dialog->close());
+    EXPECT_TRUE(dialog->isVisible());
+    QTest::keyClicks(&field, "v2");
+    EXPECT_EQ(field.text(), path);
+    EXPECT_TRUE(field.isReadOnly());
+    EXPECT_FALSE(ctl<QPushButton>(*dialog, IDC_TX_UPGRADE_TX_BROWSE).isEnabled());
+    EXPECT_FALSE(ctl<QPushButton>(*dialog, IDC_TX_UPGRADE_ENCODER_BROWSE).isEnabled());
+    ASSERT_EQ(boxes.size(), 3u);
+    for (const ShownBox& box : boxes) {
+        EXPECT_EQ(box.title, "warning");
+        EXPECT_TRUE(box.text.contains("in progress")) << box.text.toStdString();
+    }
+
+    sim().setReplyPayload(kTx, 39, {2});
+    ASSERT_TRUE(waitUntil([&] { return !dialog->upgradeRunning() && core::runningUploads() == 0; }));
+    ASSERT_EQ(boxes.size(), 4u);
+    EXPECT_EQ(boxes[3].text, "Firmware Upgrade Is Success!");
+    EXPECT_EQ(chunkTypes(kTx), std::vector<int>{1});
 }
 
 struct ProgressCase {
