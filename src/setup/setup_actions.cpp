@@ -10,7 +10,7 @@
 #include "diagnostics.h"
 #include "modal.h"
 #include "ok_dialog.h"
-#include "okcancle_dialog.h"
+#include "harmless_default_question.h"
 #include "reply_failure.h"
 #include "resource_ids.h"
 #include "setup_conversions.h"
@@ -123,19 +123,9 @@ void SetupPageBase::reportFailedStep(const std::vector<UpdateStep>& steps, const
 }
 
 bool SetupPageBase::confirmAction(const QString& question) {
-    OKCANCLE ask(this);
+    HarmlessDefaultQuestion ask(this);
     ask.SetCaption(QStringLiteral("warning"));
     ask.SetMessage(question);
-    // The harmless answer is the default: Enter, or a key pressed by
-    // accident, cancels.
-    auto* ok = ui::control<QPushButton>(&ask, res::IDOK);
-    auto* cancel = ui::control<QPushButton>(&ask, res::IDCANCEL);
-    if (ok && cancel) {
-        ok->setDefault(false);
-        ok->setAutoDefault(false);
-        cancel->setDefault(true);
-        cancel->setFocus(Qt::OtherFocusReason);
-    }
     return ui::runModal(ask) == res::IDOK;
 }
 

@@ -395,7 +395,8 @@ TEST_F(SetupPageFaultsTest, RebootAndFactoryResetAskFirstAndCancelSendsNothing) 
             script.then([&](QDialog& dialog) {
                 question = dialogText(dialog);
                 auto* cancel = ui::control<QPushButton>(&dialog, IDCANCEL);
-                cancelIsDefault = cancel && cancel->isDefault() && !ui::control<QPushButton>(&dialog, IDOK)->isDefault();
+                cancelIsDefault = cancel && cancel->isDefault() && dialog.focusWidget() == cancel &&
+                                  !ui::control<QPushButton>(&dialog, IDOK)->isDefault();
                 QTest::keyClick(&dialog, Qt::Key_Return);
                 return int{IDOK};  // not reached when Enter closed the dialog
             });
@@ -413,8 +414,13 @@ TEST_F(SetupPageFaultsTest, RebootAndFactoryResetAskFirstAndCancelSendsNothing) 
             EXPECT_EQ(action.text(), label);
             EXPECT_TRUE(ctl<QPushButton>(c.update).isEnabled());
         }
+        // OK, chosen on purpose, reboots.
         ui::ModalScript script;
-        script.thenAccept();
+        script.then([](QDialog& dialog) {
+            ui::control<QPushButton>(&dialog, IDOK)->setFocus();
+            QTest::keyClick(&dialog, Qt::Key_Return);
+            return int{IDCANCEL};  // not reached when Enter pressed OK
+        });
         ctl<QPushButton>(c.reboot).click();
         ASSERT_TRUE(waitUntil([this] { return sim().requestCount(kReboot) == 1; }));
         closePage();
