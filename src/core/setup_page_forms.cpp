@@ -31,6 +31,4 @@ long valueAtPagePosition(const Setting& setting, int position) {
                                                                          : list.front();
 }
 
-long pageNumber(long typed) { return static_cast<long>(static_cast<unsigned long>(typed) & 0xFFFFu); }
-
 }  // namespace kweave::core

@@ -15,9 +15,6 @@ namespace kweave::core {
 int pagePosition(const Setting& setting, long reported);
 // The value at a position of the page's list; the first entry's outside it.
 long valueAtPagePosition(const Setting& setting, int position);
-// A number typed into one of the pages' fields as the device's 16-bit field
-// keeps it: its low 16 bits.
-long pageNumber(long typed);
 
 // The transmitter page reads name first and its downscale and version
 // replies each fill two settings.

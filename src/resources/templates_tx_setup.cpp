@@ -36,7 +36,7 @@ const std::vector<ControlTemplate>& txControls() {
         {IDC_TX_DEVICE_NAME_GROUP, K::GroupBox, "Device Name", StyleNone, {13, 178, 217, 28}},
         {IDC_TX_DEVICE_NAME, K::Edit, "", StyleBorder | StyleAutoHScroll, {21, 189, 201, 12}, 32},
         {IDC_STATIC, K::GroupBox, "Group ID", StyleNone, {13, 210, 105, 28}},
-        {IDC_TX_GROUP_ID, K::Edit, "", StyleBorder | StyleAutoHScroll | StyleDigitsOnly, {21, 221, 89, 12}, 4},
+        {IDC_TX_GROUP_ID, K::Edit, "", StyleBorder | StyleAutoHScroll | StyleDigitsOnly, {21, 221, 89, 12}, 5},
         {IDC_STATIC, K::GroupBox, "Uart Baudrate", StyleNone, {124, 210, 106, 28}},
         {IDC_TX_BAUD_RATE, K::DropDownList, "", StyleVScroll, {132, 221, 90, 80}, 0, kBaudRateChoices},
         {IDC_STATIC, K::GroupBox, "Mac Address", StyleNone, {13, 242, 105, 28}},

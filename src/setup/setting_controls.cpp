@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "address_check.h"
 #include "device_text.h"
 #include "dialog_builder.h"
+#include "field_check.h"
 #include "ipv4_field.h"
 #include "setup_conversions.h"
 #include "setup_page_forms.h"
@@ -27,11 +29,33 @@ void showIpConfig(QWidget& page, const std::array<int, 3>& ids, const uint8_t co
     }
 }
 
-core::SettingValue ipConfigOf(QWidget& page, const std::array<int, 3>& ids) {
+// The address fields in the order the configuration holds them.
+constexpr core::AddressField kIpFields[3] = {core::AddressField::Address, core::AddressField::Netmask,
+                                             core::AddressField::Gateway};
+
+core::SettingValue ipConfigOf(QWidget& page, const std::array<int, 3>& ids, QString& problem, QWidget*& where) {
     core::SettingValue value;
     for (int i = 0; i < 3; ++i) {
-        const ui::Ipv4Field::Octets octets = ui::control<ui::Ipv4Field>(&page, ids[i])->address();
+        auto* field = ui::control<ui::Ipv4Field>(&page, ids[i]);
+        const int badOctet = field->outOfRangeOctet() >= 0 ? field->outOfRangeOctet() : field->blankOctet();
+        if (badOctet >= 0 && problem.isEmpty()) {
+            problem = QString::fromStdString(core::octetRangeText(kIpFields[i], field->text().toStdString()));
+            where = field->octetEdit(badOctet);
+        }
+        const ui::Ipv4Field::Octets octets = field->address();
         std::copy(octets.begin(), octets.end(), value.bytes.begin() + 4 * i);
+    }
+    if (problem.isEmpty()) {
+        auto part = [&value](int i) {
+            core::Ipv4Octets octets{};
+            std::copy_n(value.bytes.begin() + 4 * i, 4, octets.begin());
+            return octets;
+        };
+        core::AddressField field = core::AddressField::Address;
+        problem = QString::fromStdString(
+            core::ipConfigProblem(part(0), part(1), part(2), core::loopbackAddressesAllowed(), &field));
+        if (!problem.isEmpty())
+            where = ui::control<ui::Ipv4Field>(&page, ids[static_cast<size_t>(field)])->octetEdit(0);
     }
     return value;
 }
@@ -44,21 +68,26 @@ QString editText(const core::Setting& setting, const core::SettingValue& value) 
     }
 }
 
-core::SettingValue editValue(const core::Setting& setting, const QString& text) {
+core::SettingValue editValue(const core::Setting& setting, const QString& text, QString& problem) {
     core::SettingValue value;
+    std::string why;
     switch (setting.type) {
         case ValueType::Mac: {
+            why = core::typedMacProblem(setting, text.toStdString());
             const core::MacBytes mac = ui::macFromHexDigits(text);
             std::copy(mac.begin(), mac.end(), value.bytes.begin());
             break;
         }
         case ValueType::Text: {
+            // A name that does not fit is refused, never cut.
+            why = core::typedTextProblem(setting, text.toStdString());
             const core::NameField field = ui::nameField(text);
             value.text.assign(reinterpret_cast<const char*>(field.data()), field.size());
             break;
         }
-        default: value.number = core::pageNumber(leadingNumber(text)); break;
+        default: value.number = core::typedNumber(setting, text.toStdString(), why).value_or(0); break;
     }
+    problem = QString::fromStdString(why);
     return value;
 }
 
@@ -82,18 +111,42 @@ void showSetting(QWidget& page, const SettingControl& control, const core::Setti
         label->setText(versionText(textField(value).data()));
 }
 
-core::SettingValue controlValue(QWidget& page, const SettingControl& control) {
+QStringList controlState(QWidget& page, const SettingControl& control) {
+    const core::Setting& setting = core::setting(control.id);
+    QStringList state;
+    if (setting.type == ValueType::IpConfig) {
+        for (int id : control.controls) {
+            const auto* field = ui::control<ui::Ipv4Field>(&page, id);
+            for (int i = 0; i < 4; ++i)
+                state << field->octetEdit(i)->text();
+        }
+        return state;
+    }
+    QWidget* widget = ui::control<QWidget>(&page, control.controls[0]);
+    if (auto* box = qobject_cast<QCheckBox*>(widget))
+        state << QString::number(box->isChecked() ? 1 : 0);
+    else if (auto* combo = qobject_cast<QComboBox*>(widget))
+        state << QString::number(combo->currentIndex());
+    else if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        state << edit->text();
+    return state;
+}
+
+core::SettingValue checkedControlValue(QWidget& page, const SettingControl& control, QString& problem,
+                                       QWidget*& where) {
+    problem.clear();
     const core::Setting& setting = core::setting(control.id);
     if (setting.type == ValueType::IpConfig)
-        return ipConfigOf(page, control.controls);
+        return ipConfigOf(page, control.controls, problem, where);
     QWidget* widget = ui::control<QWidget>(&page, control.controls[0]);
+    where = widget;
     core::SettingValue value;
     if (auto* box = qobject_cast<QCheckBox*>(widget))
         value.number = core::valueAtPagePosition(setting, box->isChecked() ? 1 : 0);
     else if (auto* combo = qobject_cast<QComboBox*>(widget))
         value.number = core::valueAtPagePosition(setting, combo->currentIndex());
     else if (auto* edit = qobject_cast<QLineEdit*>(widget))
-        value = editValue(setting, edit->text());
+        value = editValue(setting, edit->text(), problem);
     return value;
 }
 

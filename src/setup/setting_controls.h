@@ -4,6 +4,8 @@
 // check box, a number field, the MAC digits, a name or version text).
 #pragma once
 
+#include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -32,9 +34,20 @@ struct PageSettings {
 
 void showSetting(QWidget& page, const SettingControl& control, const core::SettingValues& values);
 
-// The value the control holds now; for a number field its leading decimal
-// number, kept to the device's 16 bits.
-core::SettingValue controlValue(QWidget& page, const SettingControl& control);
+// What the control shows, as text (an edit's text, a list's position, a
+// check box's state, an address field's four octets). The page keeps it for
+// the values it showed, so it can tell a field the operator changed from
+// one it did not touch.
+QStringList controlState(QWidget& page, const SettingControl& control);
+
+// The value the control holds now, checked the way the setting must be
+// before it is sent: a number as digits within the setting's limits, a name
+// within its 32 bytes, a MAC as twelve hex digits, an IP configuration as
+// one a device can be given. When the check fails, problem says why (one
+// sentence naming the field), where is the widget to correct (an address
+// field's octet, say) and the value must not be sent.
+core::SettingValue checkedControlValue(QWidget& page, const SettingControl& control, QString& problem,
+                                       QWidget*& where);
 
 // Whether the value differs from the one last read, the way the setting is
 // compared: numbers as numbers, addresses and names byte for byte.

@@ -2,6 +2,7 @@
 // both setup pages offer.
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <chrono>
@@ -9,6 +10,9 @@
 #include "diagnostics.h"
 #include "modal.h"
 #include "ok_dialog.h"
+#include "harmless_default_question.h"
+#include "reply_failure.h"
+#include "resource_ids.h"
 #include "setup_conversions.h"
 #include "device_text.h"
 #include "setup_page_base.h"
@@ -27,7 +31,8 @@ void showWarning(QWidget* parent, const QString& message) {
 }  // namespace
 
 struct SetupPageBase::UpdateOutcome {
-    QString failed;              // the setting that could not be sent
+    size_t failedStep = 0;  // the step that failed, when failure is not Sent
+    UpdateStep::Result failure = UpdateStep::Result::Sent;
     std::vector<size_t> sent;    // the steps that were sent, in order
     SettingsReading reread;      // what was read back after a change
     bool readBack = false;
@@ -36,17 +41,33 @@ struct SetupPageBase::UpdateOutcome {
 void SetupPageBase::OnUpdate() {
     if (!selectedEntry() || m_deviceWork.busy())
         return;
-    ++m_updateBusyCount;
     // The steps take the controls' values now; only their sending waits.
-    std::vector<UpdateStep> steps = updateSteps();
+    // Nothing at all is sent while one changed field fails its check.
+    QStringList problems;
+    QWidget* firstProblem = nullptr;
+    std::vector<UpdateStep> steps = updateSteps(problems, firstProblem);
+    if (!problems.isEmpty()) {
+        showWarning(this, problems.join(u'\n') + QStringLiteral("\nNothing was sent."));
+        if (firstProblem) {
+            firstProblem->setFocus(Qt::OtherFocusReason);
+            if (auto* edit = qobject_cast<QLineEdit*>(firstProblem))
+                edit->selectAll();
+        }
+        return;
+    }
+    ++m_updateBusyCount;
+    m_closeAfterUpdate = false;
     m_work.begin(QStringLiteral("Sending the changes to %1 ...").arg(ui::nameText(selectedEntry()->name)));
     m_deviceWork.start([this, steps, reader = settingsReader(false)](const DeviceWork::KeepGoing& keepGoing) {
+        // Closing the page waits for every step rather than dropping the rest
+        // unseen; only a page destroyed outright stops them.
         UpdateOutcome outcome;
         bool changed = false;
         for (size_t i = 0; i < steps.size() && keepGoing(); ++i) {
             const UpdateStep::Result result = steps[i].run();
-            if (result == UpdateStep::Result::Failed) {
-                outcome.failed = steps[i].setting;
+            if (result == UpdateStep::Result::Refused || result == UpdateStep::Result::NoAnswer) {
+                outcome.failure = result;
+                outcome.failedStep = i;
                 break;
             }
             if (result == UpdateStep::Result::Sent) {
@@ -54,8 +75,10 @@ void SetupPageBase::OnUpdate() {
                 outcome.sent.push_back(i);
             }
         }
-        if (outcome.failed.isEmpty() && changed && keepGoing()) {
-            outcome.reread = reader(keepGoing);
+        // A page about to close has no use for the values read back.
+        auto stillShown = [this, &keepGoing] { return keepGoing() && !m_closeAfterUpdate; };
+        if (outcome.failure == UpdateStep::Result::Sent && changed && stillShown()) {
+            outcome.reread = reader(stillShown);
             outcome.readBack = true;
         }
         return DeviceWork::Apply([this, steps, outcome] { finishUpdate(steps, outcome); });
@@ -69,17 +92,41 @@ void SetupPageBase::finishUpdate(const std::vector<UpdateStep>& steps, const Upd
         if (steps[i].onSent)
             steps[i].onSent();
     }
-    if (outcome.readBack && outcome.reread.show)
+    const bool closing = m_closeAfterUpdate;
+    if (outcome.readBack && outcome.reread.show && !closing)
         outcome.reread.show();
     --m_updateBusyCount;
-    if (!outcome.failed.isEmpty())
-        reportFailedStep(outcome.failed);
+    // Said before the page closes, so no failure goes unseen.
+    if (outcome.failure != UpdateStep::Result::Sent)
+        reportFailedStep(steps, outcome);
+    if (closing) {
+        m_closeAfterUpdate = false;
+        reject();
+    }
 }
 
-void SetupPageBase::reportFailedStep(const QString& setting) {
-    showWarning(this, QStringLiteral("Update stopped: the %1 could not be sent.\n"
-                                     "The settings before it were applied.")
-                          .arg(setting));
+void SetupPageBase::reportFailedStep(const std::vector<UpdateStep>& steps, const UpdateOutcome& outcome) {
+    const QString& setting = steps[outcome.failedStep].setting;
+    QString message = outcome.failure == UpdateStep::Result::Refused
+                          ? QStringLiteral("Update stopped: the %1 could not be sent.").arg(setting)
+                          : QStringLiteral("Update stopped: the %1 got %2.")
+                                .arg(setting, QString::fromUtf8(core::kNoAnswerText));
+    message += QStringLiteral("\nThe settings before it were applied.");
+    QStringList unsent;
+    for (size_t i = outcome.failedStep + 1; i < steps.size(); ++i) {
+        if (steps[i].changed)
+            unsent << steps[i].setting;
+    }
+    if (!unsent.isEmpty())
+        message += QStringLiteral("\nNot sent: the %1.").arg(unsent.join(QStringLiteral(", the ")));
+    showWarning(this, message);
+}
+
+bool SetupPageBase::confirmAction(const QString& question) {
+    HarmlessDefaultQuestion ask(this);
+    ask.SetCaption(QStringLiteral("warning"));
+    ask.SetMessage(question);
+    return ui::runModal(ask) == res::IDOK;
 }
 
 void SetupPageBase::postAction(uint64_t generation, std::function<void()> change) {
@@ -98,6 +145,12 @@ void SetupPageBase::startActionWorker(std::function<void(uint64_t)> body) {
 
 void SetupPageBase::OnReboot() {
     const DeviceEntry* entry = selectedEntry();
+    if (!entry)
+        return;
+    if (!confirmAction(QStringLiteral("Reboot %1?\nThe device restarts and cannot be reached for a while.")
+                           .arg(ui::nameText(entry->name))))
+        return;
+    entry = selectedEntry();
     if (!entry)
         return;
     StopStatusWorker();
@@ -127,6 +180,13 @@ void SetupPageBase::rebootWorker(uint64_t generation, DeviceEntry target) {
 
 void SetupPageBase::OnFactoryReset() {
     const DeviceEntry* entry = selectedEntry();
+    if (!entry)
+        return;
+    if (!confirmAction(QStringLiteral("Factory reset %1?\nEvery setting goes back to its factory value: the name, "
+                                      "the group ID, the IP configuration and all the others. This cannot be undone.")
+                           .arg(ui::nameText(entry->name))))
+        return;
+    entry = selectedEntry();
     if (!entry)
         return;
     StopStatusWorker();
@@ -193,6 +253,13 @@ void SetupPageBase::OnFirmwareUpgrade() {
 void SetupPageBase::reject() {
     if (m_closing)
         return;
+    if (m_updateBusyCount > 0) {
+        // The changes already under way are all sent (or the failure told)
+        // first; the page says so and closes when the Update ends.
+        m_closeAfterUpdate = true;
+        m_work.setLine(QStringLiteral("Closing once the changes are sent ..."));
+        return;
+    }
     m_closing = true;
     Dialog::reject();
     if (m_kind == DeviceKindTx)

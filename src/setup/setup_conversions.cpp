@@ -1,13 +1,11 @@
 #include "setup_conversions.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 namespace kweave::setup {
 
 namespace {
-
 
 size_t fieldLength(const uint8_t field[32]) {
     const void* zero = std::memchr(field, 0, 32);
@@ -15,11 +13,6 @@ size_t fieldLength(const uint8_t field[32]) {
 }
 
 }  // namespace
-
-long leadingNumber(const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    return std::strtol(bytes.constData(), nullptr, 10);
-}
 
 QString versionText(const uint8_t field[32]) {
     return QString::fromLocal8Bit(reinterpret_cast<const char*>(field), static_cast<qsizetype>(fieldLength(field)));

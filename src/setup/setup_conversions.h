@@ -9,10 +9,6 @@
 
 namespace kweave::setup {
 
-// The text's leading decimal number as the standard text-to-long
-// conversion reads it (spaces, a sign, digits; none gives 0).
-long leadingNumber(const QString& text);
-
 // The text of a 32-byte version field in the local 8-bit encoding.
 QString versionText(const uint8_t field[32]);
 

@@ -1,7 +1,9 @@
 #include "setup_page_base.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <chrono>
@@ -13,6 +15,7 @@
 #include "device_table.h"
 #include "setup_conversions.h"
 #include "device_text.h"
+#include "name_byte_limit.h"
 
 namespace kweave::setup {
 
@@ -59,6 +62,17 @@ SetupPageBase::SetupPageBase(int dialogId, DeviceKind kind, const PageControls& 
     connect(m_reboot, &QPushButton::clicked, this, [this] { OnReboot(); });
     connect(m_upgrade, &QPushButton::clicked, this, [this] { OnFirmwareUpgrade(); });
     connect(m_factoryReset, &QPushButton::clicked, this, [this] { OnFactoryReset(); });
+    for (const SettingControl& control : m_pageSettings.controls) {
+        QWidget* widget = bind<QWidget>(control.controls[0]);
+        const core::SettingId id = control.id;
+        // The operator's own choices, even of the entry already shown.
+        if (auto* combo = qobject_cast<QComboBox*>(widget))
+            connect(combo, &QComboBox::activated, this, [this, id] { m_chosen.insert(id); });
+        else if (auto* box = qobject_cast<QCheckBox*>(widget))
+            connect(box, &QCheckBox::clicked, this, [this, id] { m_chosen.insert(id); });
+        else if (auto* edit = qobject_cast<QLineEdit*>(widget); edit && id == core::SettingId::Name)
+            limitToNameField(*edit);
+    }
 }
 
 SetupPageBase::~SetupPageBase() {
@@ -112,6 +126,9 @@ void SetupPageBase::SetInitEntryDisplay() {
     }
     initEntryDisplay();
     m_deviceIndex = -1;
+    // No device's values are on show: nothing counts as changed.
+    m_shownState.clear();
+    m_chosen.clear();
 }
 
 DeviceEntry* SetupPageBase::selectedEntry() {

@@ -15,7 +15,10 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -61,13 +64,19 @@ struct PageControls {
     QList<int> tabOrder;     // the input controls in reading order
 };
 
-// One step of an Update: compares its control's value with the loaded
-// setting and sends it when they differ.
+// One step of an Update, for a control the operator changed: sends its
+// value when it differs from the loaded setting.
 // run() is called on the Update's worker; onSent, when set, on the GUI
 // thread after the Update, if the step was sent.
 struct UpdateStep {
-    enum class Result { Unchanged, Sent, Failed };
+    enum class Result {
+        Unchanged,
+        Sent,
+        Refused,   // the device answered and refused: the value is not set
+        NoAnswer,  // no valid answer: the device may have set it all the same
+    };
     QString setting;  // names the setting in the failure message
+    bool changed = false;  // the value differs from the loaded one: run() sends it
     std::function<Result()> run;
     std::function<void()> onSent;
 };
@@ -167,9 +176,23 @@ protected:
     // the selected device's settings, starting from the loaded ones or, when
     // fresh, from none, so another device's values never show.
     SettingsReader settingsReader(bool fresh);
-    // One step per setting the page sends, in its order; each takes its
-    // control's value now.
-    std::vector<UpdateStep> updateSteps();
+    // One step per setting the operator changed, in the page's send order;
+    // each takes its control's value now. A control whose value fails its
+    // check adds a sentence to problems, and the first such control is
+    // returned in firstProblem.
+    std::vector<UpdateStep> updateSteps(QStringList& problems, QWidget*& firstProblem);
+    // Whether the operator changed the control since the page showed the
+    // loaded value: its text or state differs from the one shown, or the
+    // operator chose an entry of a list or clicked a check box (choosing the
+    // entry shown confirms it, for a value the list has no entry for). A
+    // control not changed is never sent, so a value read is never sent back
+    // altered.
+    bool edited(const SettingControl& control);
+    // Takes what the controls show now as the state of the loaded values.
+    void rememberShownState();
+    // Asks before an action that cannot be undone; true for OK. The default
+    // button, and so Enter, is Cancel.
+    bool confirmAction(const QString& question);
     virtual void afterRebootCountdown() {}
     virtual void openUpgradeDialog(const uint8_t address[4]) = 0;
 
@@ -201,9 +224,9 @@ private:
     void postAction(uint64_t generation, std::function<void()> change);
     // Sleeps about ms on a worker; returns early (false) once keepGoing fails.
     static bool workerSleep(int ms, const std::function<bool()>& keepGoing);
-    void reportFailedStep(const QString& setting);
-    UpdateStep settingStep(const SettingControl& control, const std::array<uint8_t, 4>& address,
-                           const std::shared_ptr<SentEntry>& sent);
+    void reportFailedStep(const std::vector<UpdateStep>& steps, const UpdateOutcome& outcome);
+    UpdateStep settingStep(const SettingControl& control, const core::SettingValue& value,
+                           const std::array<uint8_t, 4>& address, const std::shared_ptr<SentEntry>& sent);
     void stopWorkers();
     void joinFinished(bool all);
 
@@ -221,6 +244,13 @@ private:
     ui::WorkerToken m_statusToken;
     ui::WorkerToken m_actionToken;
     std::atomic<bool> m_closing{false};
+    // Closing was asked for while an Update sends: the page closes once the
+    // Update has ended (and said what failed).
+    std::atomic<bool> m_closeAfterUpdate{false};
+    // What each setting's control showed for the loaded value, and the
+    // choice controls the operator has chosen in since.
+    std::map<core::SettingId, QStringList> m_shownState;
+    std::set<core::SettingId> m_chosen;
     std::atomic<bool> m_actionRunning{false};
     struct Worker {
         std::thread thread;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "reply_failure.h"
 #include "setting_reads.h"
 #include "setup_page_base.h"
 
@@ -29,25 +30,52 @@ void SetupPageBase::showDeviceSettings() {
     for (const SettingControl& control : m_pageSettings.controls)
         showSetting(*this, control, m_settings);
     showEntry(textField(m_settings[core::SettingId::Name]).data());
+    rememberShownState();
 }
 
-std::vector<UpdateStep> SetupPageBase::updateSteps() {
+void SetupPageBase::rememberShownState() {
+    m_shownState.clear();
+    m_chosen.clear();
+    for (const SettingControl& control : m_pageSettings.controls)
+        m_shownState[control.id] = controlState(*this, control);
+}
+
+bool SetupPageBase::edited(const SettingControl& control) {
+    const auto shown = m_shownState.find(control.id);
+    // Nothing shown for a device, nothing to change.
+    if (shown == m_shownState.end())
+        return false;
+    return m_chosen.count(control.id) > 0 || controlState(*this, control) != shown->second;
+}
+
+std::vector<UpdateStep> SetupPageBase::updateSteps(QStringList& problems, QWidget*& firstProblem) {
     const DeviceEntry* entry = selectedEntry();
     std::array<uint8_t, 4> address{};
     std::copy(entry->ipAddress, entry->ipAddress + 4, address.begin());
     const std::shared_ptr<SentEntry> sent = sentEntry();
     std::vector<UpdateStep> steps;
+    firstProblem = nullptr;
     for (const core::SettingId id : m_pageSettings.sendOrder) {
-        if (const SettingControl* control = controlFor(m_pageSettings.controls, id))
-            steps.push_back(settingStep(*control, address, sent));
+        const SettingControl* control = controlFor(m_pageSettings.controls, id);
+        if (!control || !edited(*control))
+            continue;
+        QString problem;
+        QWidget* where = nullptr;
+        const core::SettingValue value = checkedControlValue(*this, *control, problem, where);
+        if (!problem.isEmpty()) {
+            problems << problem + u'.';
+            if (!firstProblem)
+                firstProblem = where;
+            continue;
+        }
+        steps.push_back(settingStep(*control, value, address, sent));
     }
     return steps;
 }
 
-UpdateStep SetupPageBase::settingStep(const SettingControl& control, const std::array<uint8_t, 4>& address,
-                                      const std::shared_ptr<SentEntry>& sent) {
+UpdateStep SetupPageBase::settingStep(const SettingControl& control, const core::SettingValue& value,
+                                      const std::array<uint8_t, 4>& address, const std::shared_ptr<SentEntry>& sent) {
     const core::Setting& setting = core::setting(control.id);
-    const core::SettingValue value = controlValue(*this, control);
     const bool changed = differsFrom(setting, value, m_settings[control.id]);
     const core::SettingSetter set = setting.ops(m_pageSettings.family).set;
     // The device table keeps the name and group of what the Update sent.
@@ -62,15 +90,15 @@ UpdateStep SetupPageBase::settingStep(const SettingControl& control, const std::
         if (!changed)
             return UpdateStep::Result::Unchanged;
         if (set(address.data(), value) < 0)
-            return UpdateStep::Result::Failed;
+            return core::lastCommandRefused() ? UpdateStep::Result::Refused : UpdateStep::Result::NoAnswer;
         if (id == core::SettingId::Group)
             sent->store([group = value.number](DeviceEntry& e) { e.groupId = static_cast<uint16_t>(group); });
         else if (id == core::SettingId::Name)
             sent->store([field = textField(value)](DeviceEntry& e) { std::memcpy(e.name, field.data(), sizeof e.name); });
         return UpdateStep::Result::Sent;
     };
-    return {QString::fromUtf8(setting.windowName.data(), static_cast<qsizetype>(setting.windowName.size())), run,
-            onSent};
+    return {QString::fromUtf8(setting.windowName.data(), static_cast<qsizetype>(setting.windowName.size())), changed,
+            run, onSent};
 }
 
 }  // namespace kweave::setup

@@ -4,8 +4,10 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <array>
 #include <chrono>
 #include <cstring>
+#include <optional>
 
 #include "device_status.h"
 #include "setup_conversions.h"
@@ -15,26 +17,33 @@ namespace kweave::setup {
 
 namespace {
 
+// A value that was not read stays unknown: a device that ignores its
+// status requests is not a device whose link is down.
 struct StatusPoll {
-    int link = 0;
-    int lock = 0;
-    int hdcp = 0;
-    uint8_t txAddress[4] = {0, 0, 0, 0};
+    std::optional<int> link;
+    std::optional<int> lock;
+    std::optional<int> hdcp;
+    std::optional<std::array<uint8_t, 4>> txAddress;
+    bool complete = false;
 };
 
-// A read that missed any value shows the device as down.
 StatusPoll poll(DeviceKind kind, const uint8_t address[4]) {
     const bool transmitter = kind == DeviceKindTx;
     const core::DeviceStatus status = core::readDeviceStatus(transmitter, address);
-    StatusPoll p;
-    if (!status.complete(transmitter))
-        return p;
-    p.link = *status.link;
-    p.lock = *status.videoLock;
-    p.hdcp = *status.hdcp;
-    if (status.txShown)
-        std::memcpy(p.txAddress, status.txShown->data(), 4);
-    return p;
+    return {status.link, status.videoLock, status.hdcp, status.txShown, status.complete(transmitter)};
+}
+
+const QString kUnknown = QStringLiteral("?");
+
+QString statusText(const std::optional<int>& value, const char* on, const char* off) {
+    if (!value)
+        return kUnknown;
+    return *value != 0 ? QString::fromLatin1(on) : QString::fromLatin1(off);
+}
+
+const QString& statusSilentLine() {
+    static const QString line = QStringLiteral("No answer to some status requests: \"?\" is not known.");
+    return line;
 }
 
 }  // namespace
@@ -59,11 +68,12 @@ void SetupPageBase::StartStatusWorker() {
     // before the thread has run still reaches it.
     ++m_statusRunCount;
     const uint64_t generation = m_statusToken.bump();
-    m_lanValue->setText(QStringLiteral("Link Down"));
-    m_lockValue->setText(QStringLiteral("Unlock"));
-    m_hdcpValue->setText(QStringLiteral("Off"));
+    // Nothing is known until the first poll has answered.
+    m_lanValue->setText(kUnknown);
+    m_lockValue->setText(kUnknown);
+    m_hdcpValue->setText(kUnknown);
     if (m_txIpValue)
-        m_txIpValue->setText(QStringLiteral("0.0.0.0"));
+        m_txIpValue->setText(kUnknown);
     setButtonsEnabled(false);
     const DeviceEntry target = *entry;
     auto done = std::make_shared<std::atomic<bool>>(false);
@@ -92,33 +102,38 @@ void SetupPageBase::runStatusWorker(uint64_t generation, DeviceEntry target) {
         ui::postToGui(this, m_statusToken, generation, std::move(change));
     };
     StatusPoll shown;
-    std::memset(shown.txAddress, 255, sizeof shown.txAddress);
+    std::optional<std::array<uint8_t, 4>> shownTx;
     while (keepGoing()) {
         const StatusPoll now = poll(m_kind, target.ipAddress);
-        if (now.link != shown.link) {
-            post([this, up = now.link != 0] { m_lanValue->setText(up ? QStringLiteral("Link Up") : QStringLiteral("Link Down")); });
-            shown.link = now.link;
+        if (now.link != shown.link)
+            post([this, text = statusText(now.link, "Link Up", "Link Down")] { m_lanValue->setText(text); });
+        if (now.lock != shown.lock)
+            post([this, text = statusText(now.lock, "Lock", "Unlock")] { m_lockValue->setText(text); });
+        if (now.hdcp != shown.hdcp)
+            post([this, text = statusText(now.hdcp, "On", "Off")] { m_hdcpValue->setText(text); });
+        // With the link down the label keeps the last transmitter shown.
+        if (m_txIpValue && now.link.value_or(0) != 0 && now.txAddress && now.txAddress != shownTx) {
+            post([this, text = addressText(now.txAddress->data())] { m_txIpValue->setText(text); });
+            shownTx = now.txAddress;
         }
-        if (now.lock != shown.lock) {
-            post([this, on = now.lock != 0] { m_lockValue->setText(on ? QStringLiteral("Lock") : QStringLiteral("Unlock")); });
-            shown.lock = now.lock;
-        }
-        if (now.hdcp != shown.hdcp) {
-            post([this, on = now.hdcp != 0] { m_hdcpValue->setText(on ? QStringLiteral("On") : QStringLiteral("Off")); });
-            shown.hdcp = now.hdcp;
-        }
-        if (m_txIpValue && now.link != 0 && std::memcmp(now.txAddress, shown.txAddress, 4) != 0) {
-            post([this, text = addressText(now.txAddress)] { m_txIpValue->setText(text); });
-            std::memcpy(shown.txAddress, now.txAddress, 4);
-        }
-        post([this, link = now.link] {
-            // While the page's own work runs its buttons stay disabled; the
-            // next poll after it brings them back.
+        shown = now;
+        post([this, link = now.link, complete = now.complete] {
+            // While the page's own work runs its buttons and its line are the
+            // work's; the next poll after it brings them back.
             if (m_work.active())
                 return;
-            if (m_update->isEnabled() && link == 0)
+            if (!complete)
+                m_work.setLine(statusSilentLine());
+            else if (m_work.line().text() == statusSilentLine())
+                m_work.setLine(QString());
+            // A link known to be down disables the actions. An unknown one
+            // does not: the device answered its settings, so an Update can
+            // still reach it.
+            const bool down = link && *link == 0;
+            const bool usable = !link || *link == 1;
+            if (m_update->isEnabled() && down)
                 setButtonsEnabled(false);
-            else if (!m_update->isEnabled() && link == 1)
+            else if (!m_update->isEnabled() && usable)
                 setButtonsEnabled(true);
         });
         workerSleep(setupTiming().statusPollMs, keepGoing);

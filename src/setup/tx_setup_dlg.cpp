@@ -91,9 +91,13 @@ void IPTV_Tx_SetupDlg::clearDeviceFields() {
 void IPTV_Tx_SetupDlg::afterRebootCountdown() {
     // A fixed address takes effect with the reboot; later exchanges go there.
     DeviceEntry* entry = selectedEntry();
-    if (!entry || bind<QCheckBox>(IDC_TX_DHCP)->isChecked())
+    auto* field = bind<Ipv4Field>(IDC_TX_IP_ADDRESS);
+    // A field that holds no address (a blank part, a number above 255) is no
+    // place to send anything.
+    if (!entry || bind<QCheckBox>(IDC_TX_DHCP)->isChecked() || field->outOfRangeOctet() >= 0 ||
+        field->blankOctet() >= 0)
         return;
-    const Ipv4Field::Octets address = bind<Ipv4Field>(IDC_TX_IP_ADDRESS)->address();
+    const Ipv4Field::Octets address = field->address();
     std::copy(address.begin(), address.end(), entry->ipAddress);
 }
 

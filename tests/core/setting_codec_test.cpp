@@ -77,13 +77,6 @@ TEST(SettingMeaningTest, APagePositionSendsTheValueListedThereAndTheFirstOutside
     }
 }
 
-TEST(SettingMeaningTest, APageNumberKeepsTheLow16Bits) {
-    EXPECT_EQ(pageNumber(70000), 4464);
-    EXPECT_EQ(pageNumber(65535), 65535);
-    EXPECT_EQ(pageNumber(-1), 65535);
-    EXPECT_EQ(pageNumber(0), 0);
-}
-
 struct WordsCase {
     std::string setting;
     std::vector<std::string> words;

@@ -103,26 +103,29 @@ void typeInto(QWidget& page, int id, const QString& text) {
 }
 
 TEST_F(RxSetupTest, UpdateSendsTheConvertedValueOfTheOneChangedSetting) {
-    // Seventeen two-byte characters: only sixteen fit in the name field.
-    const QString longName(17, QChar(0xE9));
+    // Sixteen two-byte characters fill the name field exactly.
+    const QString fullName(16, QChar(0xE9));
     Bytes sixteen;
     for (int i = 0; i < 16; ++i)
         sixteen.insert(sixteen.end(), {0xC3, 0xA9});
     const ConversionCase cases[] = {
-        {"group -1", nullptr, 0, "", [](QWidget& p) { typeInto(p, IDC_RX_GROUP_ID, "-1"); }, 5, {0xFF, 0xFF}},
-        {"group 12ab", nullptr, 0, "", [](QWidget& p) { typeInto(p, IDC_RX_GROUP_ID, "12ab"); }, 5, {0, 12}},
+        {"largest group ID", nullptr, 0, "", [](QWidget& p) { typeInto(p, IDC_RX_GROUP_ID, "65535"); }, 5,
+         {0xFF, 0xFF}},
+        {"group 0", nullptr, 0, "", [](QWidget& p) { typeInto(p, IDC_RX_GROUP_ID, "0"); }, 5, {0, 0}},
+        // A value the list has no entry for is shown as the first entry; the
+        // operator choosing that entry makes the device hold it.
         {"screen mode 5", [](sim::Simulator& s, int i) { s.setReplyPayload(i, 261, {0, 5}); }, IDC_RX_SCREEN_MODE,
-         "Screen On", nullptr, 257, {1}},
+         "Screen On", [](QWidget& p) { choose(p, IDC_RX_SCREEN_MODE, 0); }, 257, {1}},
         {"OSD mode 3", [](sim::Simulator& s, int i) { s.setReplyPayload(i, 267, {3}); }, IDC_RX_OSD_MODE,
-         "Info Display Auto Mode", nullptr, 265, {0}},
+         "Info Display Auto Mode", [](QWidget& p) { choose(p, IDC_RX_OSD_MODE, 0); }, 265, {0}},
         {"unknown baud rate", [](sim::Simulator& s, int i) {
              sim::SimDevice d = s.device(i);
              d.baudRate = 1200;
              s.setDevice(i, d);
-         }, IDC_RX_BAUD_RATE, "115200", nullptr, 7, {0x00, 0x01, 0xC2, 0x00}},
-        {"multicast", nullptr, 0, "", [](QWidget& p) { ui::control<QComboBox>(&p, IDC_RX_STREAMING_MODE)->setCurrentIndex(1); },
-         47, {1}},
-        {"name past 32 bytes", nullptr, 0, "", [longName](QWidget& p) { typeInto(p, IDC_RX_DEVICE_NAME, longName); },
+         }, IDC_RX_BAUD_RATE, "115200", [](QWidget& p) { choose(p, IDC_RX_BAUD_RATE, 0); }, 7,
+         {0x00, 0x01, 0xC2, 0x00}},
+        {"multicast", nullptr, 0, "", [](QWidget& p) { choose(p, IDC_RX_STREAMING_MODE, 1); }, 47, {1}},
+        {"name of 32 bytes", nullptr, 0, "", [fullName](QWidget& p) { typeInto(p, IDC_RX_DEVICE_NAME, fullName); },
          29, sixteen},
     };
     const sim::SimDevice original = sim().device(rx_);
@@ -148,6 +151,82 @@ TEST_F(RxSetupTest, UpdateSendsTheConvertedValueOfTheOneChangedSetting) {
         const std::vector<int> codes = nonStatusCodes(sim(), true);
         ASSERT_FALSE(codes.empty());
         EXPECT_EQ(codes.front(), c.code) << "nothing else is sent first";
+        closePage();
+    }
+}
+
+// A receiver holding values at the edges of their ranges, the one field the
+// operator changes, and that change on the device: every other value stays
+// exactly as it was read.
+struct KeptValuesCase {
+    const char* name;
+    std::function<void(sim::Simulator&, int)> stored;
+    std::function<void(QWidget&)> edit;
+    std::function<void(sim::SimDevice&)> edited;
+    int code;  // the one set command sent
+};
+
+void storeOnDevice(sim::Simulator& s, int index, const std::function<void(sim::SimDevice&)>& change) {
+    sim::SimDevice d = s.device(index);
+    change(d);
+    s.setDevice(index, d);
+}
+
+TEST_F(RxSetupTest, UpdateSendsOnlyTheChangedFieldAndKeepsEveryValueAsRead) {
+    const KeptValuesCase cases[] = {
+        {"group 65534, screen mode changed",
+         [](sim::Simulator& s, int i) { storeOnDevice(s, i, [](sim::SimDevice& d) { d.groupId = 65534; }); },
+         [](QWidget& p) { choose(p, IDC_RX_SCREEN_MODE, 1); }, [](sim::SimDevice& d) { d.screenOn = false; }, 257},
+        {"group 65535 and values the lists do not hold, streaming changed",
+         [](sim::Simulator& s, int i) {
+             storeOnDevice(s, i, [](sim::SimDevice& d) {
+                 d.groupId = 65535;
+                 d.baudRate = 1200;
+                 d.dhcp = 2;
+             });
+             s.setReplyPayload(i, 261, {0, 5});
+             s.setReplyPayload(i, 267, {3});
+         },
+         [](QWidget& p) { choose(p, IDC_RX_STREAMING_MODE, 1); }, [](sim::SimDevice& d) { d.multicast = true; }, 47},
+        {"a 32-byte name ending in a broken character, group 0 changed",
+         [](sim::Simulator& s, int i) {
+             storeOnDevice(s, i, [](sim::SimDevice& d) {
+                 d.name = std::string(30, 'r') + "\xE2\x82";
+                 d.groupId = 0;
+             });
+         },
+         [](QWidget& p) { typeInto(p, IDC_RX_GROUP_ID, "300"); }, [](sim::SimDevice& d) { d.groupId = 300; }, 5},
+        {"odd MAC, netmask and gateway, name changed",
+         [](sim::Simulator& s, int i) {
+             storeOnDevice(s, i, [](sim::SimDevice& d) {
+                 d.mac = {0x02, 0xFF, 0x00, 0x80, 0x7F, 0x01};
+                 d.netmask = {255, 255, 255, 252};
+                 d.gateway = {127, 0, 0, 1};
+                 d.osdMode = 2;
+             });
+         },
+         [](QWidget& p) { typeInto(p, IDC_RX_DEVICE_NAME, "Hall"); }, [](sim::SimDevice& d) { d.name = "Hall"; }, 29},
+    };
+    const sim::SimDevice original = sim().device(rx_);
+    for (const KeptValuesCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim().clearFaults();
+        sim().setDevice(rx_, original);
+        sim().setReplyPayload(rx_, 261, {0, 1});
+        sim().setReplyPayload(rx_, 267, {0});
+        c.stored(sim(), rx_);
+        const sim::SimDevice stored = sim().device(rx_);
+        open(new IPTV_Rx_SetupDlg);
+        loadRx();
+        c.edit(page());
+        sim().clearRequests();
+        press(IDC_RX_UPDATE);
+        EXPECT_EQ(setCodes(sim(), true), std::vector<int>{c.code});
+        sim::SimDevice expected = stored;
+        c.edited(expected);
+        EXPECT_TRUE(sim().device(rx_) == expected) << "a value the operator did not change was sent";
+        EXPECT_EQ(sim().device(rx_).groupId, expected.groupId);
+        EXPECT_EQ(sim().device(rx_).name, expected.name);
         closePage();
     }
 }
@@ -180,6 +259,8 @@ TEST_F(RxSetupTest, RebootDisablesEveryActionAndCountsDown) {
     loadRx();
     auto& reboot = ctl<QPushButton>(IDC_RX_REBOOT);
     ButtonTexts texts(page(), reboot);
+    ui::ModalScript script;
+    script.thenAccept();
     reboot.click();
     EXPECT_TRUE(actionButtonsEnabled(false));
     ASSERT_TRUE(waitUntil([&] { return reboot.text() == "Reboot(0)"; }));
@@ -196,6 +277,8 @@ TEST_F(RxSetupTest, FactoryResetCountsDownAndReloadsOnceTheLinkIsBack) {
     auto& reset = ctl<QPushButton>(IDC_RX_FACTORY_RESET);
     ButtonTexts texts(page(), reset);
     sim().clearRequests();
+    ui::ModalScript script;
+    script.thenAccept();
     reset.click();
     ASSERT_TRUE(waitUntil([&] { return reset.text() == "Factory Reset(0)"; }));
     ASSERT_TRUE(waitUntil([&] { return reset.text() == "Factory Reset" && actionButtonsEnabled(true); }));
@@ -215,6 +298,8 @@ TEST_F(RxSetupTest, ClosingDuringACountdownEndsTheWorker) {
         open(new IPTV_Rx_SetupDlg);
         loadRx();
         auto& action = ctl<QPushButton>(button);
+        ui::ModalScript script;
+        script.thenAccept();
         action.click();
         ASSERT_TRUE(waitUntil([&] { return action.text().endsWith("(10)"); }));
         closePage();

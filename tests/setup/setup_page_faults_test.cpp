@@ -14,8 +14,12 @@
 
 #include <functional>
 #include <memory>
+#include <tuple>
 
+#include "ipv4_field.h"
+#include "modal.h"
 #include "reading_order.h"
+#include "reply_failure.h"
 #include "resource_ids.h"
 #include "rx_setup_dlg.h"
 #include "setup_page_fixture.h"
@@ -37,13 +41,19 @@ struct PageCase {
     int combo, update, groupEdit, nameEdit, lanValue, versionValue;
     const char* loaded;  // a device listed on the page
     const char* other;   // another one of the same kind
+    int lockValue, hdcpValue, macEdit, ipAddress, netmask, gateway, streaming, reboot, factoryReset;
+    bool receiver;
 };
 
 const PageCase kPages[] = {
     {"Tx", [] { return new IPTV_Tx_SetupDlg; }, IDC_TX_DEVICE_LIST, IDC_TX_UPDATE, IDC_TX_GROUP_ID,
-     IDC_TX_DEVICE_NAME, IDC_TX_LAN_VALUE, IDC_TX_VERSION_VALUE, "Tx One", "Tx Two"},
+     IDC_TX_DEVICE_NAME, IDC_TX_LAN_VALUE, IDC_TX_VERSION_VALUE, "Tx One", "Tx Two", IDC_TX_VIDEO_LOCK_VALUE,
+     IDC_TX_HDCP_VALUE, IDC_TX_MAC, IDC_TX_IP_ADDRESS, IDC_TX_NETMASK, IDC_TX_GATEWAY, IDC_TX_STREAMING_MODE,
+     IDC_TX_REBOOT, IDC_TX_FACTORY_RESET, false},
     {"Rx", [] { return new IPTV_Rx_SetupDlg; }, IDC_RX_DEVICE_LIST, IDC_RX_UPDATE, IDC_RX_GROUP_ID,
-     IDC_RX_DEVICE_NAME, IDC_RX_LAN_VALUE, IDC_RX_VERSION_VALUE, "Rx One", "Rx Two"},
+     IDC_RX_DEVICE_NAME, IDC_RX_LAN_VALUE, IDC_RX_VERSION_VALUE, "Rx One", "Rx Two", IDC_RX_VIDEO_LOCK_VALUE,
+     IDC_RX_HDCP_VALUE, IDC_RX_MAC, IDC_RX_IP_ADDRESS, IDC_RX_NETMASK, IDC_RX_GATEWAY, IDC_RX_STREAMING_MODE,
+     IDC_RX_REBOOT, IDC_RX_FACTORY_RESET, true},
 };
 
 class SetupPageFaultsTest : public SetupPageFixture {
@@ -155,8 +165,10 @@ TEST_F(SetupPageFaultsTest, ADeviceThatDoesNotAnswerIsShownAsSuchWithoutThePrevi
 TEST_F(SetupPageFaultsTest, ClosingDuringAReadLeavesNoThreadBehind) {
     for (const PageCase& c : kPages) {
         SCOPED_TRACE(c.name);
-        const int threadsBefore = threadCount();
         open(c.make());
+        // Counted once the page is shown: the first window shown starts
+        // threads of the toolkit's own that stay for the program's life.
+        const int threadsBefore = threadCount();
         sim().setFault(simIndexOf(c.other), {.kind = sim::FaultKind::Silent});
         startChoosing(c, c.other);
         ASSERT_TRUE(page().working());
@@ -182,6 +194,258 @@ TEST_F(SetupPageFaultsTest, ASentGroupReachesTheDeviceTable) {
         }
         EXPECT_EQ(group, 300);
         closePage();
+    }
+}
+
+void typeInto(QWidget& page, int id, const QString& text) { ui::control<QLineEdit>(&page, id)->setText(text); }
+
+// A field that fails its check, next to one that would pass: the page sends
+// nothing and says what the failing field must hold.
+// The widget the operator is sent back to, to correct the value.
+using Where = std::function<QWidget*(const PageCase&, QWidget&)>;
+
+Where controlOf(int PageCase::*member) {
+    return [member](const PageCase& c, QWidget& p) { return ui::control<QWidget>(&p, c.*member); };
+}
+
+Where octetOf(int PageCase::*member, int octet) {
+    return [member, octet](const PageCase& c, QWidget& p) -> QWidget* {
+        return ui::control<ui::Ipv4Field>(&p, c.*member)->octetEdit(octet);
+    };
+}
+
+struct RefusedCase {
+    const char* name;
+    std::function<void(const PageCase&, QWidget&)> edit;
+    const char* message;
+    Where corrected;
+    bool transmitterOnly = false;
+};
+
+void setAddress(QWidget& page, int id, const ui::Ipv4Field::Octets& octets) {
+    ui::control<ui::Ipv4Field>(&page, id)->setAddress(octets);
+}
+
+TEST_F(SetupPageFaultsTest, UpdateRefusesAFieldOutsideItsLimitsAndSendsNothing) {
+    const Where group = controlOf(&PageCase::groupEdit);
+    const RefusedCase cases[] = {
+        {"letters in the group", [](const PageCase& c, QWidget& p) { typeInto(p, c.groupEdit, "abc"); },
+         "Group ID must be 0 to 65535.", group},
+        {"a number with letters", [](const PageCase& c, QWidget& p) { typeInto(p, c.groupEdit, "1a"); },
+         "Group ID must be 0 to 65535.", group},
+        {"a group past 65535", [](const PageCase& c, QWidget& p) { typeInto(p, c.groupEdit, "65536"); },
+         "Group ID must be 0 to 65535.", group},
+        {"an emptied group", [](const PageCase& c, QWidget& p) { typeInto(p, c.groupEdit, ""); },
+         "Group ID must be 0 to 65535.", group},
+        {"a negative group", [](const PageCase& c, QWidget& p) { typeInto(p, c.groupEdit, "-1"); },
+         "Group ID must be 0 to 65535.", group},
+        {"a bitrate past 16 bits", [](const PageCase&, QWidget& p) { typeInto(p, IDC_TX_BITRATE_FHD, "70000"); },
+         "Full HD bitrate must be 0 to 65535.",
+         [](const PageCase&, QWidget& p) { return ui::control<QWidget>(&p, IDC_TX_BITRATE_FHD); }, true},
+        {"four MAC digits", [](const PageCase& c, QWidget& p) { typeInto(p, c.macEdit, "0011"); },
+         "MAC address must be 12 hex digits.", controlOf(&PageCase::macEdit)},
+        {"a name past 32 bytes", [](const PageCase& c, QWidget& p) { typeInto(p, c.nameEdit, QString(17, QChar(0xE4))); },
+         "Device name must be at most 32 bytes of UTF-8 (this one has 34).", controlOf(&PageCase::nameEdit)},
+        {"an address octet of 300",
+         [](const PageCase& c, QWidget& p) { ui::control<ui::Ipv4Field>(&p, c.ipAddress)->octetEdit(3)->setText("300"); },
+         " is not an address: each of its four numbers must be 0 to 255.", octetOf(&PageCase::ipAddress, 3)},
+        {"a blank address part",
+         [](const PageCase& c, QWidget& p) { ui::control<ui::Ipv4Field>(&p, c.gateway)->octetEdit(1)->clear(); },
+         "Gateway 0..0.0 is not an address", octetOf(&PageCase::gateway, 1)},
+        {"the subnet's broadcast address", [](const PageCase& c, QWidget& p) { setAddress(p, c.ipAddress, {127, 255, 255, 255}); },
+         "IP Address 127.255.255.255 is the broadcast address of its subnet.", octetOf(&PageCase::ipAddress, 0)},
+        {"the subnet's network address", [](const PageCase& c, QWidget& p) { setAddress(p, c.ipAddress, {127, 0, 0, 0}); },
+         "IP Address 127.0.0.0 is the network address of its subnet.", octetOf(&PageCase::ipAddress, 0)},
+        {"a multicast address", [](const PageCase& c, QWidget& p) { setAddress(p, c.ipAddress, {239, 1, 2, 3}); },
+         "IP Address 239.1.2.3 is a multicast address.", octetOf(&PageCase::ipAddress, 0)},
+        {"a netmask with a hole", [](const PageCase& c, QWidget& p) { setAddress(p, c.netmask, {255, 0, 255, 0}); },
+         "Netmask 255.0.255.0 is not a valid netmask.", octetOf(&PageCase::netmask, 0)},
+    };
+    for (const PageCase& c : kPages) {
+        for (const RefusedCase& r : cases) {
+            if (r.transmitterOnly && c.receiver)
+                continue;
+            SCOPED_TRACE(std::string(c.name) + ": " + r.name);
+            open(c.make());
+            load(c, c.loaded);
+            const sim::SimDevice before = sim().device(simIndexOf(c.loaded));
+            choose(page(), c.streaming, 1);  // a change that would pass
+            r.edit(c, page());
+            QString message;
+            ui::ModalScript script;
+            script.then([&message](QDialog& dialog) {
+                message = dialogText(dialog);
+                return int{IDOK};
+            });
+            sim().clearRequests();
+            press(c.update);
+            EXPECT_TRUE(setCodes(sim(), c.receiver).empty()) << "nothing is sent while a field fails";
+            EXPECT_TRUE(sim().device(simIndexOf(c.loaded)) == before);
+            EXPECT_EQ(script.titles(), QStringList{"warning"});
+            EXPECT_TRUE(message.contains(r.message)) << message.toStdString();
+            EXPECT_TRUE(message.endsWith("Nothing was sent.")) << message.toStdString();
+            EXPECT_TRUE(page().isVisible());
+            EXPECT_EQ(page().focusWidget(), r.corrected(c, page())) << "back to the field to correct";
+            closePage();
+        }
+    }
+}
+
+TEST_F(SetupPageFaultsTest, ANameStopsAtThirtyTwoBytesAsItIsTyped) {
+    for (const PageCase& c : kPages) {
+        SCOPED_TRACE(c.name);
+        const int device = simIndexOf(c.loaded);
+        open(c.make());
+        load(c, c.loaded);
+        auto& name = ctl<QLineEdit>(c.nameEdit);
+        name.selectAll();
+        // Two bytes each: sixteen fill the field, the rest are refused.
+        typeKeys(name, QString(20, QChar(0xE4)));
+        EXPECT_EQ(name.text(), QString(16, QChar(0xE4)));
+        name.setCursorPosition(0);
+        name.insert(QStringLiteral("x"));  // a paste that does not fit
+        EXPECT_EQ(name.text(), QString(16, QChar(0xE4)));
+        sim().clearRequests();
+        press(c.update);
+        EXPECT_EQ(sim().device(device).name, QString(16, QChar(0xE4)).toStdString());
+        closePage();
+        changeDevice(device, [&c](sim::SimDevice& d) { d.name = c.loaded; });
+    }
+}
+
+TEST_F(SetupPageFaultsTest, EscapeDuringAnUpdateSendsEveryChangeAndThenCloses) {
+    for (const PageCase& c : kPages) {
+        SCOPED_TRACE(c.name);
+        const int device = simIndexOf(c.loaded);
+        open(c.make());
+        page().activateWindow();
+        load(c, c.loaded);
+        sim().setLatency(device, {.ms = 150});
+        typeInto(page(), c.groupEdit, "77");
+        typeInto(page(), c.nameEdit, "Slow Device");
+        choose(page(), c.streaming, 1);
+        ctl<QPushButton>(c.update).click();
+        ASSERT_TRUE(page().working());
+        QTest::keyClick(&page(), Qt::Key_Escape);
+        EXPECT_TRUE(page().isVisible()) << "the page waits for the changes under way";
+        EXPECT_TRUE(workLine().startsWith("Closing once")) << workLine().toStdString();
+        ASSERT_TRUE(waitUntil([this] { return !page().isVisible(); }));
+        const sim::SimDevice after = sim().device(device);
+        EXPECT_EQ(after.groupId, 77);
+        EXPECT_EQ(after.name, "Slow Device");
+        EXPECT_TRUE(after.multicast);
+        // The device table holds what was sent, for the lists the page was opened from.
+        bool inTable = false;
+        for (const DeviceEntry& entry : copyDeviceTable(c.receiver ? DeviceKindRx : DeviceKindTx))
+            inTable = inTable || (std::string(reinterpret_cast<const char*>(entry.name)) == "Slow Device" &&
+                                  entry.groupId == 77);
+        EXPECT_TRUE(inTable);
+        sim().setLatency(device, {});
+        // Back as it was for the other page's device lookups.
+        changeDevice(device, [&c](sim::SimDevice& d) { d.name = c.loaded; });
+        open(nullptr);
+    }
+}
+
+TEST_F(SetupPageFaultsTest, ClosingDuringAnUpdateThatFailsStillSaysWhatWasNotSent) {
+    for (const PageCase& c : kPages) {
+        SCOPED_TRACE(c.name);
+        const int device = simIndexOf(c.loaded);
+        open(c.make());
+        load(c, c.loaded);
+        sim().setLatency(device, {.ms = 150});
+        sim().setCommandFault(device, 5, {.kind = sim::FaultKind::BadHeaderChecksum});
+        typeInto(page(), c.groupEdit, "78");
+        typeInto(page(), c.nameEdit, "Never Sent");
+        QString message;
+        ui::ModalScript script;
+        script.then([&message](QDialog& dialog) {
+            message = dialogText(dialog);
+            return int{IDOK};
+        });
+        ctl<QPushButton>(c.update).click();
+        page().reject();  // the close box
+        EXPECT_TRUE(page().isVisible());
+        ASSERT_TRUE(waitUntil([this] { return !page().isVisible(); }));
+        EXPECT_EQ(script.titles(), QStringList{"warning"});
+        EXPECT_TRUE(message.contains(QString("group ID got ") + core::kNoAnswerText)) << message.toStdString();
+        EXPECT_TRUE(message.contains("Not sent: the device name.")) << message.toStdString();
+        EXPECT_EQ(sim().device(device).name, c.loaded);
+        sim().clearFaults();
+        sim().setLatency(device, {});
+        open(nullptr);
+    }
+}
+
+// Reboot and factory reset ask first; Enter answers with the harmless
+// Cancel, which sends nothing.
+TEST_F(SetupPageFaultsTest, RebootAndFactoryResetAskFirstAndCancelSendsNothing) {
+    setup::setupTiming().countdownStepMs = 1000;
+    for (const PageCase& c : kPages) {
+        open(c.make());
+        load(c, c.loaded);
+        for (auto [button, code, erases] :
+             {std::tuple{c.reboot, kReboot, false}, std::tuple{c.factoryReset, kFactoryReset, true}}) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(button));
+            auto& action = ctl<QPushButton>(button);
+            const QString label = action.text();
+            QString question;
+            bool cancelIsDefault = false;
+            ui::ModalScript script;
+            script.then([&](QDialog& dialog) {
+                question = dialogText(dialog);
+                auto* cancel = ui::control<QPushButton>(&dialog, IDCANCEL);
+                cancelIsDefault = cancel && cancel->isDefault() && dialog.focusWidget() == cancel &&
+                                  !ui::control<QPushButton>(&dialog, IDOK)->isDefault();
+                QTest::keyClick(&dialog, Qt::Key_Return);
+                return int{IDOK};  // not reached when Enter closed the dialog
+            });
+            sim().clearRequests();
+            action.click();
+            QApplication::processEvents();
+            EXPECT_EQ(script.titles(), QStringList{"warning"});
+            EXPECT_TRUE(cancelIsDefault);
+            EXPECT_TRUE(question.contains(c.loaded)) << question.toStdString();
+            if (erases) {
+                EXPECT_TRUE(question.contains("factory value")) << question.toStdString();
+                EXPECT_TRUE(question.contains("group ID")) << question.toStdString();
+            }
+            EXPECT_EQ(sim().requestCount(code), 0);
+            EXPECT_EQ(action.text(), label);
+            EXPECT_TRUE(ctl<QPushButton>(c.update).isEnabled());
+        }
+        // OK, chosen on purpose, reboots.
+        ui::ModalScript script;
+        script.then([](QDialog& dialog) {
+            ui::control<QPushButton>(&dialog, IDOK)->setFocus();
+            QTest::keyClick(&dialog, Qt::Key_Return);
+            return int{IDCANCEL};  // not reached when Enter pressed OK
+        });
+        ctl<QPushButton>(c.reboot).click();
+        ASSERT_TRUE(waitUntil([this] { return sim().requestCount(kReboot) == 1; }));
+        closePage();
+    }
+}
+
+// A device that answers its settings but not its status: the status is
+// unknown, not down, and an Update still reaches it.
+TEST_F(SetupPageFaultsTest, ADeviceSilentOnlyForItsStatusShowsItAsUnknownAndTakesAnUpdate) {
+    for (const PageCase& c : kPages) {
+        SCOPED_TRACE(c.name);
+        const int device = simIndexOf(c.loaded);
+        for (int code : {13, 15, 17})
+            sim().setCommandFault(device, code, {.kind = sim::FaultKind::Silent});
+        open(c.make());
+        select(c.combo, ctl<QComboBox>(c.combo).findText(c.loaded));
+        ASSERT_TRUE(waitUntil([&] { return ctl<QPushButton>(c.update).isEnabled(); }));
+        for (int label : {c.lanValue, c.lockValue, c.hdcpValue})
+            EXPECT_EQ(ctl<QLabel>(label).text(), "?");
+        EXPECT_FALSE(workLine().isEmpty()) << "the page says why the status is unknown";
+        typeInto(page(), c.groupEdit, "42");
+        press(c.update);
+        EXPECT_EQ(sim().device(device).groupId, 42);
+        closePage();
+        sim().clearFaults();
     }
 }
 

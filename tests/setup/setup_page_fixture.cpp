@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 
 #include <set>
 
@@ -26,6 +27,39 @@ std::vector<int> nonStatusCodes(const sim::Simulator& sim, bool receiver) {
             codes.push_back(request.code);
     }
     return codes;
+}
+
+std::vector<int> setCodes(const sim::Simulator& sim, bool receiver) {
+    const std::set<int> sets = receiver ? std::set<int>{1, 3, 5, 7, 9, 29, 47, 257, 265}
+                                        : std::set<int>{1, 3, 5, 7, 9, 29, 47, 257, 261, 263};
+    std::vector<int> codes;
+    for (const sim::RecordedRequest& request : sim.requests()) {
+        if (request.overTcp && sets.count(request.code))
+            codes.push_back(request.code);
+    }
+    return codes;
+}
+
+void typeKeys(QWidget& widget, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(&widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(&widget, &release);
+    }
+}
+
+void choose(QWidget& page, int comboId, int index) {
+    auto* combo = ui::control<QComboBox>(&page, comboId);
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+}
+
+QString dialogText(QDialog& dialog) {
+    QString text = dialog.windowTitle();
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        text += u'|' + label->text();
+    return text;
 }
 
 std::vector<sim::SimDevice> SetupPageFixture::devices() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,6 +32,16 @@ std::vector<std::vector<uint8_t>> payloadsOf(const sim::Simulator& sim, int code
 // Codes of the TCP requests, leaving out the status polls (for a receiver
 // they include its transmitter address).
 std::vector<int> nonStatusCodes(const sim::Simulator& sim, bool receiver);
+// Codes of the TCP requests that set a value on the device, in order.
+std::vector<int> setCodes(const sim::Simulator& sim, bool receiver);
+
+// Types text into a widget key by key, any characters (as a keyboard
+// layout or an input method delivers them).
+void typeKeys(QWidget& widget, const QString& text);
+// Chooses an entry of a list the way the operator does.
+void choose(QWidget& page, int comboId, int index);
+// The caption and the texts of a dialog's labels, for a modal responder.
+QString dialogText(QDialog& dialog);
 
 // Records every text a button shows, including the ones that a worker
 // posts in quick succession.

@@ -211,8 +211,8 @@ TEST(DialogBuilder, DigitsOnlyEditsDropOtherTypedCharacters) {
     QDialog rx;
     ui::buildDialog(rx, res::IDD_RX_SETUP);
     auto* groupId = ui::control<QLineEdit>(&rx, res::IDC_RX_GROUP_ID);
-    QTest::keyClicks(groupId, "12ab3");
-    EXPECT_EQ(groupId->text(), "12ab") << "any characters, at most 4";
+    QTest::keyClicks(groupId, "12ab3456");
+    EXPECT_EQ(groupId->text(), "12345") << "digits only, at most 5";
 }
 
 class FakeHexEdit : public QLineEdit {

@@ -115,7 +115,8 @@ std::vector<ExpectedDialog> expectedDialogs() {
           {1046, Combo, "", std::nullopt, 0, 0, {"Full HD", "Full HD -> HD", "Full HD -> SD"}},
           {1047, Combo, "", std::nullopt, 0, 0, {"HD", "HD -> SD"}},
           {-1, Text, "Full HD:"},
-          {1068, Edit, "", std::nullopt, res::StyleDigitsOnly, 4},
+          // Room for every group ID up to 65535.
+          {1068, Edit, "", std::nullopt, res::StyleDigitsOnly, 5},
           {1050, Combo, "", std::nullopt, 0, 0,
            {"Loopthrough and Network Output", "Disable Network Output", "Disable Loopthrough Output",
             "Disable All Video Output"}},
@@ -147,7 +148,7 @@ std::vector<ExpectedDialog> expectedDialogs() {
            {"Info Display Auto Mode", "Info Display On Mode", "Info Display Off Mode"}},
           {1087, Combo, "", std::nullopt, 0, 0, kBaud},
           {1086, Hex, "", std::nullopt, 0, 12},
-          {1082, Edit, "", std::nullopt, 0, 4},
+          {1082, Edit, "", std::nullopt, res::StyleDigitsOnly, 5},
           {1091, Edit, "", std::nullopt, 0, 0},
           {1126, Combo, "", std::nullopt, 0, 0, kStreaming},
           {1077, Button, "Update"}, {1092, Button, "Reboot"},

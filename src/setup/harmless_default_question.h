@@ -1,0 +1,24 @@
+// A question before an action that cannot be undone (a reboot, a factory
+// reset): the two-button confirmation whose harmless answer, Cancel, starts
+// with the focus and is the default. Enter presses OK only where OK has the
+// focus; anywhere else Enter, like Escape, cancels.
+#pragma once
+
+#include "okcancle_dialog.h"
+
+class QKeyEvent;
+
+namespace kweave::setup {
+
+class HarmlessDefaultQuestion : public OKCANCLE {
+    Q_OBJECT
+
+public:
+    using OKCANCLE::OKCANCLE;
+
+protected:
+    void onInitDialog() override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+}  // namespace kweave::setup
