@@ -129,7 +129,7 @@ void setupPageCases(SilentLan& lan, const char* kind, int answering, int comboId
     lan.silence(answering);
     ctl<QLineEdit>(page, groupId).setText("7");
     ui::ModalScript script;
-    script.thenAccept();  // "Update stopped: the group ID could not be sent."
+    script.thenAccept();  // "Update stopped: the group ID got no answer ..."
     const double updateGap = longestEventLoopGapMs([&] {
         ctl<QPushButton>(page, updateId).click();
         waitWithEvents([&] { return !page.working() && script.remaining() == 0; }, kWaitLimitMs);

@@ -12,6 +12,7 @@
 #include "modal.h"
 #include "mode_file_notice.h"
 #include "mode_list_adapter.h"
+#include "harmless_default_question.h"
 #include "okcancle_dialog.h"
 #include "save_mode_name_dialog.h"
 #include "veltrixdlg_mode.h"
@@ -87,7 +88,7 @@ void CVeltrixDlg_MODE::OnCbnCloseupCmbMode() {
 bool CVeltrixDlg_MODE::mayDropUnsavedEdits(const QString& modeName) {
     if (!hasUnsavedEdits())
         return true;
-    OKCANCLE confirm(this);
+    kweave::HarmlessDefaultQuestion confirm(this);
     confirm.SetCaption(QStringLiteral("warning"));
     confirm.SetMessage(QStringLiteral("The lists hold changes that are not saved.\nShow %1 and drop them?").arg(modeName));
     return ui::runModal(confirm) == ui::IDOK;

@@ -22,7 +22,7 @@
 #include "modal.h"
 #include "mode_file_path.h"
 #include "ok_dialog.h"
-#include "okcancle_dialog.h"
+#include "harmless_default_question.h"
 #include "pending_edits.h"
 #include "report_list.h"
 #include "resource_ids.h"
@@ -296,7 +296,7 @@ bool CVeltrixDlg::mayClose(std::function<void()> close) {
 }
 
 bool CVeltrixDlg::mayDropUnsentEdits(const QString& question) {
-    OKCANCLE ask(this);
+    kweave::HarmlessDefaultQuestion ask(this);
     ask.SetCaption(QStringLiteral("warning"));
     ask.SetMessage(QStringLiteral("The lists hold changes that Update has not sent to the devices.\n") + question);
     return ui::runModal(ask) == ui::IDOK;

@@ -17,7 +17,8 @@
 #include "modal.h"
 #include "network_settings.h"
 #include "ok_dialog.h"
-#include "okcancle_dialog.h"
+#include "field_check.h"
+#include "harmless_default_question.h"
 #include "resource_ids.h"
 #include "device_table.h"
 #include "setup_ip_update.h"
@@ -41,53 +42,21 @@ QString dotted(const uint8_t* bytes) {
     return QStringLiteral("%1.%2.%3.%4").arg(bytes[0]).arg(bytes[1]).arg(bytes[2]).arg(bytes[3]);
 }
 
-// The three address fields as messages name them, in the order of the 12
-// configuration bytes.
-const QString kFieldNames[3] = {QStringLiteral("IP Address"), QStringLiteral("Netmask"), QStringLiteral("Gateway")};
+namespace core = kweave::core;
 
-int fieldIndex(kweave::core::AddressField field) {
-    switch (field) {
-        case kweave::core::AddressField::Address: return 0;
-        case kweave::core::AddressField::Netmask: return 1;
-        case kweave::core::AddressField::Gateway: return 2;
+// The three address fields, in the order of the 12 configuration bytes.
+constexpr core::AddressField kFields[3] = {core::AddressField::Address, core::AddressField::Netmask,
+                                           core::AddressField::Gateway};
+
+QString fieldName(int index) { return QString::fromStdString(core::addressFieldName(kFields[index])); }
+
+int fieldIndex(core::AddressField field) {
+    for (int i = 0; i < 3; ++i) {
+        if (kFields[i] == field)
+            return i;
     }
     return 0;
 }
-
-// The question before a restart. Cancel starts with the focus and is the
-// default button, so Enter or Escape leaves the device as it is: only OK,
-// chosen on purpose, restarts it.
-class RestartQuestion : public OKCANCLE {
-public:
-    using OKCANCLE::OKCANCLE;
-
-protected:
-    void onInitDialog() override {
-        OKCANCLE::onInitDialog();
-        auto* ok = ui::control<QPushButton>(this, res::IDOK);
-        auto* cancel = ui::control<QPushButton>(this, res::IDCANCEL);
-        if (!ok || !cancel)
-            return;
-        ok->setDefault(false);
-        cancel->setDefault(true);
-        cancel->setFocus(Qt::OtherFocusReason);
-    }
-
-    // Enter presses OK only where OK has the focus; anywhere else it is
-    // Cancel, whatever the dialog would take as its default.
-    void keyPressEvent(QKeyEvent* event) override {
-        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-        if (enter && event->modifiers() == Qt::NoModifier) {
-            auto* ok = ui::control<QPushButton>(this, res::IDOK);
-            if (ok && focusWidget() == ok)
-                ok->click();
-            else
-                reject();
-            return;
-        }
-        OKCANCLE::keyPressEvent(event);
-    }
-};
 
 }  // namespace
 
@@ -269,8 +238,8 @@ bool IPTV_SETUP_IP::addressFieldsPass() {
             octet = field.blankOctet();
         if (octet < 0)
             continue;
-        warn(QStringLiteral("%1 %2 is not an address: each of its four numbers must be 0 to 255.")
-                 .arg(kFieldNames[i], field.text()));
+        warn(QString::fromStdString(core::octetRangeText(kFields[i], field.text().toStdString())) +
+             QLatin1Char('.'));
         if (field.isEnabled()) {
             field.octetEdit(octet)->setFocus(Qt::OtherFocusReason);
             field.octetEdit(octet)->selectAll();
@@ -281,13 +250,13 @@ bool IPTV_SETUP_IP::addressFieldsPass() {
 }
 
 bool IPTV_SETUP_IP::fixedAddressesPass(const uint8_t config[12]) {
-    const std::optional<kweave::core::AddressFault> fault = kweave::core::fixedAddressFault(
-        octetsAt(config), octetsAt(config + 4), octetsAt(config + 8), kweave::core::loopbackAddressesAllowed());
-    if (!fault)
+    core::AddressField field = core::AddressField::Address;
+    const std::string problem = core::ipConfigProblem(octetsAt(config), octetsAt(config + 4), octetsAt(config + 8),
+                                                      core::loopbackAddressesAllowed(), &field);
+    if (problem.empty())
         return true;
-    const int index = fieldIndex(fault->field);
-    warn(QStringLiteral("%1 %2 %3.")
-             .arg(kFieldNames[index], dotted(config + 4 * index), QString::fromStdString(fault->problem)));
+    const int index = fieldIndex(field);
+    warn(QString::fromStdString(problem) + QLatin1Char('.'));
     ui::Ipv4Field* fields[3] = {m_Ip_Address, m_Ip_Netmask, m_Ip_Gateway};
     if (fields[index]->isEnabled()) {
         fields[index]->octetEdit(0)->setFocus(Qt::OtherFocusReason);
@@ -307,15 +276,15 @@ bool IPTV_SETUP_IP::restartConfirmed(const uint8_t config[12], bool dhcpOn, cons
         // would only lengthen the question.
         if (std::equal(before, before + 4, after)) {
             if (i == 0)
-                lines << QStringLiteral("%1 %2 (unchanged)").arg(kFieldNames[i], dotted(after));
+                lines << QStringLiteral("%1 %2 (unchanged)").arg(fieldName(i), dotted(after));
         } else {
-            lines << QStringLiteral("%1 %2 \u2192 %3").arg(kFieldNames[i], dotted(before), dotted(after));
+            lines << QStringLiteral("%1 %2 \u2192 %3").arg(fieldName(i), dotted(before), dotted(after));
         }
     }
     if (dhcpOn)
         lines << QStringLiteral("DHCP On");
     lines << QStringLiteral("Send them and restart it?");
-    RestartQuestion question(this);
+    kweave::HarmlessDefaultQuestion question(this);
     question.SetCaption(QStringLiteral("warning"));
     question.SetMessage(lines.join(QLatin1Char('\n')));
     return ui::runModal(question) == res::IDOK;

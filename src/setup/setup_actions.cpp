@@ -123,7 +123,7 @@ void SetupPageBase::reportFailedStep(const std::vector<UpdateStep>& steps, const
 }
 
 bool SetupPageBase::confirmAction(const QString& question) {
-    HarmlessDefaultQuestion ask(this);
+    kweave::HarmlessDefaultQuestion ask(this);
     ask.SetCaption(QStringLiteral("warning"));
     ask.SetMessage(question);
     return ui::runModal(ask) == res::IDOK;

@@ -1,5 +1,5 @@
 // A question before an action that cannot be undone (a reboot, a factory
-// reset): the two-button confirmation whose harmless answer, Cancel, starts
+// reset, dropping edits): the two-button confirmation whose harmless answer, Cancel, starts
 // with the focus and is the default. Enter presses OK only where OK has the
 // focus; anywhere else Enter, like Escape, cancels.
 #pragma once
@@ -8,7 +8,7 @@
 
 class QKeyEvent;
 
-namespace kweave::setup {
+namespace kweave {
 
 class HarmlessDefaultQuestion : public OKCANCLE {
     Q_OBJECT
@@ -21,4 +21,4 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-}  // namespace kweave::setup
+}  // namespace kweave

@@ -6,7 +6,7 @@
 #include "dialog_builder.h"
 #include "resource_ids.h"
 
-namespace kweave::setup {
+namespace kweave {
 
 void HarmlessDefaultQuestion::onInitDialog() {
     OKCANCLE::onInitDialog();
@@ -32,4 +32,4 @@ void HarmlessDefaultQuestion::keyPressEvent(QKeyEvent* event) {
     OKCANCLE::keyPressEvent(event);
 }
 
-}  // namespace kweave::setup
+}  // namespace kweave
