@@ -3,24 +3,11 @@
 #include <cctype>
 
 #include "devicelink.h"
+#include "mac_text.h"
+#include "network_settings.h"
 #include "whole_number.h"
 
 namespace kweave::core {
-namespace {
-
-std::string dotted(const Ipv4Octets& octets) {
-    return std::to_string(octets[0]) + "." + std::to_string(octets[1]) + "." + std::to_string(octets[2]) + "." +
-           std::to_string(octets[3]);
-}
-
-bool isHexDigit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    return std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
-}
-
-}  // namespace
 
 std::string fieldName(const Setting& setting) {
     std::string name(setting.windowName.empty() ? setting.name : setting.windowName);
@@ -56,14 +43,12 @@ std::string typedTextProblem(const Setting& setting, std::string_view utf8) {
 }
 
 std::string typedMacProblem(const Setting& setting, std::string_view text) {
-    bool digits = text.size() == 12;
-    for (const char c : text) digits = digits && isHexDigit(c);
-    if (!digits) return fieldName(setting) + " must be 12 hex digits";
-    bool allZero = true;
-    for (const char c : text) allZero = allZero && c == '0';
-    if (allZero) return fieldName(setting) + " must not be all zeros";
+    // The field holds the digits alone: no separators.
+    const std::optional<MacBytes> mac = text.size() == 12 ? parseMac(text) : std::nullopt;
+    if (!mac) return fieldName(setting) + " must be 12 hex digits";
+    if (*mac == MacBytes{}) return fieldName(setting) + " must not be all zeros";
     // The low bit of the first byte marks a group address, never one device's.
-    if (hexValue(text[1]) & 1) return fieldName(setting) + " " + std::string(text) + " is a group (multicast) address";
+    if ((*mac)[0] & 1) return fieldName(setting) + " " + std::string(text) + " is a group (multicast) address";
     return {};
 }
 
@@ -88,7 +73,7 @@ std::string ipConfigProblem(const Ipv4Octets& address, const Ipv4Octets& netmask
     if (field) *field = fault->field;
     const Ipv4Octets& value =
         fault->field == AddressField::Address ? address : fault->field == AddressField::Netmask ? netmask : gateway;
-    return addressFieldName(fault->field) + " " + dotted(value) + " " + fault->problem;
+    return addressFieldName(fault->field) + " " + formatIpv4(value.data()) + " " + fault->problem;
 }
 
 }  // namespace kweave::core

@@ -46,10 +46,8 @@ void CVeltrixDlg_MODE::OnInitDialog() {
     // The saved-mode combo keeps the file's order.
     m_Cmb_Mode->setSorted(false);
     initListColumns();
-    // Tab moves on to the next control; the arrow keys move inside a list.
-    // The keyboard visits the controls in reading order.
-    m_List_Tx->setTabKeyNavigation(false);
-    m_List_Rx->setTabKeyNavigation(false);
+    // The keyboard visits the controls in reading order (the lists let Tab
+    // go themselves).
     setTabOrder(m_List_Tx, m_List_Rx);
     setTabOrder(m_List_Rx, m_Btn_Save);
     setTabOrder(m_Btn_Save, m_Btn_Del);

@@ -10,7 +10,9 @@
 #include <QTableWidget>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "device_text.h"
 #include "scan_seconds.h"
@@ -61,6 +63,22 @@ CVeltrixDlg::CVeltrixDlg(const std::string& modeFilePath, QWidget* parent)
 CVeltrixDlg::~CVeltrixDlg() = default;
 
 namespace {
+
+// Asks with the answers given and a Cancel that is both the default and
+// the Escape answer, so a stray Enter or Escape keeps things as they are.
+// Returns the index of the answer chosen, -1 for Cancel.
+int askCancelFirst(QWidget* parent, const QString& text,
+                   std::initializer_list<std::pair<QString, QMessageBox::ButtonRole>> answers) {
+    QMessageBox ask(QMessageBox::Question, QStringLiteral("warning"), text, QMessageBox::NoButton, parent);
+    QList<QAbstractButton*> buttons;
+    for (const auto& [label, role] : answers)
+        buttons << ask.addButton(label, role);
+    QPushButton* stay = ask.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    ask.setDefaultButton(stay);
+    ask.setEscapeButton(stay);
+    ui::runModal(ask);
+    return static_cast<int>(buttons.indexOf(ask.clickedButton()));
+}
 
 // Between the scan time and the progress bar, as wide as the bar.
 constexpr kweave::res::DlgRect kStatusRect{15, 34, 456, 9};
@@ -249,19 +267,15 @@ bool CVeltrixDlg::mayClose(std::function<void()> close) {
         // Already closing once the values are out.
         if (m_CloseAfterUpdate)
             return false;
-        QMessageBox ask(QMessageBox::Question, QStringLiteral("warning"),
-                        QStringLiteral("Update is still sending the changes to the devices.\n"
-                                       "Close the window once they are sent?"),
-                        QMessageBox::NoButton, this);
-        QPushButton* later = ask.addButton(QStringLiteral("Close when sent"), QMessageBox::AcceptRole);
-        QPushButton* stay = ask.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-        ask.setDefaultButton(stay);
-        ask.setEscapeButton(stay);
-        ui::runModal(ask);
+        const bool later =
+            askCancelFirst(this,
+                           QStringLiteral("Update is still sending the changes to the devices.\n"
+                                          "Close the window once they are sent?"),
+                           {{QStringLiteral("Close when sent"), QMessageBox::AcceptRole}}) == 0;
         // The values went out while the question was open: ask as if now.
         if (!m_Update.running())
-            return ask.clickedButton() == later && mayClose(std::move(close));
-        if (ask.clickedButton() != later)
+            return later && mayClose(std::move(close));
+        if (!later)
             return false;
         showStatus(QStringLiteral("Sending the changes\u2026 The window closes when they are sent."));
         // Ask again once the values in flight are out: some may be left.
@@ -273,20 +287,15 @@ bool CVeltrixDlg::mayClose(std::function<void()> close) {
     }
     if (!hasUnsentEdits())
         return true;
-    QMessageBox ask(QMessageBox::Question, QStringLiteral("warning"),
-                    QStringLiteral("The lists hold changes that Update has not sent to the devices.\n"
-                                   "Send the changes first?"),
-                    QMessageBox::NoButton, this);
-    QPushButton* send = ask.addButton(QStringLiteral("Send"), QMessageBox::AcceptRole);
-    QPushButton* discard = ask.addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
-    QPushButton* stay = ask.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     // Enter and Escape both keep the window and the edits.
-    ask.setDefaultButton(stay);
-    ask.setEscapeButton(stay);
-    ui::runModal(ask);
-    if (ask.clickedButton() == discard)
+    const int answer = askCancelFirst(this,
+                                      QStringLiteral("The lists hold changes that Update has not sent to the devices.\n"
+                                                     "Send the changes first?"),
+                                      {{QStringLiteral("Send"), QMessageBox::AcceptRole},
+                                       {QStringLiteral("Discard"), QMessageBox::DestructiveRole}});
+    if (answer == 1)
         return true;
-    if (ask.clickedButton() == send) {
+    if (answer == 0) {
         m_CloseAfterUpdate = std::move(close);
         // During a scan the Update waits for its end (scanFinished).
         if (m_Btn_Update->isEnabled())
@@ -305,15 +314,9 @@ bool CVeltrixDlg::mayDropUnsentEdits(const QString& question) {
 bool CVeltrixDlg::mayEscape() {
     if (!m_ScanRunning)
         return true;
-    QMessageBox ask(QMessageBox::Question, QStringLiteral("warning"),
-                    QStringLiteral("A scan is running.\nClose the window anyway?"), QMessageBox::NoButton, this);
-    QPushButton* close = ask.addButton(QStringLiteral("Close"), QMessageBox::AcceptRole);
-    QPushButton* stay = ask.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     // A second Escape or Enter keeps the window.
-    ask.setDefaultButton(stay);
-    ask.setEscapeButton(stay);
-    ui::runModal(ask);
-    return ask.clickedButton() == close;
+    return askCancelFirst(this, QStringLiteral("A scan is running.\nClose the window anyway?"),
+                          {{QStringLiteral("Close"), QMessageBox::AcceptRole}}) == 0;
 }
 
 void CVeltrixDlg::showCounters() {

@@ -21,6 +21,7 @@
 #include "harmless_default_question.h"
 #include "resource_ids.h"
 #include "device_table.h"
+#include "setup_conversions.h"
 #include "setup_ip_update.h"
 
 namespace res = kweave::res;
@@ -36,10 +37,6 @@ ui::Ipv4Field::Octets octetsAt(const uint8_t* bytes) {
     ui::Ipv4Field::Octets octets{};
     std::copy_n(bytes, 4, octets.begin());
     return octets;
-}
-
-QString dotted(const uint8_t* bytes) {
-    return QStringLiteral("%1.%2.%3.%4").arg(bytes[0]).arg(bytes[1]).arg(bytes[2]).arg(bytes[3]);
 }
 
 namespace core = kweave::core;
@@ -276,9 +273,10 @@ bool IPTV_SETUP_IP::restartConfirmed(const uint8_t config[12], bool dhcpOn, cons
         // would only lengthen the question.
         if (std::equal(before, before + 4, after)) {
             if (i == 0)
-                lines << QStringLiteral("%1 %2 (unchanged)").arg(fieldName(i), dotted(after));
+                lines << QStringLiteral("%1 %2 (unchanged)").arg(fieldName(i), kweave::setup::addressText(after));
         } else {
-            lines << QStringLiteral("%1 %2 \u2192 %3").arg(fieldName(i), dotted(before), dotted(after));
+            lines << QStringLiteral("%1 %2 \u2192 %3")
+                         .arg(fieldName(i), kweave::setup::addressText(before), kweave::setup::addressText(after));
         }
     }
     if (dhcpOn)
