@@ -25,16 +25,16 @@
 #include "dialog_builder.h"
 #include "editable_device_list.h"
 #include "event_loop_gap.h"
-#include "iptv_setup_ip.h"
+#include "setup_ip_dialog.h"
 #include "modal.h"
 #include "report_list.h"
 #include "resource_ids.h"
-#include "rx_setup_dlg.h"
+#include "rx_setup_page.h"
 #include "setup_ip_update.h"
 #include "simulator.h"
 #include "transport_config.h"
-#include "tx_setup_dlg.h"
-#include "veltrixdlg.h"
+#include "tx_setup_page.h"
+#include "scan_page.h"
 
 namespace {
 
@@ -141,7 +141,7 @@ void setupPageCases(SilentLan& lan, const char* kind, int answering, int comboId
 
 void setupIpCases() {
     setup::setRebootWaitStepMs(500);
-    IPTV_SETUP_IP dialog;
+    SetupIpDialog dialog;
     dialog.setDeviceKind(DeviceKindTx);
     dialog.show();
     waitWithEvents([&] { return !dialog.working(); }, kWaitLimitMs);
@@ -169,7 +169,7 @@ void setupIpCases() {
 // device: every value waits out its reply window.
 void scanPageCase() {
     QTemporaryDir modes;
-    CVeltrixDlg page(modes.filePath(QStringLiteral("XMLTEST.XML")).toStdString());
+    ScanPage page(modes.filePath(QStringLiteral("XMLTEST.XML")).toStdString());
     page.show();
     page.initCListCtrl();
     for (int id : {res::IDC_SCAN_TX_LIST, res::IDC_SCAN_RX_LIST}) {
@@ -204,8 +204,8 @@ int main(int argc, char** argv) {
     }
     std::printf("Longest GUI event-loop gap (goal: under 100 ms)\n");
     scanPageCase();
-    setupPageCases<IPTV_Tx_SetupDlg>(lan, "Tx", 0, res::IDC_TX_DEVICE_LIST, res::IDC_TX_UPDATE, res::IDC_TX_GROUP_ID);
-    setupPageCases<IPTV_Rx_SetupDlg>(lan, "Rx", 2, res::IDC_RX_DEVICE_LIST, res::IDC_RX_UPDATE, res::IDC_RX_GROUP_ID);
+    setupPageCases<TxSetupPage>(lan, "Tx", 0, res::IDC_TX_DEVICE_LIST, res::IDC_TX_UPDATE, res::IDC_TX_GROUP_ID);
+    setupPageCases<RxSetupPage>(lan, "Rx", 2, res::IDC_RX_DEVICE_LIST, res::IDC_RX_UPDATE, res::IDC_RX_GROUP_ID);
     setupIpCases();
     return 0;
 }

@@ -15,7 +15,7 @@
 
 #include "diagnostics.h"
 #include "mode_rows.h"
-#include "xml_parse.h"
+#include "mode_file_xml.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Scratch& paths = scratch();
     writeFile(paths.file, data, size);
 
-    QX_Xml_Parse store(paths.file);
+    ModeFileXml store(paths.file);
     std::vector<std::string> names;
     store.readXmlModeList(names);
     if (names.empty()) return 0;
@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // a save's temporary files never land beside the input. The rewritten
     // file must load again, with the removed mode's names gone.
     writeFile(paths.copy, data, size);
-    QX_Xml_Parse copy(paths.copy);
+    ModeFileXml copy(paths.copy);
     copy.removeXmlModeNode(names.front());
     std::vector<std::string> after;
     copy.readXmlModeList(after);

@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-#include "device_table.h"
+#include "sim_shared_state.h"
 #include "firmware_receiver.h"
 #include "frame_codec.h"
 #include "request_handler.h"

@@ -20,15 +20,15 @@
 #include "devicelink.h"
 #include "dialog.h"
 #include "grab.h"
-#include "my_property_sheet.h"
-#include "ok_dialog.h"
-#include "okcancle_dialog.h"
+#include "main_sheet.h"
+#include "notice_dialog.h"
+#include "confirm_dialog.h"
 #include "resource_ids.h"
-#include "rxupgradedialog.h"
+#include "rx_upgrade_dialog.h"
 #include "save_mode_name_dialog.h"
-#include "txupgradedialog.h"
-#include "veltrixdlg.h"
-#include "veltrixdlg_mode.h"
+#include "tx_upgrade_dialog.h"
+#include "scan_page.h"
+#include "mode_page.h"
 
 namespace {
 
@@ -42,9 +42,9 @@ struct Shot {
 
 Shot sheetShot(int currentTab) {
     Shot shot;
-    auto scanPage = std::make_unique<CVeltrixDlg>();
-    auto modePage = std::make_unique<CVeltrixDlg_MODE>();
-    auto sheet = std::make_unique<CMyPropertySheet>(QStringLiteral("Savrex K-Weave Control center"));
+    auto scanPage = std::make_unique<ScanPage>();
+    auto modePage = std::make_unique<ModePage>();
+    auto sheet = std::make_unique<MainSheet>(QStringLiteral("Savrex K-Weave Control center"));
     sheet->AddPage(*scanPage);
     sheet->AddPage(*modePage);
     sheet->tabs().setCurrentIndex(currentTab);
@@ -67,7 +67,7 @@ Shot messageShot(const char* message) {
 }
 
 Shot changeNameShot() {
-    auto dialog = std::make_unique<IPTV_CHANGE_NAME>();
+    auto dialog = std::make_unique<ChangeNameDialog>();
     dialog->SetName(QStringLiteral("Lobby TV"));
     Shot shot;
     shot.window = dialog.get();
@@ -76,7 +76,7 @@ Shot changeNameShot() {
 }
 
 Shot saveModeShot() {
-    auto dialog = std::make_unique<QX_MODE_SAVE_NAME>(std::string());
+    auto dialog = std::make_unique<SaveModeNameDialog>(std::string());
     dialog->setModeName(QStringLiteral("NEW_MODE"));
     Shot shot;
     shot.window = dialog.get();
@@ -113,12 +113,12 @@ const std::vector<Entry>& entries() {
         {"scan-page", "the same as sheet", [] { return sheetShot(0); }},
         {"mode-page", "the main window with the Pre edit mode page in front", [] { return sheetShot(1); }},
         {"ok", "the one-button message dialog", [] { return messageShot<OK>("name is null!!!!!"); }},
-        {"okcancle", "the confirmation dialog", [] { return messageShot<OKCANCLE>("are you sure delete Evening"); }},
+        {"okcancle", "the confirmation dialog", [] { return messageShot<ConfirmDialog>("are you sure delete Evening"); }},
         {"change-name", "the Change Name dialog", changeNameShot},
         {"tx-setup", "Tx setup page (template)", [] { return templateShot(res::IDD_TX_SETUP); }},
         {"rx-setup", "Rx setup page (template)", [] { return templateShot(res::IDD_RX_SETUP); }},
-        {"tx-upgrade", "the Tx upgrade dialog", dialogShot<CTxUpgradeDialog>},
-        {"rx-upgrade", "the Rx upgrade dialog", dialogShot<CRxUpgradeDialog>},
+        {"tx-upgrade", "the Tx upgrade dialog", dialogShot<TxUpgradeDialog>},
+        {"rx-upgrade", "the Rx upgrade dialog", dialogShot<RxUpgradeDialog>},
         {"save-mode", "the Save Mode dialog", saveModeShot},
         {"setup-ip", "Setup Ip dialog (template)", [] { return templateShot(res::IDD_SETUP_IP); }},
     };

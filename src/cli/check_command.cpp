@@ -39,23 +39,6 @@ std::string formatProblemsText(const std::vector<FleetProblem>& problems, const 
     return out;
 }
 
-std::string formatProblemsJson(const std::vector<FleetProblem>& problems, const std::vector<DeviceEntry>& devices,
-                               const PcSubnet& subnet) {
-    size_t tx = 0;
-    for (const DeviceEntry& d : devices) tx += isTransmitter(d) ? 1 : 0;
-    std::vector<std::string> elements;
-    for (const FleetProblem& problem : problems) {
-        std::vector<std::string> members;
-        for (const DeviceEntry& device : problem.devices) members.push_back("{" + deviceJsonMembers(device) + "}");
-        elements.push_back(std::string("{\"type\":\"") + problemWord(problem.kind) + "\",\"message\":" +
-                           jsonString(problem.message) + "," + problem.detailJson +
-                           ",\"devices\":" + jsonArray(members, "      ") + "}");
-    }
-    return "{\n  \"pcSubnet\":" + jsonString(describeSubnet(subnet)) + ",\n  \"transmitters\":" + std::to_string(tx) +
-           ",\n  \"receivers\":" + std::to_string(devices.size() - tx) + ",\n  \"problems\":" +
-           jsonArray(elements, "    ") + "\n}\n";
-}
-
 int runCheck(const FleetOptions& options, std::FILE* out, std::FILE* err) {
     DeviceSession session;
     if (const int failure = session.open(options.verbose, err); failure != 0) return failure;

@@ -17,7 +17,5 @@ int runCheck(const FleetOptions& options, std::FILE* out, std::FILE* err);
 
 std::string formatProblemsText(const std::vector<FleetProblem>& problems, const std::vector<DeviceEntry>& devices,
                                bool aligned);
-std::string formatProblemsJson(const std::vector<FleetProblem>& problems, const std::vector<DeviceEntry>& devices,
-                               const PcSubnet& subnet);
 
 }  // namespace kweave::cli

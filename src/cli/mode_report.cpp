@@ -127,7 +127,6 @@ std::string deviceOutcomeJson(const DeviceOutcome& device) {
 
 }  // namespace
 
-const char* kindLabel(int kind) { return kind == DeviceKindTx ? "Tx" : "Rx"; }
 
 std::string modeListText(const std::vector<ModeListing>& modes, bool aligned) {
     if (modes.empty()) return "no modes\n";
@@ -137,18 +136,6 @@ std::string modeListText(const std::vector<ModeListing>& modes, bool aligned) {
     return renderTable(table, aligned);
 }
 
-std::string modeListJson(const std::vector<ModeListing>& modes) {
-    return jsonArray(
-               modes,
-               [](const ModeListing& mode) {
-                   std::string out = "{";
-                   appendMember(out, "name", mode.name);
-                   out += ",\"tx\":" + std::to_string(mode.txRows) + ",\"rx\":" + std::to_string(mode.rxRows) + "}";
-                   return out;
-               },
-               "  ") +
-           "\n";
-}
 
 std::string modeShowText(const Mode& mode, bool aligned) {
     std::string out = "mode " + quoted(mode.name) + ": " + plural(mode.tx.rowCount(), "Tx", "Tx") + ", " +
@@ -195,16 +182,6 @@ std::string modeDiffText(const std::string& mode, const ModeUpdate& update, bool
     return out;
 }
 
-std::string modeDiffJson(const std::string& mode, const ModeUpdate& update) {
-    std::string out = "{";
-    appendMember(out, "mode", mode);
-    out += ",\n \"changes\":" + jsonArray(update.changes, changeJson, "    ");
-    out += ",\n \"absent\":" +
-           jsonArray(
-               update.absent,
-               [](const AbsentRow& row) { return "{" + deviceKey(row.kind, row.mac, "name", row.name) + "}"; }, "    ");
-    return out + "}\n";
-}
 
 std::string modeApplyText(const ApplyReport& report, bool aligned) {
     std::string out;
@@ -222,17 +199,5 @@ std::string modeApplyText(const ApplyReport& report, bool aligned) {
     return out;
 }
 
-std::string modeApplyJson(const ApplyReport& report) {
-    std::string out = "{";
-    appendMember(out, "mode", report.mode);
-    for (const DeviceResult result :
-         {DeviceResult::Took, DeviceResult::Failed, DeviceResult::Unchanged, DeviceResult::Absent}) {
-        out += ",\"";
-        out += resultWord(result);
-        out += "\":" + std::to_string(report.count(result));
-    }
-    out += ",\n \"devices\":" + jsonArray(report.devices, deviceOutcomeJson, "    ");
-    return out + "}\n";
-}
 
 }  // namespace kweave::cli

@@ -8,21 +8,17 @@
 #include "mode_apply.h"
 #include "mode_file.h"
 #include "mode_update.h"
+#include "mode_report_json.h"
 
 namespace kweave::cli {
 
 std::string modeListText(const std::vector<ModeListing>& modes, bool aligned);
-std::string modeListJson(const std::vector<ModeListing>& modes);
 
 std::string modeShowText(const Mode& mode, bool aligned);
 
 std::string modeDiffText(const std::string& mode, const ModeUpdate& update, bool aligned);
-std::string modeDiffJson(const std::string& mode, const ModeUpdate& update);
 
 std::string modeApplyText(const ApplyReport& report, bool aligned);
-std::string modeApplyJson(const ApplyReport& report);
 
-// "Tx" / "Rx", as the scan prints the kind.
-const char* kindLabel(int kind);
 
 }  // namespace kweave::cli

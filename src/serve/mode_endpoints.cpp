@@ -7,7 +7,7 @@
 #include "mode_apply.h"
 #include "mode_file_path.h"
 #include "mode_json.h"
-#include "mode_report.h"
+#include "mode_report_json.h"
 #include "mode_update.h"
 #include "name_field.h"
 #include "service_state.h"

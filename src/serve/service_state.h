@@ -9,7 +9,7 @@
 #include <string>
 
 #include "audit_log.h"
-#include "device_table.h"
+#include "service_devices.h"
 #include "event_hub.h"
 #include "serve_options.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "device_table.h"
+#include "sim_shared_state.h"
 #include "devicelink.h"
 #include "tcp_connections.h"
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "device_table.h"
+#include "sim_shared_state.h"
 #include "fault_plan.h"
 
 namespace kweave::sim {

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "device_loop.h"
-#include "device_table.h"
+#include "sim_shared_state.h"
 #include "socket_util.h"
 
 namespace kweave::sim {

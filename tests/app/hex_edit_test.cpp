@@ -27,19 +27,19 @@ TEST(HexEdit, KeepsTypedHexDigitsAsTheyAre) {
         {"g h:i.0x1F", "01F"},
     };
     for (const auto& c : cases) {
-        CHexEdit edit;
+        HexEdit edit;
         QTest::keyClicks(&edit, QString::fromUtf8(c.typed));
         EXPECT_EQ(edit.text(), c.kept) << c.typed;
     }
     // A letter outside ASCII, as a keyboard layout would type it.
-    CHexEdit edit;
+    HexEdit edit;
     QTest::sendKeyEvent(QTest::Click, &edit, Qt::Key_Adiaeresis, QString::fromUtf8("\xC3\xA4"), Qt::NoModifier);
     QTest::keyClicks(&edit, "e");
     EXPECT_EQ(edit.text(), "e");
 }
 
 TEST(HexEdit, BackspaceAndClipboardShortcutsDoNothingDeleteAndArrowsWork) {
-    CHexEdit edit;
+    HexEdit edit;
     edit.setText("0a1B");
     QTest::keyClick(&edit, Qt::Key_Home);
     QTest::keyClick(&edit, Qt::Key_Right);
@@ -62,13 +62,13 @@ TEST(HexEdit, BackspaceAndClipboardShortcutsDoNothingDeleteAndArrowsWork) {
 TEST(HexEdit, TheBuilderMakesOneForHexFieldsAndEnterStillReachesTheDialog) {
     kweave::app::registerControlClasses();
     ui::Dialog setup(res::IDD_TX_SETUP);
-    CHexEdit* mac = ui::control<CHexEdit>(&setup, res::IDC_TX_MAC);
+    HexEdit* mac = ui::control<HexEdit>(&setup, res::IDC_TX_MAC);
     ASSERT_NE(mac, nullptr);
     EXPECT_EQ(mac->maxLength(), 12);
 
     // Enter in the field presses the dialog's default button.
     ui::Dialog ok(res::IDD_OK);
-    auto* field = new CHexEdit(&ok);
+    auto* field = new HexEdit(&ok);
     ui::ModalScript script;
     script.then([field](QDialog&) {
         field->setFocus();

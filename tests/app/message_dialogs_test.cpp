@@ -19,8 +19,8 @@
 #include "dialog_builder.h"
 #include "loopback.h"
 #include "modal.h"
-#include "ok_dialog.h"
-#include "okcancle_dialog.h"
+#include "notice_dialog.h"
+#include "confirm_dialog.h"
 #include "resource_ids.h"
 #include "text_limit.h"
 
@@ -76,8 +76,8 @@ struct MessageCase {
 };
 
 TEST(MessageDialogs, ShowTheirTextsLargerAndEndAsTheOperatorChose) {
-    const auto ok = [] { return std::make_unique<OK>(); };
-    const auto okCancle = [] { return std::make_unique<OKCANCLE>(); };
+    const auto ok = [] { return std::make_unique<NoticeDialog>(); };
+    const auto okCancle = [] { return std::make_unique<ConfirmDialog>(); };
     const std::vector<MessageCase> cases{
         {"OK: Enter", ok, res::IDC_OK_MESSAGE, [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Return); }, IDOK},
         {"OK: button", ok, res::IDC_OK_MESSAGE, [](QDialog& d) { click(d, IDOK); }, IDOK},
@@ -128,7 +128,7 @@ TEST(MessageDialogs, GrowToShowALongMessageWhole) {
             shown.buttonBelowText = button->y() > label->geometry().bottom() && button->geometry().bottom() < d.height();
             return IDOK;
         });
-        OK dialog;
+        NoticeDialog dialog;
         dialog.SetCaption("warning");
         dialog.SetMessage(message);
         ui::runModal(dialog);
@@ -155,11 +155,11 @@ TEST(MessageDialogs, ShowTheTextsAgainOnEveryRun) {
         return IDOK;
     };
     script.then(record).then(record);
-    OK first;
+    NoticeDialog first;
     first.SetCaption("warning");
     first.SetMessage("name is null!!!!!");
     ui::runModal(first);
-    OK second;
+    NoticeDialog second;
     second.SetCaption("warning");
     second.SetMessage("Update Success!");
     ui::runModal(second);
@@ -170,7 +170,7 @@ class ChangeName : public testing::Test {
 protected:
     ui::ModalScript script;
     kweave::test::DiagnosticCapture diagnostics;
-    IPTV_CHANGE_NAME dialog;
+    ChangeNameDialog dialog;
 };
 
 TEST_F(ChangeName, OpensWithTheNameSelectedAndTypingReplacesIt) {
@@ -236,7 +236,7 @@ TEST_F(ChangeName, TakesAtMost32CharactersAndKeepsBlanks) {
     EXPECT_EQ(dialog.GetName(), QString(32, QChar('x')));
 
     // Only the empty text is refused: blanks are a name, untrimmed.
-    IPTV_CHANGE_NAME blanks;
+    ChangeNameDialog blanks;
     script.then([&](QDialog& d) {
         QTest::keyClicks(nameEdit(d), "   ");
         QTest::keyClick(&d, Qt::Key_Return);
@@ -278,7 +278,7 @@ TEST_F(ChangeName, StopsAt32BytesOfUtf8AndRefusesWhatWouldPassIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        IPTV_CHANGE_NAME changeName;
+        ChangeNameDialog changeName;
         int refusals = -1;
         QString shown;
         script.then([&](QDialog& d) {
@@ -314,7 +314,7 @@ TEST_F(ChangeName, CancelAndEscapeKeepTheNameHandedIn) {
         [](QDialog& d) { d.close(); },
     };
     for (const auto& way : ways) {
-        IPTV_CHANGE_NAME changeName;
+        ChangeNameDialog changeName;
         script.then([&](QDialog& d) {
             QTest::keyClicks(nameEdit(d), "Hall");
             way(d);

@@ -7,9 +7,9 @@
 #include <QTest>
 
 #include "qstring_print.h"
-#include "my_property_sheet.h"
-#include "veltrixdlg.h"
-#include "veltrixdlg_mode.h"
+#include "main_sheet.h"
+#include "scan_page.h"
+#include "mode_page.h"
 
 namespace {
 
@@ -25,9 +25,9 @@ protected:
     // The record first and then the pages, so they outlive the sheet as
     // they do in the program.
     QStringList activations;
-    CVeltrixDlg scanPage;
-    CVeltrixDlg_MODE modePage;
-    CMyPropertySheet sheet{"Savrex K-Weave Control center tool 3.0"};
+    ScanPage scanPage;
+    ModePage modePage;
+    MainSheet sheet{"Savrex K-Weave Control center tool 3.0"};
 };
 
 TEST_F(Sheet, ShowsTwoTabsInOrderAndNoButtonRow) {
@@ -69,8 +69,8 @@ TEST_F(Sheet, ClosingGivesTheCancelResultAndLeavesThePagesToTheirOwner) {
     EXPECT_EQ(sheet.result(), 2);
     // The pages are not destroyed with the sheet: the fixture's own members
     // are destroyed after it, which would crash if the sheet deleted them.
-    auto* other = new CMyPropertySheet("other");
-    CVeltrixDlg page;
+    auto* other = new MainSheet("other");
+    ScanPage page;
     other->AddPage(page);
     delete other;
     EXPECT_EQ(page.parent(), nullptr);
@@ -113,7 +113,7 @@ TEST_F(Sheet, EscapeAsksItsOwnGuardBeforeTheCloseGuard) {
     };
     for (const EscapeGuardCase& c : cases) {
         SCOPED_TRACE(c.what);
-        CMyPropertySheet other("other");
+        MainSheet other("other");
         int escapeAsked = 0;
         int closeAsked = 0;
         other.setEscapeGuard([&] { return ++escapeAsked, c.escapeAllows; });
@@ -131,9 +131,9 @@ TEST_F(Sheet, EscapeAsksItsOwnGuardBeforeTheCloseGuard) {
 
 TEST_F(Sheet, DestroyingAnOpenSheetActivatesNoPage) {
     for (const int current : {0, 1}) {
-        auto* other = new CMyPropertySheet("other");
-        CVeltrixDlg first;
-        CVeltrixDlg_MODE second;
+        auto* other = new MainSheet("other");
+        ScanPage first;
+        ModePage second;
         other->AddPage(first);
         other->AddPage(second);
         other->show();

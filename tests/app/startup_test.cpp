@@ -19,10 +19,10 @@
 #include "loopback.h"
 #include "modal.h"
 #include "dialog_builder.h"
-#include "my_property_sheet.h"
+#include "main_sheet.h"
 #include "transport_config.h"
 #include "resource_ids.h"
-#include "veltrix.h"
+#include "control_center_app.h"
 
 namespace {
 
@@ -75,17 +75,17 @@ protected:
     ui::ModalScript script;
     Recorder recorder;
 
-    CVeltrixApp makeApp(const StartCase& c) {
-        CVeltrixApp::Environment environment;
+    ControlCenterApp makeApp(const StartCase& c) {
+        ControlCenterApp::Environment environment;
         environment.link = recorder.calls_();
         environment.adapters = [adapters = c.adapters] { return adapters; };
         environment.overrideIp = c.overrideIp;
-        return CVeltrixApp(environment);
+        return ControlCenterApp(environment);
     }
 };
 
 TEST_P(StartUp, StartsTheDeviceLinkInOrderAndStopsItOnceWhenClosed) {
-    CVeltrixApp app = makeApp(GetParam());
+    ControlCenterApp app = makeApp(GetParam());
     std::vector<std::string> callsWhileShown;
     QString title;
     QStringList tabs;
@@ -130,10 +130,10 @@ TEST(StartUpEnd, AnOkResultLeavesTheDeviceLinkRunning) {
     ui::ModalScript script;
     script.thenAccept();
     Recorder recorder;
-    CVeltrixApp::Environment environment;
+    ControlCenterApp::Environment environment;
     environment.link = recorder.calls_();
     environment.adapters = [] { return std::optional<AdapterList>(AdapterList{}); };
-    CVeltrixApp app(environment);
+    ControlCenterApp app(environment);
     EXPECT_FALSE(app.InitInstance());
     EXPECT_EQ(std::count(recorder.calls.begin(), recorder.calls.end(), "netDeinit"), 0);
     EXPECT_EQ(script.unanswered(), 0);
@@ -146,9 +146,9 @@ int closeTheSheet(QDialog& sheet) {
 
 // The real device link, announcing the loopback address.
 void runOnLoopback() {
-    CVeltrixApp::Environment environment;
+    ControlCenterApp::Environment environment;
     environment.overrideIp = Ip{127, 0, 0, 1};
-    CVeltrixApp app(environment);
+    ControlCenterApp app(environment);
     EXPECT_FALSE(app.InitInstance());
 }
 

@@ -23,7 +23,7 @@ const ModeRows kEveningRx{{"7", "Foyer\\Bar", "3", "020ABC000004"}, {"8", "", "6
 class ModeFileCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const QX_Xml_Parse store(modeFile_);
+        const ModeFileXml store(modeFile_);
         store.addXmlModeNode("Morning", ModeRows{{"1", "Lobby", "1", "020ABC000102"}}, ModeRows{});
         store.addXmlModeNode("Evening", kEveningTx, kEveningRx);
         store.addXmlModeNode("Empty", ModeRows{}, ModeRows{});
@@ -111,11 +111,11 @@ TEST_F(ModeFileCommandTest, DeleteRemovesTheModeAndKeepsTheOthers) {
 }
 
 TEST_F(ModeFileCommandTest, DeleteRemovesTheFirstModeOfThatNameAsTheWindowDoesAndEveryOneWithAll) {
-    QX_Xml_Parse(modeFile_).addXmlModeNode("Evening", ModeRows{{"9", "Late", "9", "020ABC000109"}}, ModeRows{});
+    ModeFileXml(modeFile_).addXmlModeNode("Evening", ModeRows{{"9", "Late", "9", "020ABC000109"}}, ModeRows{});
     const std::string twoEvenings = readFile(modeFile_);
     const std::string windowFile = folder_.file("WINDOW.XML");
     writeFile(windowFile, twoEvenings);
-    QX_Xml_Parse(windowFile).removeXmlModeNode("Evening");
+    ModeFileXml(windowFile).removeXmlModeNode("Evening");
 
     const CliRun first = runMode(modeFile_, {"delete", "Evening"});
     ASSERT_EQ(first.exitCode, 0) << first.err;

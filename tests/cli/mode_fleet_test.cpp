@@ -59,7 +59,7 @@ TEST_F(ModeFleetTest, DiffAndApplyMoveTheFleetBetweenPresetsAndVerifyIt) {
         night.rx.setCellText(i, 2, day.tx.cellText((i + 1) % kTx, 2));
         if (i % 3 == 0) night.rx.setCellText(i, 0, std::to_string(100 + i));
     }
-    QX_Xml_Parse(modeFile_).addXmlModeNode("Night", night.tx, night.rx);
+    ModeFileXml(modeFile_).addXmlModeNode("Night", night.tx, night.rx);
     int expectedChanges = kTx;
     for (int i = 0; i < kRx; ++i) {
         expectedChanges += night.rx.cellText(i, 2) != day.rx.cellText(i, 2) ? 1 : 0;

@@ -80,7 +80,7 @@ protected:
         rx2[2] = "2";
         rx2[0] = "41";
         rx3[2] = "2";
-        QX_Xml_Parse(modeFile_).addXmlModeNode("Evening", ModeRows{tx0, rowOf(device(1))},
+        ModeFileXml(modeFile_).addXmlModeNode("Evening", ModeRows{tx0, rowOf(device(1))},
                                                ModeRows{rx2, rx3, rowOf(device(4))});
     }
 
@@ -117,7 +117,7 @@ TEST_F(ModeLiveTest, CaptureOfAnExistingNameNeedsReplaceAndThenTakesItsPlace) {
     sim::SimDevice changed = device(3);
     changed.groupId = 7;
     sim().setDevice(3, changed);
-    QX_Xml_Parse(modeFile_).addXmlModeNode("Later", ModeRows{}, ModeRows{});
+    ModeFileXml(modeFile_).addXmlModeNode("Later", ModeRows{}, ModeRows{});
     const CliRun replaced = mode({"capture", "Now", "--replace", "--json"});
     ASSERT_EQ(replaced.exitCode, 0) << replaced.err;
     EXPECT_TRUE(parseJson(replaced.out)) << replaced.out;
@@ -262,7 +262,7 @@ TEST_F(ModeLiveTest, ADeviceThatDoesNotTakeItsValueIsNamedAndFailsTheApply) {
         // The others went on and took theirs.
         EXPECT_EQ(device(2).groupId, 2);
         EXPECT_EQ(device(0).name, "A Main Stage");
-        QX_Xml_Parse(modeFile_).removeXmlModeNode("Evening");
+        ModeFileXml(modeFile_).removeXmlModeNode("Evening");
     }
 }
 
@@ -279,7 +279,7 @@ TEST_F(ModeLiveTest, ApplyInTextNamesTheFailureAndTheSummaryCountsIt) {
 
 TEST_F(ModeLiveTest, RowsOfDevicesNotOnTheLanAreListedAndNothingIsSentToThem) {
     const ModeRow ghost{"9", "Ghost", "4", "0A0B0C0D0E0F"};
-    QX_Xml_Parse(modeFile_).addXmlModeNode("Ghostly", ModeRows{ghost, rowOf(device(0))}, ModeRows{});
+    ModeFileXml(modeFile_).addXmlModeNode("Ghostly", ModeRows{ghost, rowOf(device(0))}, ModeRows{});
 
     const CliRun diff = mode({"diff", "Ghostly", "--json"});
     ASSERT_EQ(diff.exitCode, 0) << diff.err;

@@ -27,13 +27,13 @@ CliRun runMode(const std::string& modeFile, std::vector<std::string> args) {
 
 StoredMode readStored(const std::string& modeFile, const std::string& name) {
     StoredMode mode;
-    QX_Xml_Parse(modeFile).readXmlModeNode(name, mode.tx, mode.rx);
+    ModeFileXml(modeFile).readXmlModeNode(name, mode.tx, mode.rx);
     return mode;
 }
 
 std::vector<std::string> storedNames(const std::string& modeFile) {
     std::vector<std::string> names;
-    QX_Xml_Parse(modeFile).readXmlModeList(names);
+    ModeFileXml(modeFile).readXmlModeList(names);
     return names;
 }
 

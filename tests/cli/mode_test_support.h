@@ -8,7 +8,7 @@
 #include "cli_harness.h"
 #include "file_contents.h"
 #include "mode_rows.h"
-#include "xml_parse.h"
+#include "mode_file_xml.h"
 
 namespace kweave::clitest {
 

@@ -57,7 +57,7 @@ void saveMode(const std::string& modeFile) {
         {"6", "Wohnzimmer Süd ✓", "300", macOf(d[4])},  // name unchanged outside ASCII
         {"7", "Rx Three", "70000", macOf(d[5])},        // more than 16 bits
     };
-    QX_Xml_Parse(modeFile).addXmlModeNode("Mixed", tx, rx);
+    ModeFileXml(modeFile).addXmlModeNode("Mixed", tx, rx);
 }
 
 std::vector<SentValue> setsOf(const sim::Simulator& sim) {
@@ -76,7 +76,7 @@ std::vector<SentValue> windowSends(const std::string& modeFile, std::vector<sim:
     scanpage::setupDeviceList(txList, scanpage::DeviceListKind::Tx);
     scanpage::setupDeviceList(rxList, scanpage::DeviceListKind::Rx);
     scanpage::ModeListAdapter tx(txList), rx(rxList);
-    QX_Xml_Parse(modeFile).readXmlModeNode("Mixed", tx, rx);
+    ModeFileXml(modeFile).readXmlModeNode("Mixed", tx, rx);
     lan.sim().clearRequests();
     scanpage::sendListChanges(txList, rxList);
     for (int i = 0; i < lan.sim().deviceCount(); ++i) after.push_back(lan.sim().device(i));

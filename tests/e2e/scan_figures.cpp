@@ -29,8 +29,8 @@
 #include "lan_host.h"
 #include "modal.h"
 #include "resource_ids.h"
-#include "veltrix.h"
-#include "veltrixdlg.h"
+#include "control_center_app.h"
+#include "scan_page.h"
 #include "virtual_lan.h"
 
 namespace {
@@ -86,7 +86,7 @@ struct PageFigures {
     qint64 longestGapMs = 0;
 };
 
-int rowCount(CVeltrixDlg& page) {
+int rowCount(ScanPage& page) {
     return kweave::ui::control<QTableWidget>(&page, res::IDC_SCAN_TX_LIST)->rowCount() +
            kweave::ui::control<QTableWidget>(&page, res::IDC_SCAN_RX_LIST)->rowCount();
 }
@@ -98,7 +98,7 @@ int scanPageFigures(int seconds, int expected) {
     PageFigures figures;
     kweave::ui::ModalScript script;
     script.then([&](QDialog& sheet) {
-        CVeltrixDlg& page = *sheet.findChild<CVeltrixDlg*>();
+        ScanPage& page = *sheet.findChild<ScanPage*>();
         QElapsedTimer clock;
         qint64 lastTick = 0;
         QTimer ticker;
@@ -126,7 +126,7 @@ int scanPageFigures(int seconds, int expected) {
         sheet.close();
         return res::IDCANCEL;
     });
-    CVeltrixApp app;
+    ControlCenterApp app;
     app.InitInstance();
     std::printf("page %d %lld %lld %lld %lld\n", figures.rows, static_cast<long long>(figures.firstRowMs),
                 static_cast<long long>(figures.allRowsMs), static_cast<long long>(figures.scanOverMs),

@@ -41,21 +41,21 @@
 #include "dialog_builder.h"
 #include "drop_down_choice.h"
 #include "event_wait.h"
-#include "iptv_setup_ip.h"
+#include "setup_ip_dialog.h"
 #include "ipv4_field.h"
 #include "lan_host.h"
 #include "loopback.h"
 #include "modal.h"
 #include "mode_file_path.h"
 #include "mode_rows.h"
-#include "my_property_sheet.h"
+#include "main_sheet.h"
 #include "report_list.h"
 #include "resource_ids.h"
-#include "veltrix.h"
-#include "veltrixdlg.h"
-#include "veltrixdlg_mode.h"
+#include "control_center_app.h"
+#include "scan_page.h"
+#include "mode_page.h"
 #include "virtual_lan.h"
-#include "xml_parse.h"
+#include "mode_file_xml.h"
 
 namespace {
 
@@ -133,10 +133,10 @@ QStringList column(const QTableWidget& list, int col) {
 // The operator's view of the window: the two pages of the running sheet.
 class Operator {
 public:
-    Operator(CMyPropertySheet& sheet, sim::Simulator& devices)
+    Operator(MainSheet& sheet, sim::Simulator& devices)
         : sheet_(sheet),
-          scanPage_(*sheet.findChild<CVeltrixDlg*>()),
-          modePage_(*sheet.findChild<CVeltrixDlg_MODE*>()),
+          scanPage_(*sheet.findChild<ScanPage*>()),
+          modePage_(*sheet.findChild<ModePage*>()),
           sim_(devices) {}
 
     QString macOf(Device d) const { return kweave::ui::macText(sim_.device(d).mac.data()); }
@@ -189,14 +189,14 @@ public:
         QApplication::processEvents();
     }
 
-    CVeltrixDlg& scanPage() { return scanPage_; }
+    ScanPage& scanPage() { return scanPage_; }
 
     // Presses Update and waits until its values have all been tried.
     void update() {
         scanButton(res::IDC_SCAN_UPDATE).click();
         EXPECT_TRUE(waitUntil([&] { return !scanPage_.updateRunning(); }, 60000));
     }
-    CVeltrixDlg_MODE& modePage() { return modePage_; }
+    ModePage& modePage() { return modePage_; }
 
 private:
     void chooseGroup(QWidget& page, QTableWidget& list, Device d, int comboId, const QString& value) {
@@ -215,9 +215,9 @@ private:
         return *ui::control<QTableWidget>(&page, isTx(d) ? txId : rxId);
     }
 
-    CMyPropertySheet& sheet_;
-    CVeltrixDlg& scanPage_;
-    CVeltrixDlg_MODE& modePage_;
+    MainSheet& sheet_;
+    ScanPage& scanPage_;
+    ModePage& modePage_;
     sim::Simulator& sim_;
 };
 
@@ -260,7 +260,7 @@ TEST_F(WindowOnTheLan, RoutingChangeSavedModeAndNewSubnetThroughTheRealWindow) {
     sim::Simulator& devices = *sim_;
     ui::ModalScript script;
     script.then([&](QDialog& window) {
-        auto& sheet = dynamic_cast<CMyPropertySheet&>(window);
+        auto& sheet = dynamic_cast<MainSheet&>(window);
         Operator op(sheet, devices);
 
         // A scan with the scan time as the window opens lists every device.
@@ -298,7 +298,7 @@ TEST_F(WindowOnTheLan, RoutingChangeSavedModeAndNewSubnetThroughTheRealWindow) {
         devices.clearRequests();
         ui::control<QPushButton>(&op.modePage(), res::IDC_MODE_SAVE)->click();
         std::vector<std::string> saved;
-        QX_Xml_Parse(kweave::modeFilePath()).readXmlModeList(saved);
+        ModeFileXml(kweave::modeFilePath()).readXmlModeList(saved);
         EXPECT_EQ(saved, std::vector<std::string>{"Evening show"});
         EXPECT_EQ(devices.device(FoyerRx).groupId, 1);
 
@@ -318,7 +318,7 @@ TEST_F(WindowOnTheLan, RoutingChangeSavedModeAndNewSubnetThroughTheRealWindow) {
         script.then([&](QDialog& dialog) {
             // The dialog reads its first device on a worker as it opens,
             // and the chosen one after it.
-            auto& setupIp = dynamic_cast<IPTV_SETUP_IP&>(dialog);
+            auto& setupIp = dynamic_cast<SetupIpDialog&>(dialog);
             EXPECT_TRUE(waitUntil([&] { return !setupIp.working(); }, 60000));
             auto* choice = ui::control<ui::DropDownCombo>(&dialog, res::IDC_SETUP_IP_DEVICE_LIST);
             const int index = choice->findText("Office Rx");
@@ -362,7 +362,7 @@ TEST_F(WindowOnTheLan, RoutingChangeSavedModeAndNewSubnetThroughTheRealWindow) {
         sheet.close();
         return res::IDCANCEL;
     });
-    CVeltrixApp app;
+    ControlCenterApp app;
     EXPECT_FALSE(app.InitInstance());
     EXPECT_EQ(script.unanswered(), 0) << "a dialog nobody expected: " << script.titles().join(", ").toStdString();
 

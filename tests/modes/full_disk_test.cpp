@@ -107,18 +107,18 @@ protected:
 
 struct Case {
     const char* what;
-    std::function<void(const QX_Xml_Parse&)> save;
+    std::function<void(const ModeFileXml&)> save;
 };
 
 TEST_F(FullDisk, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
     const Case cases[] = {
-        {"adding a mode", [](const QX_Xml_Parse& s) { s.addXmlModeNode("Big", manyRows(200), manyRows(200)); }},
-        {"removing a mode", [](const QX_Xml_Parse& s) { s.removeXmlModeNode("Old"); }},
+        {"adding a mode", [](const ModeFileXml& s) { s.addXmlModeNode("Big", manyRows(200), manyRows(200)); }},
+        {"removing a mode", [](const ModeFileXml& s) { s.removeXmlModeNode("Old"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string report = inChildOnTinyDisk([&] {
-            const QX_Xml_Parse s = store();
+            const ModeFileXml s = store();
             s.addXmlModeNode("Old", manyRows(2), manyRows(1));
             const std::string before = readFile(path_);
             if (!fill(folder_)) return std::string("could not fill the disk");

@@ -9,7 +9,7 @@
 
 #include "diagnostics.h"
 #include "file_contents.h"
-#include "xml_parse.h"
+#include "mode_file_xml.h"
 
 namespace kweave::test {
 
@@ -39,7 +39,7 @@ protected:
     std::string path_;  // folder_/XMLTEST.XML
 
     // A fresh store on path_, as the pages make them.
-    QX_Xml_Parse store() const { return QX_Xml_Parse(path_); }
+    ModeFileXml store() const { return ModeFileXml(path_); }
 
 private:
     std::vector<std::string> readOnly_;

@@ -50,7 +50,7 @@ TEST(ModeFilePathTest, FollowsXdgDataHomeOnlyWhenItIsAbsolute) {
 
 TEST_F(ModeFileTest, TheDefaultStoreSavesIntoTheDataFolder) {
     EnvOverride xdg("XDG_DATA_HOME", folder_);
-    QX_Xml_Parse store;
+    ModeFileXml store;
     store.addXmlModeNode("m", ModeRows{}, ModeRows{});
     EXPECT_EQ(readFile(folder_ + "/kweave/XMLTEST.XML"),
               "<ROOT ID=\"12345\"><MODE NAME=\"m\"><TX/><RX/></MODE></ROOT>");

@@ -72,7 +72,7 @@ std::vector<sim::SimDevice> ModePageTest::devices() {
 void ModePageTest::SetUp() {
     ASSERT_TRUE(dir_.isValid());
     lan_ = std::make_unique<LoopbackLan>(devices());
-    page_ = std::make_unique<CVeltrixDlg_MODE>(modeFile());
+    page_ = std::make_unique<ModePage>(modeFile());
     page_->show();
     QApplication::processEvents();
 }

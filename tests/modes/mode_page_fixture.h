@@ -24,7 +24,7 @@
 #include "file_contents.h"
 #include "loopback.h"
 #include "modal.h"
-#include "veltrixdlg_mode.h"
+#include "mode_page.h"
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
@@ -40,7 +40,7 @@ std::vector<QStringList> listRows(const QTableWidget& list);
 // Clicks a visible cell of a list with the mouse.
 void clickCell(QTableWidget& list, int row, int column);
 
-// Every label text of a dialog, e.g. an OK or OKCANCLE message.
+// Every label text of a dialog, e.g. an OK or ConfirmDialog message.
 QStringList labelTexts(const QDialog& dialog);
 
 // Responders for the Save Mode dialog: type name (unless it is null) and
@@ -57,7 +57,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    CVeltrixDlg_MODE& page() { return *page_; }
+    ModePage& page() { return *page_; }
     sim::Simulator& sim() { return lan_->sim(); }
     std::string modeFile() const;
 
@@ -83,7 +83,7 @@ protected:
 private:
     QTemporaryDir dir_;
     std::unique_ptr<LoopbackLan> lan_;
-    std::unique_ptr<CVeltrixDlg_MODE> page_;
+    std::unique_ptr<ModePage> page_;
 };
 
 }  // namespace kweave::test

@@ -18,7 +18,7 @@
 #include "mode_rows.h"
 #include "report_list.h"
 #include "resource_ids.h"
-#include "xml_parse.h"
+#include "mode_file_xml.h"
 
 namespace kweave::test {
 namespace {
@@ -39,12 +39,12 @@ ModeRows rowsOf(const QTableWidget& list) {
 
 std::vector<std::string> fileModeNames(const std::string& path) {
     std::vector<std::string> names;
-    QX_Xml_Parse(path).readXmlModeList(names);
+    ModeFileXml(path).readXmlModeList(names);
     return names;
 }
 
 void readMode(const std::string& path, const std::string& name, ModeRows& tx, ModeRows& rx) {
-    QX_Xml_Parse(path).readXmlModeNode(name, tx, rx);
+    ModeFileXml(path).readXmlModeNode(name, tx, rx);
 }
 
 TEST_F(ModePageTest, BeforeAnyScanTheProposedNameSavesTwoEmptyLists) {
@@ -150,7 +150,7 @@ class SavedModesTest : public ModePageTest {
 protected:
     void SetUp() override {
         ModePageTest::SetUp();
-        const QX_Xml_Parse store(modeFile());
+        const ModeFileXml store(modeFile());
         store.addXmlModeNode("Evening", eveningTx, eveningRx);
         store.addXmlModeNode("Night", ModeRows{}, ModeRows{});
         store.addXmlModeNode("Morning", ModeRows{}, ModeRows{{"4", "Rx One", "2", "020000000004"}});

@@ -14,7 +14,7 @@
 #include "mode_page_fixture.h"
 #include "report_list.h"
 #include "resource_ids.h"
-#include "veltrixdlg.h"
+#include "scan_page.h"
 
 namespace kweave::test {
 namespace {
@@ -36,7 +36,7 @@ TEST_F(ModePageTest, AComposedModeSentFromTheScanPageReroutesTheReceivers) {
     saveAs(QStringLiteral("Evening"));
     EXPECT_EQ(sim().requests().size(), 0u) << "the mode page never talks to devices";
 
-    CVeltrixDlg scanPage(modeFile());
+    ScanPage scanPage(modeFile());
     scanPage.show();
     QApplication::processEvents();
     auto* modes = ui::control<ui::DropDownCombo>(&scanPage, IDC_SCAN_MODE_COMBO);
@@ -68,8 +68,8 @@ TEST_F(ModePageTest, AComposedModeSentFromTheScanPageReroutesTheReceivers) {
 class TwoPagesTest : public ModePageTest {
 protected:
     void openTabs() {
-        scanPage_ = std::make_unique<CVeltrixDlg>(modeFile());
-        modePage_ = std::make_unique<CVeltrixDlg_MODE>(modeFile());
+        scanPage_ = std::make_unique<ScanPage>(modeFile());
+        modePage_ = std::make_unique<ModePage>(modeFile());
         ui::addPage(tabs_, *scanPage_);
         ui::addPage(tabs_, *modePage_);
         tabs_.show();
@@ -94,8 +94,8 @@ protected:
     }
 
     QTabWidget tabs_;
-    std::unique_ptr<CVeltrixDlg> scanPage_;
-    std::unique_ptr<CVeltrixDlg_MODE> modePage_;
+    std::unique_ptr<ScanPage> scanPage_;
+    std::unique_ptr<ModePage> modePage_;
 };
 
 // Whichever page reads a damaged mode file first, the operator hears of it

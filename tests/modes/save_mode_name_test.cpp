@@ -19,7 +19,7 @@
 #include "resource_ids.h"
 #include "save_mode_name_dialog.h"
 #include "text_limit.h"
-#include "xml_parse.h"
+#include "mode_file_xml.h"
 
 namespace kweave::test {
 namespace {
@@ -38,14 +38,14 @@ protected:
     // Evening and Night, in a fresh file.
     void writeModes() const {
         QFile::remove(QString::fromStdString(path_));
-        const QX_Xml_Parse store(path_);
+        const ModeFileXml store(path_);
         store.addXmlModeNode("Evening", ModeRows{{"2", "Tx One", "1", "020000000102"}}, ModeRows{});
         store.addXmlModeNode("Night", ModeRows{}, ModeRows{});
     }
 
     std::vector<std::string> names() const {
         std::vector<std::string> result;
-        QX_Xml_Parse(path_).readXmlModeList(result);
+        ModeFileXml(path_).readXmlModeList(result);
         return result;
     }
 
@@ -54,7 +54,7 @@ protected:
 };
 
 TEST_F(SaveModeNameTest, OpensWithTheProposedNameSelectedInTheLargeFont) {
-    QX_MODE_SAVE_NAME dialog(path_);
+    SaveModeNameDialog dialog(path_);
     dialog.setModeName(QStringLiteral("NEW_MODE"));
     ui::ModalScript script;
     script.then([](QDialog& shown) {
@@ -99,7 +99,7 @@ TEST_F(SaveModeNameTest, ANameThatWouldPass32CharactersIsRefusedWhole) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QX_MODE_SAVE_NAME dialog(path_);
+        SaveModeNameDialog dialog(path_);
         dialog.setModeName(c.proposed);
         int refusals = -1;
         QString shown;
@@ -133,7 +133,7 @@ TEST_F(SaveModeNameTest, CancelKeepsTheHandedInNameAndTheFile) {
     const std::string before = readFile(path_);
     for (bool escape : {false, true}) {
         SCOPED_TRACE(escape ? "Escape" : "Cancle");
-        QX_MODE_SAVE_NAME dialog(path_);
+        SaveModeNameDialog dialog(path_);
         dialog.setModeName(QStringLiteral("Evening"));
         ui::ModalScript script;
         script.then([escape](QDialog& shown) {
@@ -151,7 +151,7 @@ TEST_F(SaveModeNameTest, CancelKeepsTheHandedInNameAndTheFile) {
 }
 
 TEST_F(SaveModeNameTest, AnEmptyNameIsRefusedWithBothMessagesAndTheDialogStaysOpen) {
-    QX_MODE_SAVE_NAME dialog(path_);
+    SaveModeNameDialog dialog(path_);
     dialog.setModeName(QStringLiteral("Evening"));
     QStringList seen;
     bool stayedOpen = false;
@@ -194,7 +194,7 @@ TEST_F(SaveModeNameTest, ExistingNamesAreReplacedOnlyAfterConfirmation) {
         SCOPED_TRACE(c.what);
         writeModes();
         const std::string before = readFile(path_);
-        QX_MODE_SAVE_NAME dialog(path_);
+        SaveModeNameDialog dialog(path_);
         dialog.setModeName(QStringLiteral("NEW_MODE"));
         QStringList seen;
         bool open = false;
@@ -224,7 +224,7 @@ TEST_F(SaveModeNameTest, ExistingNamesAreReplacedOnlyAfterConfirmation) {
 
 TEST_F(SaveModeNameTest, WithoutAModeFileAnyNameIsNewAndNothingIsWritten) {
     const std::string missing = dir_.filePath(QStringLiteral("absent/XMLTEST.XML")).toStdString();
-    QX_MODE_SAVE_NAME dialog(missing);
+    SaveModeNameDialog dialog(missing);
     ui::ModalScript script;
     script.then(typeNameAndOk(QStringLiteral("Evening")));
     EXPECT_EQ(ui::runModal(dialog), ui::IDOK);

@@ -93,7 +93,7 @@ TEST_F(SaveSafetyTest, ASaveThatReplacesAnUnloadableFileNamesTheCopyItKept) {
 
         std::string kept = "stale";
         DiagnosticCapture diag;
-        QX_Xml_Parse(path).addXmlModeNode("new", kTx, ModeRows{}, &kept);
+        ModeFileXml(path).addXmlModeNode("new", kTx, ModeRows{}, &kept);
         EXPECT_EQ(kept, c.kept ? path + c.kept : std::string());
         if (c.kept) {
             EXPECT_EQ(predicted, kept);
@@ -107,7 +107,7 @@ TEST_F(SaveSafetyTest, ASaveThatReplacesAnUnloadableFileNamesTheCopyItKept) {
 // but cannot be loaded; a missing file or a good one is no news.
 TEST_F(SaveSafetyTest, ReadingAnUnloadableFileTellsTheListener) {
     std::vector<std::string> heard;
-    QX_Xml_Parse::setUnreadableFileListener([&](const std::string& path) { heard.push_back(path); });
+    ModeFileXml::setUnreadableFileListener([&](const std::string& path) { heard.push_back(path); });
     struct Case {
         const char* what;
         const char* contents;  // nullptr: no file
@@ -131,7 +131,7 @@ TEST_F(SaveSafetyTest, ReadingAnUnloadableFileTellsTheListener) {
         store().removeXmlModeNode("b");
         EXPECT_EQ(heard, c.told ? Names(3, path_) : Names{});
     }
-    QX_Xml_Parse::setUnreadableFileListener({});
+    ModeFileXml::setUnreadableFileListener({});
 }
 
 TEST_F(SaveSafetyTest, OlderBackupsAreNeverOverwritten) {
@@ -163,7 +163,7 @@ TEST_F(SaveSafetyTest, AnUnwritableTargetFailsWithItsReasonAndKeepsTheOldFile) {
         const std::string dir = folder_ + "/" + std::to_string(&c - cases);
         ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
         const std::string path = dir + "/XMLTEST.XML";
-        QX_Xml_Parse store(path);
+        ModeFileXml store(path);
         if (c.brokenFile) {
             writeFile(path, "<ROOT>");
         } else {
@@ -185,7 +185,7 @@ TEST_F(SaveSafetyTest, AnUnwritableTargetFailsWithItsReasonAndKeepsTheOldFile) {
 
 TEST_F(SaveSafetyTest, AFolderThatCannotBeMadeFailsWithItsReason) {
     writeFile(folder_ + "/plain", "a file, not a folder");
-    QX_Xml_Parse store(folder_ + "/plain/kweave/XMLTEST.XML");
+    ModeFileXml store(folder_ + "/plain/kweave/XMLTEST.XML");
     DiagnosticCapture diag;
     store.addXmlModeNode("new", kTx, kTx);
     EXPECT_NE(diag.text().find(std::strerror(ENOTDIR)), std::string::npos) << diag.text();
@@ -233,7 +233,7 @@ TEST_F(SaveSafetyTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewDocument) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             setDiagnosticsOff();
-            QX_Xml_Parse store(path_);
+            ModeFileXml store(path_);
             for (;;) {
                 store.addXmlModeNode("extra", many, ModeRows{});
                 store.removeXmlModeNode("extra");

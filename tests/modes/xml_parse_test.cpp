@@ -47,7 +47,7 @@ TEST_F(XmlParseTest, WithoutFileNothingIsListedReadOrWrittenUntilTheFirstSave) {
 }
 
 TEST_F(XmlParseTest, FirstSaveCreatesMissingFolders) {
-    QX_Xml_Parse nested(folder_ + "/data/kweave/XMLTEST.XML");
+    ModeFileXml nested(folder_ + "/data/kweave/XMLTEST.XML");
     nested.addXmlModeNode("first", kLobbyTx, kLobbyTx);
     Names names;
     nested.readXmlModeList(names);

@@ -13,7 +13,7 @@
 #include "device_row.h"
 #include "mode_list_adapter.h"
 #include "report_list.h"
-#include "xml_parse.h"
+#include "mode_file_xml.h"
 
 namespace {
 
@@ -112,7 +112,7 @@ void expectRows(ListOnPage& p, const std::vector<Row>& rows) {
 TEST(ModeListAdapter, ListsRoundTripThroughTheModeFile) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QX_Xml_Parse store(dir.filePath("XMLTEST.XML").toStdString());
+    const ModeFileXml store(dir.filePath("XMLTEST.XML").toStdString());
 
     ListOnPage tx(kweave::test::modeTx(), kTxRows);
     ListOnPage rx(kweave::test::modeRx(), kRxRows);

@@ -22,7 +22,7 @@
 #include "resource_ids.h"
 #include "scan_page_harness.h"
 #include "reply_failure.h"
-#include "xml_parse.h"
+#include "mode_file_xml.h"
 
 namespace kweave::test {
 namespace {
@@ -251,7 +251,7 @@ TEST_F(UpdateTest, SelectModeLoadsTheModeAndUpdateSendsToDevicesPresentAndNamesT
     const std::string rx = macOf(sim().device(2)).toStdString();
     const ModeRows txRows{{"2", "Tx One", "5", tx0}, {"9", "Ghost", "4", ghostMac.toStdString()}};
     const ModeRows rxRows{{"4", "Wohnzimmer Süd ✓", "5", rx}};
-    const QX_Xml_Parse store(modeFile());
+    const ModeFileXml store(modeFile());
     store.addXmlModeNode("morning", ModeRows{}, ModeRows{});
     store.addXmlModeNode("Evening", txRows, rxRows);
     store.addXmlModeNode("after hours", ModeRows{}, ModeRows{});
@@ -349,7 +349,7 @@ TEST_F(UpdateTest, RowsRebuiltByATabSwitchWhileValuesGoOutShowWhatWasSent) {
 }
 
 TEST_F(UpdateTest, ClosingThePageWhileValuesGoOutLeavesNoWorkerBehind) {
-    auto closing = std::make_unique<CVeltrixDlg>(modeFile());
+    auto closing = std::make_unique<ScanPage>(modeFile());
     closing->show();
     closing->initCListCtrl();
     auto* list = ui::control<QTableWidget>(closing.get(), IDC_SCAN_TX_LIST);
@@ -501,7 +501,7 @@ struct ReplaceCase {
 
 TEST_F(UpdateTest, SelectModeAsksBeforeReplacingUnsentValues) {
     const std::string tx0 = macOf(sim().device(0)).toStdString();
-    const QX_Xml_Parse store(modeFile());
+    const ModeFileXml store(modeFile());
     store.addXmlModeNode("Evening", ModeRows{{"2", "Tx One", "5", tx0}}, ModeRows{});
     store.addXmlModeNode("Morning", ModeRows{{"2", "Tx One", "6", tx0}}, ModeRows{});
     page().initCmbModeList(QString());
@@ -554,7 +554,7 @@ TEST_F(UpdateTest, SelectModeAsksBeforeReplacingUnsentValues) {
 TEST_F(UpdateTest, TheWarningTellsSilentAndAbsentDevicesApartAndAbsentRowsAreNoUnsentEdits) {
     const std::string tx0 = macOf(sim().device(0)).toStdString();
     const std::string tx1 = macOf(sim().device(1)).toStdString();
-    const QX_Xml_Parse store(modeFile());
+    const ModeFileXml store(modeFile());
     store.addXmlModeNode("Evening",
                          ModeRows{{"2", "Tx One", "5", tx0},
                                   {"3", "Tx Two", "6", tx1},

@@ -27,7 +27,7 @@ std::vector<sim::SimDevice> ScanPageTest::devices() {
 void ScanPageTest::SetUp() {
     ASSERT_TRUE(dir_.isValid());
     lan_ = std::make_unique<LoopbackLan>(devices());
-    page_ = std::make_unique<CVeltrixDlg>(modeFile());
+    page_ = std::make_unique<ScanPage>(modeFile());
     QObject::connect(&progress(), &QProgressBar::valueChanged, [this](int value) { progressSteps_.push_back(value); });
     page_->show();
     QApplication::processEvents();

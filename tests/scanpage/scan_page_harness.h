@@ -20,7 +20,7 @@
 
 #include "event_wait.h"
 #include "loopback.h"
-#include "veltrixdlg.h"
+#include "scan_page.h"
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
@@ -38,7 +38,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    CVeltrixDlg& page() { return *page_; }
+    ScanPage& page() { return *page_; }
     sim::Simulator& sim() { return lan_->sim(); }
     std::string modeFile() const;
 
@@ -57,7 +57,7 @@ protected:
 private:
     QTemporaryDir dir_;
     std::unique_ptr<LoopbackLan> lan_;
-    std::unique_ptr<CVeltrixDlg> page_;
+    std::unique_ptr<ScanPage> page_;
     std::vector<int> progressSteps_;
 };
 

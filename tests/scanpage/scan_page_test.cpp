@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "dialog_builder.h"
-#include "iptv_setup_ip.h"
+#include "setup_ip_dialog.h"
 #include "modal.h"
 #include "report_list.h"
 #include "resource_ids.h"
@@ -148,7 +148,7 @@ TEST_F(ScanPageTest, EnterInTheSheetDoesNotPressAnyButtonOfThePage) {
 }
 
 TEST_F(ScanPageTest, ClosingThePageDuringAScanNeitherWaitsForDiscoveryNorCrashes) {
-    auto closing = std::make_unique<CVeltrixDlg>(modeFile());
+    auto closing = std::make_unique<ScanPage>(modeFile());
     closing->show();
     ui::control<QPushButton>(closing.get(), IDC_SCAN_START)->click();
     auto* list = ui::control<QTableWidget>(closing.get(), IDC_SCAN_TX_LIST);
@@ -175,7 +175,7 @@ TEST_F(ScanPageTest, SetupButtonsOpenTheIpDialogForTheirKindOfDevice) {
         int kind = -1;
         ui::ModalScript script;
         script.then([&](QDialog& dialog) {
-            if (auto* setup = dynamic_cast<IPTV_SETUP_IP*>(&dialog))
+            if (auto* setup = dynamic_cast<SetupIpDialog*>(&dialog))
                 kind = setup->deviceKind();
             return IDCANCEL;
         });

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "access_token.h"
-#include "device_table.h"
+#include "service_devices.h"
 #include "event_hub.h"
 #include "serve_options.h"
 #include "service.h"

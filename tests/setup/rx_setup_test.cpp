@@ -12,8 +12,8 @@
 #include "ipv4_field.h"
 #include "modal.h"
 #include "resource_ids.h"
-#include "rx_setup_dlg.h"
-#include "rxupgradedialog.h"
+#include "rx_setup_page.h"
+#include "rx_upgrade_dialog.h"
 #include "setup_page_fixture.h"
 
 namespace kweave::test {
@@ -27,7 +27,7 @@ protected:
     void SetUp() override {
         SetupPageFixture::SetUp();
         rx_ = simIndexOf("Rx One");
-        open(new IPTV_Rx_SetupDlg);
+        open(new RxSetupPage);
     }
 
     void loadRx() {
@@ -138,7 +138,7 @@ TEST_F(RxSetupTest, UpdateSendsTheConvertedValueOfTheOneChangedSetting) {
         sim().setReplyPayload(rx_, 267, {0});
         if (c.stored)
             c.stored(sim(), rx_);
-        open(new IPTV_Rx_SetupDlg);
+        open(new RxSetupPage);
         loadRx();
         if (c.shownId) {
             EXPECT_EQ(ctl<QComboBox>(c.shownId).currentText(), c.shownText);
@@ -216,7 +216,7 @@ TEST_F(RxSetupTest, UpdateSendsOnlyTheChangedFieldAndKeepsEveryValueAsRead) {
         sim().setReplyPayload(rx_, 267, {0});
         c.stored(sim(), rx_);
         const sim::SimDevice stored = sim().device(rx_);
-        open(new IPTV_Rx_SetupDlg);
+        open(new RxSetupPage);
         loadRx();
         c.edit(page());
         sim().clearRequests();
@@ -295,7 +295,7 @@ TEST_F(RxSetupTest, ClosingDuringACountdownEndsTheWorker) {
     setup::setupTiming().countdownStepMs = 1000;
     for (int button : {IDC_RX_REBOOT, IDC_RX_FACTORY_RESET}) {
         SCOPED_TRACE(button);
-        open(new IPTV_Rx_SetupDlg);
+        open(new RxSetupPage);
         loadRx();
         auto& action = ctl<QPushButton>(button);
         ui::ModalScript script;
@@ -311,7 +311,7 @@ TEST_F(RxSetupTest, FirmwareUpgradeOpensTheUpgradeDialogForTheReceiver) {
     ui::ModalScript script;
     QString target;
     script.then([&target](QDialog& dialog) {
-        const auto& a = static_cast<CRxUpgradeDialog&>(dialog).targetAddress();
+        const auto& a = static_cast<RxUpgradeDialog&>(dialog).targetAddress();
         target = QString::asprintf("%u.%u.%u.%u", a[0], a[1], a[2], a[3]);
         return int{IDCANCEL};
     });

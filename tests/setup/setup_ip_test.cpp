@@ -21,7 +21,7 @@
 #include "event_wait.h"
 #include "drop_down_combo.h"
 #include "ipv4_field.h"
-#include "iptv_setup_ip.h"
+#include "setup_ip_dialog.h"
 #include "loopback.h"
 #include "modal.h"
 #include "reading_order.h"
@@ -108,8 +108,8 @@ protected:
         kweave::setup::setRebootWaitStepMs(500);
     }
 
-    IPTV_SETUP_IP& open(int kind) {
-        dialog_ = std::make_unique<IPTV_SETUP_IP>();
+    SetupIpDialog& open(int kind) {
+        dialog_ = std::make_unique<SetupIpDialog>();
         dialog_->setDeviceKind(kind);
         dialog_->show();
         QApplication::processEvents();
@@ -157,7 +157,7 @@ protected:
     kweave::sim::Simulator& sim() { return lan_->sim(); }
 
     std::unique_ptr<LoopbackLan> lan_;
-    std::unique_ptr<IPTV_SETUP_IP> dialog_;
+    std::unique_ptr<SetupIpDialog> dialog_;
 };
 
 SimDevice withConfig(SimDevice device, Octets ip, Octets netmask, Octets gateway, bool dhcpOn) {

@@ -21,9 +21,9 @@
 #include "reading_order.h"
 #include "reply_failure.h"
 #include "resource_ids.h"
-#include "rx_setup_dlg.h"
+#include "rx_setup_page.h"
 #include "setup_page_fixture.h"
-#include "tx_setup_dlg.h"
+#include "tx_setup_page.h"
 #include "work_state.h"
 
 namespace kweave::test {
@@ -46,11 +46,11 @@ struct PageCase {
 };
 
 const PageCase kPages[] = {
-    {"Tx", [] { return new IPTV_Tx_SetupDlg; }, IDC_TX_DEVICE_LIST, IDC_TX_UPDATE, IDC_TX_GROUP_ID,
+    {"Tx", [] { return new TxSetupPage; }, IDC_TX_DEVICE_LIST, IDC_TX_UPDATE, IDC_TX_GROUP_ID,
      IDC_TX_DEVICE_NAME, IDC_TX_LAN_VALUE, IDC_TX_VERSION_VALUE, "Tx One", "Tx Two", IDC_TX_VIDEO_LOCK_VALUE,
      IDC_TX_HDCP_VALUE, IDC_TX_MAC, IDC_TX_IP_ADDRESS, IDC_TX_NETMASK, IDC_TX_GATEWAY, IDC_TX_STREAMING_MODE,
      IDC_TX_REBOOT, IDC_TX_FACTORY_RESET, false},
-    {"Rx", [] { return new IPTV_Rx_SetupDlg; }, IDC_RX_DEVICE_LIST, IDC_RX_UPDATE, IDC_RX_GROUP_ID,
+    {"Rx", [] { return new RxSetupPage; }, IDC_RX_DEVICE_LIST, IDC_RX_UPDATE, IDC_RX_GROUP_ID,
      IDC_RX_DEVICE_NAME, IDC_RX_LAN_VALUE, IDC_RX_VERSION_VALUE, "Rx One", "Rx Two", IDC_RX_VIDEO_LOCK_VALUE,
      IDC_RX_HDCP_VALUE, IDC_RX_MAC, IDC_RX_IP_ADDRESS, IDC_RX_NETMASK, IDC_RX_GATEWAY, IDC_RX_STREAMING_MODE,
      IDC_RX_REBOOT, IDC_RX_FACTORY_RESET, true},

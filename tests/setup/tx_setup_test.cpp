@@ -14,8 +14,8 @@
 #include "reply_failure.h"
 #include "resource_ids.h"
 #include "setup_page_fixture.h"
-#include "tx_setup_dlg.h"
-#include "txupgradedialog.h"
+#include "tx_setup_page.h"
+#include "tx_upgrade_dialog.h"
 
 namespace kweave::test {
 namespace {
@@ -28,7 +28,7 @@ protected:
     void SetUp() override {
         SetupPageFixture::SetUp();
         txOne_ = simIndexOf("Tx One");
-        open(new IPTV_Tx_SetupDlg);
+        open(new TxSetupPage);
     }
 
     // Loads "Tx One" and waits until its status worker has seen the link up.
@@ -176,7 +176,7 @@ TEST_F(TxSetupTest, UpdateSendsTheConvertedValueOfTheOneChangedSetting) {
         sim().setDevice(txOne_, original);
         if (c.stored)
             changeDevice(txOne_, c.stored);
-        open(new IPTV_Tx_SetupDlg);
+        open(new TxSetupPage);
         loadTxOne();
         if (c.shownId) {
             EXPECT_EQ(ctl<QComboBox>(c.shownId).currentText(), c.shownText);
@@ -271,7 +271,7 @@ TEST_F(TxSetupTest, UpdateSendsOnlyTheChangedFieldAndKeepsEveryValueAsRead) {
         sim::SimDevice stored = original;
         c.stored(stored);
         sim().setDevice(txOne_, stored);
-        open(new IPTV_Tx_SetupDlg);
+        open(new TxSetupPage);
         loadTxOne();
         c.edit(page());
         sim().clearRequests();
@@ -352,7 +352,7 @@ TEST_F(TxSetupTest, RebootMovesLaterExchangesToTheConfiguredAddress) {
     } cases[] = {{"3", 3}, {"300", 2}, {"", 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lastPart.toStdString());
-        open(new IPTV_Tx_SetupDlg);
+        open(new TxSetupPage);
         loadTxOne();
         ctl<ui::Ipv4Field>(IDC_TX_IP_ADDRESS).octetEdit(3)->setText(c.lastPart);
         ui::ModalScript script;
@@ -401,7 +401,7 @@ TEST_F(TxSetupTest, ClosingDuringACountdownEndsTheWorker) {
     setup::setupTiming().countdownStepMs = 1000;
     for (int button : {IDC_TX_REBOOT, IDC_TX_FACTORY_RESET}) {
         SCOPED_TRACE(button);
-        open(new IPTV_Tx_SetupDlg);
+        open(new TxSetupPage);
         loadTxOne();
         auto& action = ctl<QPushButton>(button);
         ui::ModalScript script;
@@ -428,7 +428,7 @@ TEST_F(TxSetupTest, FirmwareUpgradeOpensTheUpgradeDialogForTheTransmitter) {
     ui::ModalScript script;
     QString target;
     script.then([&target](QDialog& dialog) {
-        const auto& a = static_cast<CTxUpgradeDialog&>(dialog).targetAddress();
+        const auto& a = static_cast<TxUpgradeDialog&>(dialog).targetAddress();
         target = QString::asprintf("%u.%u.%u.%u", a[0], a[1], a[2], a[3]);
         return int{IDCANCEL};
     });

@@ -24,8 +24,8 @@
 #include "unfinished_uploads.h"
 #include "firmware_file.h"
 #include "resource_ids.h"
-#include "rxupgradedialog.h"
-#include "txupgradedialog.h"
+#include "rx_upgrade_dialog.h"
+#include "tx_upgrade_dialog.h"
 #include "upgrade_fixture.h"
 #include "upgrade_run.h"
 
@@ -62,7 +62,7 @@ TEST_F(UpgradeDialogTest, EachTxButtonUploadsItsOwnFileWithItsOwnTypeAndCanSendI
     const QString encoderPath = writeFile("encoder_fw.bin", encoderImage);
     const sim::SimDevice before = sim().device(kTx);
 
-    auto dialog = openDialog<CTxUpgradeDialog>(kTx);
+    auto dialog = openDialog<TxUpgradeDialog>(kTx);
     choose(*dialog, IDC_TX_UPGRADE_TX_BROWSE, txPath);
     choose(*dialog, IDC_TX_UPGRADE_ENCODER_BROWSE, encoderPath);
     // Text typed into a path edit is not taken: the field keeps showing the
@@ -111,7 +111,7 @@ TEST_F(UpgradeDialogTest, TheRxDialogUploadsReceiverFirmware) {
     const auto image = firmwareImage(kChunk + 1, 3);
     const QString path = writeFile("rx_fw.pkg", image);
     const sim::SimDevice before = sim().device(kRx);
-    auto dialog = openDialog<CRxUpgradeDialog>(kRx);
+    auto dialog = openDialog<RxUpgradeDialog>(kRx);
     choose(*dialog, IDC_RX_UPGRADE_BROWSE, path);
     std::vector<ShownBox> boxes;
     ui::ModalScript script;
@@ -150,9 +150,9 @@ TEST_F(UpgradeDialogTest, ThePathShownIsTheFileSentAndOnlyBrowseSetsIt) {
         const QString other = writeFile(row.otherName, firmwareImage(4000, 22));
         std::unique_ptr<upgrade::UpgradeDialogBase> dialog;
         if (row.tx)
-            dialog = openDialog<CTxUpgradeDialog>(kTx);
+            dialog = openDialog<TxUpgradeDialog>(kTx);
         else
-            dialog = openDialog<CRxUpgradeDialog>(kRx);
+            dialog = openDialog<RxUpgradeDialog>(kRx);
         choose(*dialog, row.browse, chosen);
         QLineEdit& field = ctl<QLineEdit>(*dialog, row.pathEdit);
         ASSERT_EQ(field.text(), chosen);
@@ -185,7 +185,7 @@ TEST_F(UpgradeDialogTest, ThePathShownIsTheFileSentAndOnlyBrowseSetsIt) {
 // close box are refused with a word, and the path and its "..." stay locked.
 TEST_F(UpgradeDialogTest, EnterNeverStartsAnUpgradeAndKeysDuringOneAreRefused) {
     const QString path = writeFile("tx_fw.pkg", firmwareImage(100, 23));
-    auto dialog = openDialog<CTxUpgradeDialog>(kTx);
+    auto dialog = openDialog<TxUpgradeDialog>(kTx);
     // The keyboard starts on the first "...", not in a field that takes no typing.
     EXPECT_EQ(dialog->focusWidget(), &ctl<QPushButton>(*dialog, IDC_TX_UPGRADE_TX_BROWSE));
     choose(*dialog, IDC_TX_UPGRADE_TX_BROWSE, path);
@@ -256,9 +256,9 @@ TEST_F(UpgradeDialogTest, LabelShowsChunkOffsetsThenDotsThatStartAgainAfterTheLo
         const QString path = writeFile("fw.pkg", firmwareImage(size, 4));
         std::unique_ptr<upgrade::UpgradeDialogBase> dialog;
         if (c.tx)
-            dialog = openDialog<CTxUpgradeDialog>(device);
+            dialog = openDialog<TxUpgradeDialog>(device);
         else
-            dialog = openDialog<CRxUpgradeDialog>(device);
+            dialog = openDialog<RxUpgradeDialog>(device);
         const int browse = c.tx ? IDC_TX_UPGRADE_TX_BROWSE : IDC_RX_UPGRADE_BROWSE;
         const int start = c.tx ? IDC_TX_UPGRADE_TX_START : IDC_RX_UPGRADE_START;
         auto& label = ctl<QLabel>(*dialog, c.tx ? IDC_TX_UPGRADE_TEXT : IDC_RX_UPGRADE_TEXT);
@@ -355,7 +355,7 @@ TEST_F(UpgradeDialogTest, EveryFinalStatusShowsItsResultBox) {
         restartLan();
         c.arrange(sim());
         const QString path = writeFile("tx_fw.pkg", firmwareImage(static_cast<size_t>(c.imageSize), 5));
-        auto dialog = openDialog<CTxUpgradeDialog>(c.target);
+        auto dialog = openDialog<TxUpgradeDialog>(c.target);
         choose(*dialog, IDC_TX_UPGRADE_TX_BROWSE, path);
         std::vector<ShownBox> boxes;
         ui::ModalScript script;
@@ -374,7 +374,7 @@ TEST_F(UpgradeDialogTest, EveryFinalStatusShowsItsResultBox) {
 TEST_F(UpgradeDialogTest, ADeviceThatVanishesMidUploadEndsWithUploadFailed) {
     const QString path = writeFile("tx_fw.pkg", firmwareImage(20000, 6));
     sim().setChunkFault(kTx, {sim::Simulator::ChunkFaultKind::Vanish, kChunk, 0, 1});
-    auto dialog = openDialog<CTxUpgradeDialog>(kTx);
+    auto dialog = openDialog<TxUpgradeDialog>(kTx);
     choose(*dialog, IDC_TX_UPGRADE_TX_BROWSE, path);
     auto& label = ctl<QLabel>(*dialog, IDC_TX_UPGRADE_TEXT);
     auto& bar = ctl<QProgressBar>(*dialog, IDC_TX_UPGRADE_PROGRESS);
@@ -398,7 +398,7 @@ TEST_F(UpgradeDialogTest, ADeviceThatVanishesMidUploadEndsWithUploadFailed) {
 }
 
 TEST_F(UpgradeDialogTest, WhileAnUpgradeRunsItsButtonsAreOffAndClosingIsRefused) {
-    auto dialog = openDialog<CTxUpgradeDialog>(kTx);
+    auto dialog = openDialog<TxUpgradeDialog>(kTx);
     choose(*dialog, IDC_TX_UPGRADE_TX_BROWSE, writeFile("tx_fw.pkg", firmwareImage(100, 7)));
     choose(*dialog, IDC_TX_UPGRADE_ENCODER_BROWSE, writeFile("encoder_fw.bin", firmwareImage(100, 8)));
     const int buttons[] = {IDC_TX_UPGRADE_TX_BROWSE, IDC_TX_UPGRADE_TX_START, IDC_TX_UPGRADE_ENCODER_BROWSE,
@@ -451,7 +451,7 @@ TEST_F(UpgradeDialogTest, AStatusWithoutMessageIsReportedOnceItStandsTooLong) {
         SCOPED_TRACE(c.name);
         restartLan();
         c.arrange(sim());
-        auto dialog = openDialog<CTxUpgradeDialog>(kTx);
+        auto dialog = openDialog<TxUpgradeDialog>(kTx);
         choose(*dialog, IDC_TX_UPGRADE_TX_BROWSE, writeFile("tx_fw.pkg", firmwareImage(100, 9)));
         auto& start = ctl<QPushButton>(*dialog, IDC_TX_UPGRADE_TX_START);
         std::vector<ShownBox> boxes;
@@ -483,7 +483,7 @@ TEST_F(UpgradeDialogTest, ADeviceThatKeepsWritingEndsAtTheCommitLimit) {
     const int savedLimit = IptvGetUploadCommitLimitMs();
     IptvSetUploadCommitLimitMs(400);
     sim().setFirmwareBehaviour(kTx, {1000000, true, ""});
-    auto dialog = openDialog<CTxUpgradeDialog>(kTx);
+    auto dialog = openDialog<TxUpgradeDialog>(kTx);
     choose(*dialog, IDC_TX_UPGRADE_TX_BROWSE, writeFile("tx_fw.pkg", firmwareImage(100, 12)));
     std::vector<ShownBox> boxes;
     ui::ModalScript script;
@@ -503,7 +503,7 @@ TEST_F(UpgradeDialogTest, TheWatchdogCoversAWriteThatNeverEnds) {
     const int savedLimit = IptvGetUploadCommitLimitMs();
     IptvSetUploadCommitLimitMs(3000);
     sim().setFirmwareBehaviour(kTx, {1000000, true, ""});
-    auto dialog = openDialog<CTxUpgradeDialog>(kTx);
+    auto dialog = openDialog<TxUpgradeDialog>(kTx);
     choose(*dialog, IDC_TX_UPGRADE_TX_BROWSE, writeFile("tx_fw.pkg", firmwareImage(100, 13)));
     std::vector<ShownBox> boxes;
     ui::ModalScript script;
@@ -523,7 +523,7 @@ TEST_F(UpgradeDialogTest, TheWatchdogCoversAWriteThatNeverEnds) {
 TEST_F(UpgradeDialogTest, ClosingAfterAStallHandsTheUploadToTheProgramWhichAwaitsIt) {
     upgrade::upgradeTiming().stallLimitMs = 300;
     sim().setReplyPayload(kTx, 39, {7});
-    auto dialog = openDialog<CTxUpgradeDialog>(kTx);
+    auto dialog = openDialog<TxUpgradeDialog>(kTx);
     choose(*dialog, IDC_TX_UPGRADE_TX_BROWSE, writeFile("tx_fw.pkg", firmwareImage(100, 10)));
     std::vector<ShownBox> boxes;
     ui::ModalScript script;
@@ -547,7 +547,7 @@ TEST_F(UpgradeDialogTest, ClosingAfterAStallHandsTheUploadToTheProgramWhichAwait
 
 TEST_F(UpgradeDialogTest, AFileGoneBeforeTheUploadIsReportedAndNothingIsSent) {
     const QString path = writeFile("tx_fw.pkg", firmwareImage(100, 11));
-    auto dialog = openDialog<CTxUpgradeDialog>(kTx);
+    auto dialog = openDialog<TxUpgradeDialog>(kTx);
     choose(*dialog, IDC_TX_UPGRADE_TX_BROWSE, path);
     ASSERT_TRUE(QFile::remove(path));
     std::vector<ShownBox> boxes;
@@ -568,7 +568,7 @@ TEST_F(UpgradeDialogTest, AFileGoneBeforeTheUploadIsReportedAndNothingIsSent) {
 TEST_F(UpgradeDialogTest, AnEmptyFileIsRefusedBeforeAnythingIsSent) {
     const QString empty = writeFile("empty.pkg", {});
     const QString good = writeFile("tx_fw.pkg", firmwareImage(100, 12));
-    auto dialog = openDialog<CTxUpgradeDialog>(kTx);
+    auto dialog = openDialog<TxUpgradeDialog>(kTx);
     std::vector<ShownBox> boxes;
     {
         ui::ModalScript script;

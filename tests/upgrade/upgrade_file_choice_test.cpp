@@ -17,8 +17,8 @@
 
 #include "dialog_builder.h"
 #include "resource_ids.h"
-#include "rxupgradedialog.h"
-#include "txupgradedialog.h"
+#include "rx_upgrade_dialog.h"
+#include "tx_upgrade_dialog.h"
 #include "upgrade_fixture.h"
 
 namespace kweave::test {
@@ -39,15 +39,15 @@ const QStringList kPkgFilters{"Tx FW Files (*.pkg)", "All Files (*)"};
 const QStringList kBinFilters{"Encoder FW Files (*.bin)", "All Files (*)"};
 
 const RowCase kRows[] = {
-    {"tx", [] { return std::make_unique<CTxUpgradeDialog>(); }, IDC_TX_UPGRADE_TX_PATH, IDC_TX_UPGRADE_TX_BROWSE,
+    {"tx", [] { return std::make_unique<TxUpgradeDialog>(); }, IDC_TX_UPGRADE_TX_PATH, IDC_TX_UPGRADE_TX_BROWSE,
      IDC_TX_UPGRADE_TX_START, "tx_fw.pkg", kPkgFilters,
-     [](upgrade::UpgradeDialogBase& d) { return static_cast<CTxUpgradeDialog&>(d).txFirmwarePath(); }},
-    {"encoder", [] { return std::make_unique<CTxUpgradeDialog>(); }, IDC_TX_UPGRADE_ENCODER_PATH,
+     [](upgrade::UpgradeDialogBase& d) { return static_cast<TxUpgradeDialog&>(d).txFirmwarePath(); }},
+    {"encoder", [] { return std::make_unique<TxUpgradeDialog>(); }, IDC_TX_UPGRADE_ENCODER_PATH,
      IDC_TX_UPGRADE_ENCODER_BROWSE, IDC_TX_UPGRADE_ENCODER_START, "encoder_fw.bin", kBinFilters,
-     [](upgrade::UpgradeDialogBase& d) { return static_cast<CTxUpgradeDialog&>(d).encoderFirmwarePath(); }},
-    {"rx", [] { return std::make_unique<CRxUpgradeDialog>(); }, IDC_RX_UPGRADE_PATH, IDC_RX_UPGRADE_BROWSE,
+     [](upgrade::UpgradeDialogBase& d) { return static_cast<TxUpgradeDialog&>(d).encoderFirmwarePath(); }},
+    {"rx", [] { return std::make_unique<RxUpgradeDialog>(); }, IDC_RX_UPGRADE_PATH, IDC_RX_UPGRADE_BROWSE,
      IDC_RX_UPGRADE_START, "rx_fw.pkg", kPkgFilters,
-     [](upgrade::UpgradeDialogBase& d) { return static_cast<CRxUpgradeDialog&>(d).firmwarePath(); }},
+     [](upgrade::UpgradeDialogBase& d) { return static_cast<RxUpgradeDialog&>(d).firmwarePath(); }},
 };
 
 class FileChoiceTest : public ::testing::Test {
@@ -106,7 +106,7 @@ TEST_F(FileChoiceTest, TheFileDialogOpensInTheFolderOfTheLastChosenFile) {
     ASSERT_TRUE(QDir(dir_.path()).mkpath("a") && QDir(dir_.path()).mkpath("b"));
     const QString txPath = writeFile("a/tx_fw.pkg");
     const QString encoderPath = writeFile("b/encoder_fw.bin");
-    CTxUpgradeDialog dialog;
+    TxUpgradeDialog dialog;
     dialog.show();
     ui::ModalScript script;
     QString second, third;
@@ -145,7 +145,7 @@ TEST_F(FileChoiceTest, AFileThatCannotBeReadIsRefusedAndTheRowKeepsItsFile) {
     SocketFile socket(bad);
     ASSERT_TRUE(socket.bound());
 
-    CTxUpgradeDialog dialog;
+    TxUpgradeDialog dialog;
     dialog.show();
     auto* edit = ui::control<QLineEdit>(&dialog, IDC_TX_UPGRADE_TX_PATH);
     auto* upgrade = ui::control<QPushButton>(&dialog, IDC_TX_UPGRADE_TX_START);

@@ -6,17 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "adapters.h"
+#include "adapter_request.h"
 #include "arg_list.h"
 #include "command.h"
 
 namespace kweave::cli {
-
-struct AdapterRequest {
-    bool all = false;                // --all-adapters
-    std::vector<std::string> names;  // --interface NAME…, in the order given
-    bool given() const { return all || !names.empty(); }
-};
 
 // The option rows, worded once: the fleet commands and the scan take both,
 // the single-device commands one --interface.
@@ -41,11 +35,5 @@ bool parseAdapterRequest(const ArgList& args, AdapterRequest& out, std::string& 
 // A single-device command: at most one --interface.
 bool parseOneInterface(const ArgList& args, AdapterRequest& out, std::string& error);
 
-// The adapters the request names among those that are up: every one but
-// loopback for --all-adapters, the named ones in the order given (loopback
-// too) otherwise. False with a reason naming the adapter that is missing or
-// down, or when --all-adapters finds none.
-bool chooseAdapters(const AdapterRequest& request, const std::vector<NetworkAdapter>& up,
-                    std::vector<NetworkAdapter>& out, std::string& error);
 
 }  // namespace kweave::cli

@@ -1,0 +1,95 @@
+#include "control_center_app.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "adapter_choice.h"
+#include "control_classes.h"
+#include "modal.h"
+#include "main_sheet.h"
+#include "notice_dialog.h"
+#include "resource_ids.h"
+#include "unfinished_uploads.h"
+#include "scan_page.h"
+#include "mode_page.h"
+
+namespace {
+
+constexpr int kReassemblyTimeoutMs = 2000;
+
+// Stands in for the framework's per-user settings key; nothing is stored.
+void nameTheApplication() {
+    QCoreApplication::setOrganizationName(QStringLiteral("Savrex"));
+    QCoreApplication::setApplicationName(QStringLiteral("kweave-control"));
+}
+
+QString sheetTitle() {
+    char title[64] = {};
+    std::snprintf(title, sizeof title, "Savrex K-Weave Control center");
+    return QString::fromLocal8Bit(title);
+}
+
+}  // namespace
+
+ControlCenterApp::ControlCenterApp() : ControlCenterApp(Environment{}) {}
+
+ControlCenterApp::ControlCenterApp(Environment environment) : m_env(std::move(environment)) {}
+
+int ControlCenterApp::startDeviceLink() {
+    if (m_env.overrideIp) return m_env.link.netInitWithIp(m_env.overrideIp->data());
+    const kweave::app::AdapterChoice choice = kweave::app::chooseAdapter(m_env.adapters());
+    if (choice.usable()) return m_env.link.netInitWithIp(choice.localIp.data());
+    return m_env.link.netInit();
+}
+
+void ControlCenterApp::warnPortsTaken(QWidget* parent) {
+    std::vector<std::string> ports;
+    if (m_env.link.closedReplyPorts) ports = m_env.link.closedReplyPorts();
+    QStringList names;
+    for (const std::string& port : ports) names.append(QString::fromStdString(port));
+    if (names.isEmpty()) names.append(QStringLiteral("the reply ports"));
+    NoticeDialog warning(parent);
+    warning.SetCaption(QStringLiteral("warning"));
+    warning.SetMessage(QStringLiteral("Could not open %1 to receive the devices' answers.\n"
+                                      "Another copy of this tool may be running: close it and start again. "
+                                      "Until then no device can be found.")
+                           .arg(names.join(QStringLiteral(" and "))));
+    kweave::ui::runModal(warning);
+}
+
+bool ControlCenterApp::InitInstance() {
+    kweave::app::registerControlClasses();
+    nameTheApplication();
+
+    ScanPage scanPage;
+    ModePage modePage;
+    MainSheet sheet(QStringLiteral("Savrex K-Weave Control center tool 3.0"));
+    sheet.AddPage(scanPage);
+    sheet.AddPage(modePage);
+    sheet.setCloseGuard([&scanPage, &sheet] { return scanPage.mayClose([&sheet] { sheet.closeNow(); }); });
+    sheet.setEscapeGuard([&scanPage] { return scanPage.mayEscape(); });
+    m_pMainWnd = &sheet;
+
+    const bool portsOpen = startDeviceLink() == 0;
+    m_env.link.initReplyParsers(kReassemblyTimeoutMs);
+    m_env.link.initDeviceInfoDb();
+    uint8_t localIp[4] = {};
+    m_env.link.getLocalIp(localIp);
+
+    sheet.SetTitle(sheetTitle());
+    // Said before the window opens, so the operator knows why scans will
+    // find nothing.
+    if (!portsOpen) warnPortsTaken(nullptr);
+    const int result = kweave::ui::runModal(sheet);
+    // An upgrade dialog may have closed before its device gave its verdict:
+    // that upload still talks to the device link, which outlives it.
+    kweave::core::awaitUnfinishedUploads();
+    if (result == kweave::res::IDCANCEL) m_env.link.netDeinit();
+    m_pMainWnd = nullptr;
+    return false;
+}

@@ -1,0 +1,13 @@
+#include "control_classes.h"
+
+#include "hex_edit.h"
+#include "widget_factory.h"
+
+namespace kweave::app {
+
+void registerControlClasses() {
+    ui::setWidgetFactory(res::ControlKind::HexEdit,
+                         [](const res::ControlTemplate&, QWidget* parent) { return new HexEdit(parent); });
+}
+
+}  // namespace kweave::app

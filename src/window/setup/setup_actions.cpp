@@ -1,0 +1,280 @@
+// Update, reboot, factory reset, firmware upgrade and closing: the actions
+// both setup pages offer.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <chrono>
+
+#include "diagnostics.h"
+#include "modal.h"
+#include "notice_dialog.h"
+#include "harmless_default_question.h"
+#include "reply_failure.h"
+#include "resource_ids.h"
+#include "setup_conversions.h"
+#include "device_text.h"
+#include "setup_page_base.h"
+
+namespace kweave::setup {
+
+namespace {
+
+void showWarning(QWidget* parent, const QString& message) {
+    NoticeDialog warning(parent);
+    warning.SetCaption(QStringLiteral("warning"));
+    warning.SetMessage(message);
+    ui::runModal(warning);
+}
+
+}  // namespace
+
+struct SetupPageBase::UpdateOutcome {
+    size_t failedStep = 0;  // the step that failed, when failure is not Sent
+    UpdateStep::Result failure = UpdateStep::Result::Sent;
+    std::vector<size_t> sent;    // the steps that were sent, in order
+    SettingsReading reread;      // what was read back after a change
+    bool readBack = false;
+};
+
+void SetupPageBase::onUpdate() {
+    if (!selectedEntry() || m_deviceWork.busy())
+        return;
+    // The steps take the controls' values now; only their sending waits.
+    // Nothing at all is sent while one changed field fails its check.
+    QStringList problems;
+    QWidget* firstProblem = nullptr;
+    std::vector<UpdateStep> steps = updateSteps(problems, firstProblem);
+    if (!problems.isEmpty()) {
+        showWarning(this, problems.join(u'\n') + QStringLiteral("\nNothing was sent."));
+        if (firstProblem) {
+            firstProblem->setFocus(Qt::OtherFocusReason);
+            if (auto* edit = qobject_cast<QLineEdit*>(firstProblem))
+                edit->selectAll();
+        }
+        return;
+    }
+    ++m_updateBusyCount;
+    m_closeAfterUpdate = false;
+    m_work.begin(QStringLiteral("Sending the changes to %1 ...").arg(ui::nameText(selectedEntry()->name)));
+    m_deviceWork.start([this, steps, reader = settingsReader(false)](const DeviceWork::KeepGoing& keepGoing) {
+        // Closing the page waits for every step rather than dropping the rest
+        // unseen; only a page destroyed outright stops them.
+        UpdateOutcome outcome;
+        bool changed = false;
+        for (size_t i = 0; i < steps.size() && keepGoing(); ++i) {
+            const UpdateStep::Result result = steps[i].run();
+            if (result == UpdateStep::Result::Refused || result == UpdateStep::Result::NoAnswer) {
+                outcome.failure = result;
+                outcome.failedStep = i;
+                break;
+            }
+            if (result == UpdateStep::Result::Sent) {
+                changed = true;
+                outcome.sent.push_back(i);
+            }
+        }
+        // A page about to close has no use for the values read back.
+        auto stillShown = [this, &keepGoing] { return keepGoing() && !m_closeAfterUpdate; };
+        if (outcome.failure == UpdateStep::Result::Sent && changed && stillShown()) {
+            outcome.reread = reader(stillShown);
+            outcome.readBack = true;
+        }
+        return DeviceWork::Apply([this, steps, outcome] { finishUpdate(steps, outcome); });
+    });
+}
+
+void SetupPageBase::finishUpdate(const std::vector<UpdateStep>& steps, const UpdateOutcome& outcome) {
+    // Update is enabled again, the other buttons as the link allows.
+    m_work.end();
+    for (size_t i : outcome.sent) {
+        if (steps[i].onSent)
+            steps[i].onSent();
+    }
+    const bool closing = m_closeAfterUpdate;
+    if (outcome.readBack && outcome.reread.show && !closing)
+        outcome.reread.show();
+    --m_updateBusyCount;
+    // Said before the page closes, so no failure goes unseen.
+    if (outcome.failure != UpdateStep::Result::Sent)
+        reportFailedStep(steps, outcome);
+    if (closing) {
+        m_closeAfterUpdate = false;
+        reject();
+    }
+}
+
+void SetupPageBase::reportFailedStep(const std::vector<UpdateStep>& steps, const UpdateOutcome& outcome) {
+    const QString& setting = steps[outcome.failedStep].setting;
+    QString message = outcome.failure == UpdateStep::Result::Refused
+                          ? QStringLiteral("Update stopped: the %1 could not be sent.").arg(setting)
+                          : QStringLiteral("Update stopped: the %1 got %2.")
+                                .arg(setting, QString::fromUtf8(core::kNoAnswerText));
+    message += QStringLiteral("\nThe settings before it were applied.");
+    QStringList unsent;
+    for (size_t i = outcome.failedStep + 1; i < steps.size(); ++i) {
+        if (steps[i].changed)
+            unsent << steps[i].setting;
+    }
+    if (!unsent.isEmpty())
+        message += QStringLiteral("\nNot sent: the %1.").arg(unsent.join(QStringLiteral(", the ")));
+    showWarning(this, message);
+}
+
+bool SetupPageBase::confirmAction(const QString& question) {
+    kweave::HarmlessDefaultQuestion ask(this);
+    ask.SetCaption(QStringLiteral("warning"));
+    ask.SetMessage(question);
+    return ui::runModal(ask) == res::IDOK;
+}
+
+void SetupPageBase::postAction(uint64_t generation, std::function<void()> change) {
+    ui::postToGui(this, m_actionToken, generation, std::move(change));
+}
+
+void SetupPageBase::startActionWorker(std::function<void(uint64_t)> body) {
+    const uint64_t generation = m_actionToken.bump();
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    m_workers.push_back({std::thread([body = std::move(body), generation, done] {
+                             body(generation);
+                             done->store(true);
+                         }),
+                         done});
+}
+
+void SetupPageBase::onReboot() {
+    const DeviceEntry* entry = selectedEntry();
+    if (!entry)
+        return;
+    if (!confirmAction(QStringLiteral("Reboot %1?\nThe device restarts and cannot be reached for a while.")
+                           .arg(ui::nameText(entry->name))))
+        return;
+    entry = selectedEntry();
+    if (!entry)
+        return;
+    StopStatusWorker();
+    setButtonsEnabled(false, m_ids.rebootDisablesAll);
+    const DeviceEntry target = *entry;
+    startActionWorker([this, target](uint64_t generation) { rebootWorker(generation, target); });
+}
+
+void SetupPageBase::rebootWorker(uint64_t generation, DeviceEntry target) {
+    if (m_ops.reboot(target.ipAddress) < 0)
+        diagPrintf("reboot is failed\n");
+    auto open = [this] { return !m_closing; };
+    for (int n = 10; n >= 0; --n) {
+        postAction(generation, [this, n] { m_reboot->setText(QString::asprintf("Reboot(%d)", n)); });
+        // Closing the page cuts the countdown short; the device reboots anyway.
+        if (!workerSleep(setupTiming().countdownStepMs, open))
+            break;
+    }
+    postAction(generation, [this] {
+        m_reboot->setText(QStringLiteral("Reboot"));
+        if (m_closing)
+            return;
+        afterRebootCountdown();
+        StartStatusWorker();
+    });
+}
+
+void SetupPageBase::onFactoryReset() {
+    const DeviceEntry* entry = selectedEntry();
+    if (!entry)
+        return;
+    if (!confirmAction(QStringLiteral("Factory reset %1?\nEvery setting goes back to its factory value: the name, "
+                                      "the group ID, the IP configuration and all the others. This cannot be undone.")
+                           .arg(ui::nameText(entry->name))))
+        return;
+    entry = selectedEntry();
+    if (!entry)
+        return;
+    StopStatusWorker();
+    setButtonsEnabled(false);
+    const DeviceEntry target = *entry;
+    startActionWorker([this, target, reader = settingsReader(false)](uint64_t generation) {
+        factoryResetWorker(generation, target, reader);
+    });
+}
+
+void SetupPageBase::factoryResetWorker(uint64_t generation, DeviceEntry target, SettingsReader reader) {
+    if (m_ops.factoryReset(target.ipAddress) < 0)
+        diagPrintf("factory reset is failed\n");
+    auto open = [this] { return !m_closing; };
+    for (int n = 10; n >= 0; --n) {
+        postAction(generation, [this, n] { m_factoryReset->setText(QString::asprintf("Factory Reset(%d)", n)); });
+        if (!workerSleep(setupTiming().countdownStepMs, open))
+            break;
+    }
+    postAction(generation, [this] { m_factoryReset->setText(QStringLiteral("Factory Reset")); });
+
+    // The device comes back at its old address, or not at all: the wait ends
+    // with the page or after a limit.
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(setupTiming().factoryResetLinkWaitMs);
+    bool back = false;
+    while (!m_closing && !back) {
+        int link = 0;
+        back = m_ops.getLinkStatus(target.ipAddress, &link) == 0 && link == 1;
+        if (!back && (Clock::now() >= deadline || !workerSleep(setupTiming().statusPollMs, open)))
+            break;
+    }
+    if (m_closing)
+        return;
+    if (!back) {
+        postAction(generation, [this] {
+            if (m_closing)
+                return;
+            showWarning(this, QStringLiteral("The device did not come back after the factory reset."));
+            StartStatusWorker();
+        });
+        return;
+    }
+    const SettingsReading reading = reader(open);
+    postAction(generation, [this, show = reading.show] {
+        if (m_closing)
+            return;
+        show();
+        StartStatusWorker();
+    });
+}
+
+void SetupPageBase::onFirmwareUpgrade() {
+    const DeviceEntry* entry = selectedEntry();
+    if (!entry)
+        return;
+    uint8_t address[4];
+    std::copy(entry->ipAddress, entry->ipAddress + 4, address);
+    StopStatusWorker();
+    openUpgradeDialog(address);
+    StartStatusWorker();
+}
+
+void SetupPageBase::reject() {
+    if (m_closing)
+        return;
+    if (m_updateBusyCount > 0) {
+        // The changes already under way are all sent (or the failure told)
+        // first; the page says so and closes when the Update ends.
+        m_closeAfterUpdate = true;
+        m_work.setLine(QStringLiteral("Closing once the changes are sent ..."));
+        return;
+    }
+    m_closing = true;
+    Dialog::reject();
+    if (m_kind == DeviceKindTx)
+        diagPrintf("OnCancel \n");
+    stopWorkers();
+}
+
+void SetupPageBase::stopWorkers() {
+    StopStatusWorker();
+    // A read or an Update ends after the exchange in flight; what it found is
+    // not shown any more.
+    m_deviceWork.stop();
+    m_updateBusyCount = 0;
+    // A reboot or factory-reset worker notices the closing at its next step.
+    joinFinished(true);
+}
+
+}  // namespace kweave::setup
