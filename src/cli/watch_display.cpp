@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "fleet_json.h"
 #include "terminal_screen.h"
 
 namespace kweave::cli {
@@ -45,11 +46,11 @@ void WatchDisplay::redrawRow(size_t index, const TableRow& cells) {
     write("\x1b[" + std::to_string(up) + "A\r" + row + "\x1b[K\x1b[" + std::to_string(up) + "B\r");
 }
 
-void WatchDisplay::show(size_t index, const WatchState& state) {
+void WatchDisplay::show(size_t index, const fleet::LiveState& state) {
     const DeviceEntry& device = devices_[index];
     switch (mode_) {
         case WatchOutput::Table: redrawRow(index, watchCells(device, state, names_)); return;
-        case WatchOutput::Json: write(watchJson(localTimestamp(), device, state, names_)); return;
+        case WatchOutput::Json: write(fleet::jsonLine(fleet::watchJson(localTimestamp(), device, state, names_)) + "\n"); return;
         case WatchOutput::Lines: {
             TableRow cells = watchCells(device, state, names_);
             cells.insert(cells.begin(), localTimestamp());

@@ -2,6 +2,8 @@
 // ports open, diagnostics on the caller's err stream only with --verbose.
 #pragma once
 
+#include "cli_names.h"
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -12,7 +14,7 @@
 #include "devicelink.h"
 #include "pc_subnet.h"
 
-namespace kweave::cli {
+namespace kweave::fleet {
 
 class DeviceSession {
 public:
@@ -57,4 +59,4 @@ private:
     PcSubnet subnet_;  // of the one link's announced address
 };
 
-}  // namespace kweave::cli
+}  // namespace kweave::fleet

@@ -1,11 +1,13 @@
 // The scan every fleet command starts with.
 #pragma once
 
+#include "cli_names.h"
+
 #include <vector>
 
 #include "devicelink.h"
 
-namespace kweave::cli {
+namespace kweave::fleet {
 
 // Discovers both kinds for `seconds`; transmitters first, then receivers,
 // each in the device link's sort order. The device link must be started.
@@ -13,4 +15,4 @@ std::vector<DeviceEntry> scanFleet(int seconds);
 
 inline bool isTransmitter(const DeviceEntry& device) { return device.kind == DeviceKindTx; }
 
-}  // namespace kweave::cli
+}  // namespace kweave::fleet

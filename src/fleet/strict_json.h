@@ -3,17 +3,18 @@
 // nesting deeper than a limit, and U+0000 inside text (no name can hold it).
 #pragma once
 
+#include "cli_names.h"
+
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
-namespace kweave::cli {
+#include "json_writer.h"
 
-// Objects keep their keys in the order they were written.
-using Json = nlohmann::ordered_json;
+namespace kweave::fleet {
 
 // False with a reason; a syntax error names its line and column (counted in
 // characters, so a message matches what an editor shows).
 bool readStrictJson(std::string_view text, int maxDepth, Json& out, std::string& error);
 
-}  // namespace kweave::cli
+}  // namespace kweave::fleet

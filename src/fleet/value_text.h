@@ -2,6 +2,8 @@
 // and the device kind (MAC addresses: see the core's mac_text.h).
 #pragma once
 
+#include "cli_names.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -11,7 +13,7 @@
 #include "mac_text.h"
 #include "whole_number.h"
 
-namespace kweave::cli {
+namespace kweave::fleet {
 
 using MacBytes = core::MacBytes;
 using Ipv4Bytes = std::array<uint8_t, 4>;
@@ -28,4 +30,4 @@ enum class Kind { Any, Tx, Rx };
 // "tx" or "rx", either case.
 std::optional<Kind> parseKind(std::string_view text);
 
-}  // namespace kweave::cli
+}  // namespace kweave::fleet

@@ -20,8 +20,8 @@ std::string utcNow() {
 
 void AuditLog::write(std::string_view who, std::string_view what, int status, std::string_view result) {
     // Names come from callers and devices: one line each, whatever they hold.
-    const std::string line = utcNow() + " " + cli::singleLine(who) + " " + cli::singleLine(what) + ": " +
-                             std::to_string(status) + " " + cli::singleLine(result) + "\n";
+    const std::string line = utcNow() + " " + fleet::singleLine(who) + " " + fleet::singleLine(what) + ": " +
+                             std::to_string(status) + " " + fleet::singleLine(result) + "\n";
     std::lock_guard lock(mutex_);
     std::fputs(line.c_str(), out_);
     std::fflush(out_);
