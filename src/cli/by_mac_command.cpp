@@ -14,6 +14,8 @@
 
 namespace kweave::cli {
 
+using namespace fleet;
+
 using core::MacField;
 
 namespace {

@@ -12,6 +12,8 @@
 
 namespace kweave::cli {
 
+using namespace fleet;
+
 namespace {
 
 const char* kindNoun(Kind kind) { return kind == Kind::Tx ? "transmitter" : "receiver"; }

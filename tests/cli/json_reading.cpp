@@ -8,7 +8,7 @@ std::optional<Json> parseJson(std::string_view text) {
     constexpr int kDeepEnoughForAnyOutput = 16;
     Json value;
     std::string error;
-    if (!cli::readStrictJson(text, kDeepEnoughForAnyOutput, value, error)) return std::nullopt;
+    if (!fleet::readStrictJson(text, kDeepEnoughForAnyOutput, value, error)) return std::nullopt;
     return value;
 }
 

@@ -9,7 +9,7 @@
 
 namespace kweave::clitest {
 
-using cli::Json;
+using fleet::Json;
 
 // Nothing when text is not one JSON document.
 std::optional<Json> parseJson(std::string_view text);
