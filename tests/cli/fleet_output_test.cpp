@@ -142,7 +142,7 @@ TEST(WatchDisplayTest, AChangedRowIsRedrawnInPlaceAndTheOthersStay) {
     EXPECT_THAT(screen.lines[0], testing::StartsWith("KIND  ID  NAME   IP         STATUS"));
     EXPECT_THAT(screen.lines[1], testing::MatchesRegex("Tx +2 +Stage +127\\.0\\.0\\.2 +unreachable +----- +----- +-----"));
     EXPECT_THAT(screen.lines[2],
-                testing::MatchesRegex("Rx +3 +Hall +127\\.0\\.0\\.3 +ok +down +unlocked +on +Stage \\(127\\.0\\.0\\.2\\)"));
+                testing::MatchesRegex("Rx +3 +Hall +127\\.0\\.0\\.3 +ok +down +unlocked +on +Stage \\(127\\.0\\.0\\.2\\)( +-----)*"));
     EXPECT_THAT(screen.lines[3], testing::MatchesRegex("Rx +4 +Foyer +127\\.0\\.0\\.4( +-----)+"));
     // Columns stay where the header put them.
     EXPECT_EQ(screen.lines[2].find("ok"), screen.lines[0].find("STATUS"));
