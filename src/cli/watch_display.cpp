@@ -1,20 +1,12 @@
 #include "watch_display.h"
 
-#include <ctime>
-
 #include "fleet_json.h"
 #include "terminal_screen.h"
+#include "time_text.h"
 
 namespace kweave::cli {
 
-std::string localTimestamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
-    return text;
-}
+using fleet::localTimestamp;
 
 WatchDisplay::WatchDisplay(std::FILE* out, WatchOutput mode, const std::vector<DeviceEntry>& devices)
     : out_(out), mode_(mode), devices_(devices), names_(devices), widths_(watchWidths(devices, names_)) {

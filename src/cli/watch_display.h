@@ -36,7 +36,4 @@ private:
     bool healthy_ = true;
 };
 
-// Local time as 2024-05-01T12:00:01.
-std::string localTimestamp();
-
 }  // namespace kweave::cli
