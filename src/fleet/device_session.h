@@ -2,15 +2,14 @@
 // ports open, diagnostics on the caller's err stream only with --verbose.
 #pragma once
 
-#include "cli_names.h"
-
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "adapter_request.h"
 #include "adapter_links.h"
+#include "adapter_request.h"
+#include "cli_names.h"  // until the mode store's files leave kweave::cli
 #include "devicelink.h"
 #include "pc_subnet.h"
 

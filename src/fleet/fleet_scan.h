@@ -1,10 +1,9 @@
 // The scan every fleet command starts with.
 #pragma once
 
-#include "cli_names.h"
-
 #include <vector>
 
+#include "cli_names.h"  // until the mode store's files leave kweave::cli
 #include "devicelink.h"
 
 namespace kweave::fleet {

@@ -3,12 +3,11 @@
 // nesting deeper than a limit, and U+0000 inside text (no name can hold it).
 #pragma once
 
-#include "cli_names.h"
-
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
+#include "cli_names.h"  // until the mode store's files leave kweave::cli
 #include "json_writer.h"
 
 namespace kweave::fleet {

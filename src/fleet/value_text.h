@@ -2,14 +2,13 @@
 // and the device kind (MAC addresses: see the core's mac_text.h).
 #pragma once
 
-#include "cli_names.h"
-
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "cli_names.h"  // until the mode store's files leave kweave::cli
 #include "mac_text.h"
 #include "whole_number.h"
 
