@@ -12,11 +12,11 @@
 #include "fleet_options.h"
 #include "settings_table.h"
 #include "value_text.h"
+#include "value_words.h"
 
 namespace kweave::cli {
 
 using fleet::Ipv4Bytes;
-using fleet::Kind;
 using fleet::MacBytes;
 
 struct ScanOptions {

@@ -7,11 +7,11 @@
 
 #include "arg_list.h"
 #include "value_text.h"
+#include "value_words.h"
 
 namespace kweave::cli {
 
 using fleet::Ipv4Bytes;
-using fleet::Kind;
 using fleet::MacBytes;
 
 bool addressArg(std::string_view text, Ipv4Bytes& out, std::string& error);

@@ -1,8 +1,10 @@
-#include "value_text.h"
+#include "value_words.h"
+
+#include <string>
 
 #include "network_settings.h"
 
-namespace kweave::fleet {
+namespace kweave::cli {
 namespace {
 
 std::string lowered(std::string_view text) {
@@ -15,7 +17,7 @@ std::string lowered(std::string_view text) {
 
 }  // namespace
 
-std::optional<Ipv4Bytes> parseAddress(std::string_view text) {
+std::optional<fleet::Ipv4Bytes> parseAddress(std::string_view text) {
     Ipv4 ip{};
     if (!parseIpv4(std::string(text).c_str(), ip)) return std::nullopt;
     return ip;
@@ -35,4 +37,4 @@ std::optional<Kind> parseKind(std::string_view text) {
     return std::nullopt;
 }
 
-}  // namespace kweave::fleet
+}  // namespace kweave::cli
