@@ -8,7 +8,7 @@
 
 #include "mode_device_list.h"
 
-namespace kweave {
+namespace kweave::fleet {
 
 // Appends to the two lists the rows of the mode element's TX and RX sections
 // (where a section repeats, the last one counts; a missing one adds no rows).
@@ -20,4 +20,4 @@ void readModeSections(pugi::xml_node mode, ModeDeviceList& txList, ModeDeviceLis
 pugi::xml_node appendModeElement(pugi::xml_node root, const std::string& name, const ModeDeviceList& txList,
                                  const ModeDeviceList& rxList);
 
-}  // namespace kweave
+}  // namespace kweave::fleet

@@ -14,6 +14,7 @@ namespace kweave::servetest {
 namespace {
 
 using clitest::Json;
+using fleet::ModeRows;
 using clitest::parseJson;
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -27,8 +28,8 @@ std::vector<sim::SimDevice> fleet() {
             loopbackDevice(0, "Hall", 4), loopbackDevice(0, "Foyer", 6)};
 }
 
-cli::Mode evening() {
-    cli::Mode mode;
+fleet::Mode evening() {
+    fleet::Mode mode;
     mode.name = "Evening";
     mode.tx = ModeRows{{"2", "Stage", "2", "020ABC000102"}, {"5", "Lectern", "5", "020ABC000105"}};
     mode.rx = ModeRows{{"3", "Hall", "5", "020ABC000003"}, {"6", "Foyer", "5", "020ABC000006"}};
@@ -43,8 +44,8 @@ Json byMac(const Json& list, const std::string& mac) {
 }
 
 // A name that travels percent-encoded in the URL.
-cli::Mode lateShow() {
-    cli::Mode mode;
+fleet::Mode lateShow() {
+    fleet::Mode mode;
     mode.name = "Late show";
     mode.rx = ModeRows{{"6", "Foyer", "2", "020ABC000006"}};
     return mode;
