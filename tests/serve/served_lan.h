@@ -36,6 +36,8 @@ public:
     httplib::Result post(const std::string& path, const std::string& body) const;
     // The audit lines written so far.
     std::string audit() const;
+    // The mode file the service reads.
+    std::string modeFile() const { return folder_.file("modes.xml"); }
 
 private:
     clitest::SimulatedLan lan_;
