@@ -7,7 +7,6 @@
 #include "mac_text.h"
 #include "name_field.h"
 #include "network_settings.h"
-#include "value_text.h"
 
 namespace kweave::fleet {
 namespace {

@@ -83,23 +83,24 @@ void listModes(ServiceState& state, httplib::Response& res) {
     replyJson(res, 200, fleet::jsonDocument(fleet::modeListJson(modes.store().list())));
 }
 
-void showMode(ServiceState& state, const httplib::Request& req, httplib::Response& res) {
+// The mode the request's path names; false after the error reply.
+bool requestedMode(ServiceState& state, const httplib::Request& req, httplib::Response& res, fleet::Mode& mode) {
     const OpenModes modes(state);
     modes.warn(res);
-    fleet::Mode mode;
     std::string error;
-    if (const int status = findMode(modes, req.matches[1].str(), mode, error); status != 0)
-        return replyError(res, status, error);
-    replyJson(res, 200, fleet::jsonDocument(fleet::modeJson(mode)));
+    const int status = findMode(modes, req.matches[1].str(), mode, error);
+    if (status != 0) replyError(res, status, error);
+    return status == 0;
+}
+
+void showMode(ServiceState& state, const httplib::Request& req, httplib::Response& res) {
+    fleet::Mode mode;
+    if (requestedMode(state, req, res, mode)) replyJson(res, 200, fleet::jsonDocument(fleet::modeJson(mode)));
 }
 
 void diffMode(ServiceState& state, const httplib::Request& req, httplib::Response& res) {
-    const OpenModes modes(state);
-    modes.warn(res);
     fleet::Mode mode;
-    std::string error;
-    if (const int status = findMode(modes, req.matches[1].str(), mode, error); status != 0)
-        return replyError(res, status, error);
+    if (!requestedMode(state, req, res, mode)) return;
     const std::shared_ptr<const DeviceList> devices = state.devices.current();
     if (!devices) return replyError(res, 503, "the first scan has not finished");
     const fleet::ModeUpdate update = fleet::diffMode(mode, fleet::splitByKind(*devices));
