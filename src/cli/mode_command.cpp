@@ -90,23 +90,21 @@ private:
 
 std::string modeFileOf(const ModeOptions& options) { return options.file.empty() ? modeFilePath() : options.file; }
 
-// When an action will not save: the one line that tells why no mode is
-// there, or (--no-repair) the refusal. 0, or the exit code.
-int openForReading(const ModeOptions& options, ModeStore& store, std::FILE* err) {
+// A file that cannot be loaded holds no modes, as in the window, unless
+// --no-repair refuses it. 0, or the exit code. An action that saves leaves
+// it to the save to say what became of such a file.
+int openStore(const ModeOptions& options, ModeStore& store, std::FILE* err) {
     std::string error;
     if (!store.open(options.noRepair ? UnreadableFile::Refuse : UnreadableFile::StartAfresh, error))
         return fail(err, error);
-    if (store.state() == ModeFileLoad::Unloadable)
-        std::fprintf(err, "kweave: %s\n", unreadableModeFileNote(store.path(), store.backupPath()).c_str());
     return 0;
 }
 
-// When an action saves, the save itself says what became of a file that
-// could not be loaded.
-int openForSaving(const ModeOptions& options, ModeStore& store, std::FILE* err) {
-    std::string error;
-    if (!store.open(options.noRepair ? UnreadableFile::Refuse : UnreadableFile::StartAfresh, error))
-        return fail(err, error);
+// For an action that does not save: one line tells why no mode is there.
+int openForReading(const ModeOptions& options, ModeStore& store, std::FILE* err) {
+    if (const int failure = openStore(options, store, err); failure != 0) return failure;
+    if (store.state() == ModeFileLoad::Unloadable)
+        std::fprintf(err, "kweave: %s\n", unreadableModeFileNote(store.path(), store.backupPath()).c_str());
     return 0;
 }
 
@@ -175,7 +173,7 @@ int runDelete(const ModeOptions& options, std::FILE* out, std::FILE* err) {
 
 int runCapture(const ModeOptions& options, std::FILE* out, std::FILE* err) {
     ModeStore store(modeFileOf(options));
-    if (const int failure = openForSaving(options, store, err); failure != 0) return failure;
+    if (const int failure = openStore(options, store, err); failure != 0) return failure;
     if (store.contains(options.name) && !options.replace) return refuseExisting(options.name, store, err);
 
     DeviceSession session;
@@ -185,7 +183,7 @@ int runCapture(const ModeOptions& options, std::FILE* out, std::FILE* err) {
     const Mode mode = modeFromDevices(options.name, live);
 
     // The scan took seconds: the window may have saved meanwhile.
-    if (const int failure = openForSaving(options, store, err); failure != 0) return failure;
+    if (const int failure = openStore(options, store, err); failure != 0) return failure;
     if (store.contains(options.name) && !options.replace) return refuseExisting(options.name, store, err);
     store.remove(options.name, ModeCopies::Every);
     store.append(mode);
@@ -232,7 +230,7 @@ int runImport(const ModeOptions& options, std::FILE* out, std::FILE* err) {
     if (!prepareImport(options.name, modes, error)) return fail(err, options.source + ": " + error);
 
     ModeStore store(modeFileOf(options));
-    if (const int failure = openForSaving(options, store, err); failure != 0) return failure;
+    if (const int failure = openStore(options, store, err); failure != 0) return failure;
     for (const Mode& mode : modes) {
         if (store.contains(mode.name) && !options.replace) return refuseExisting(mode.name, store, err);
     }

@@ -1,6 +1,5 @@
 // A mode element's rows: its TX and RX sections and their NODE rows, read
-// into and built from two device lists. The store and the command line both
-// go through these, so every writer produces the same file.
+// into and built from two device lists, for the mode store and the export.
 #pragma once
 
 #include <pugixml.hpp>
