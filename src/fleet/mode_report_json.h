@@ -12,7 +12,7 @@
 
 namespace kweave::fleet {
 
-// [{"name":..,"tx":rows,"rx":rows}, ...]
+// [{"name":..,"tx":rows,"rx":rows}, ...], the row counts of each mode
 Json modeListJson(const std::vector<ModeListing>& modes);
 // {"mode":..,"changes":[..],"absent":[..]}
 Json modeDiffJson(const std::string& mode, const ModeUpdate& update);
