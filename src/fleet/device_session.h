@@ -9,7 +9,6 @@
 
 #include "adapter_links.h"
 #include "adapter_request.h"
-#include "cli_names.h"  // until the mode store's files leave kweave::cli
 #include "devicelink.h"
 #include "pc_subnet.h"
 

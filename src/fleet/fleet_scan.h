@@ -3,7 +3,6 @@
 
 #include <vector>
 
-#include "cli_names.h"  // until the mode store's files leave kweave::cli
 #include "devicelink.h"
 
 namespace kweave::fleet {

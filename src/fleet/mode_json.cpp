@@ -100,7 +100,7 @@ Json modeJson(const Mode& mode) {
 
 bool parseModeJson(std::string_view text, Mode& mode, std::string& error) {
     Json root;
-    if (!cli::readStrictJson(text, kMaxDepth, root, error)) return false;
+    if (!readStrictJson(text, kMaxDepth, root, error)) return false;
     if (!root.is_object()) {
         error = "a mode is one object in { }";
         return false;

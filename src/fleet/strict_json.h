@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "cli_names.h"  // until the mode store's files leave kweave::cli
 #include "json_writer.h"
 
 namespace kweave::fleet {

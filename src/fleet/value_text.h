@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdint>
 
-#include "cli_names.h"  // until the mode store's files leave kweave::cli
 #include "mac_text.h"
 #include "whole_number.h"
 
