@@ -139,6 +139,21 @@ void setupPageCases(SilentLan& lan, const char* kind, int answering, int comboId
     lan.wake(answering);
 }
 
+// A setup page closed while it reads the silent device, then destroyed as
+// its opener does once the modal run has ended.
+template <class Page>
+void setupPageCloseCase(const char* kind, int comboId) {
+    auto page = std::make_unique<Page>();
+    page->setDeviceIndex(1);
+    page->show();
+    choose(*page, comboId, QString::fromLatin1(kind) + " Silent");
+    const double gap = longestEventLoopGapMs([&] {
+        page->reject();
+        page.reset();
+    });
+    std::printf("%s setup page, closed while reading a silent device: longest gap %.1f ms\n", kind, gap);
+}
+
 void setupIpCases() {
     setup::setRebootWaitStepMs(500);
     SetupIpDialog dialog;
@@ -190,6 +205,19 @@ void scanPageCase() {
     std::printf("Scan page, Update of four values to silent devices: longest gap %.1f ms\n", gap);
 }
 
+// The scan page closed (destroyed with the sheet) one second into a
+// three-second scan: discovery cannot be interrupted and runs on.
+void scanPageCloseCase() {
+    QTemporaryDir modes;
+    auto page = std::make_unique<ScanPage>(modes.filePath(QStringLiteral("XMLTEST.XML")).toStdString());
+    page->show();
+    ctl<QLineEdit>(*page, res::IDC_SCAN_TIME).setText(QStringLiteral("3"));
+    ctl<QPushButton>(*page, res::IDC_SCAN_START).click();
+    waitWithEvents([] { return false; }, 1000);
+    const double gap = longestEventLoopGapMs([&] { page.reset(); });
+    std::printf("Scan page, closed during a scan: longest gap %.1f ms\n", gap);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -206,6 +234,10 @@ int main(int argc, char** argv) {
     scanPageCase();
     setupPageCases<TxSetupPage>(lan, "Tx", 0, res::IDC_TX_DEVICE_LIST, res::IDC_TX_UPDATE, res::IDC_TX_GROUP_ID);
     setupPageCases<RxSetupPage>(lan, "Rx", 2, res::IDC_RX_DEVICE_LIST, res::IDC_RX_UPDATE, res::IDC_RX_GROUP_ID);
+    setupPageCloseCase<TxSetupPage>("Tx", res::IDC_TX_DEVICE_LIST);
+    setupPageCloseCase<RxSetupPage>("Rx", res::IDC_RX_DEVICE_LIST);
     setupIpCases();
+    // Last: the scan empties the device table the other cases work on.
+    scanPageCloseCase();
     return 0;
 }
