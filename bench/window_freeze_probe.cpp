@@ -190,10 +190,10 @@ void scanPageCase() {
     for (int id : {res::IDC_SCAN_TX_LIST, res::IDC_SCAN_RX_LIST}) {
         auto& list = ctl<QTableWidget>(page, id);
         for (int row = 0; row < list.rowCount(); ++row) {
-            if (!ui::reportText(list, row, scanpage::kNameColumn).endsWith(QStringLiteral("Silent")))
+            if (!ui::reportText(list, row, devicelist::kNameColumn).endsWith(QStringLiteral("Silent")))
                 continue;
-            ui::setReportText(list, row, scanpage::kNameColumn, QStringLiteral("Renamed"));
-            ui::setReportText(list, row, scanpage::kGroupIdColumn, QStringLiteral("42"));
+            ui::setReportText(list, row, devicelist::kNameColumn, QStringLiteral("Renamed"));
+            ui::setReportText(list, row, devicelist::kGroupIdColumn, QStringLiteral("42"));
         }
     }
     ui::ModalScript script;

@@ -20,6 +20,8 @@ class QTableWidget;
 
 namespace kweave::scanpage {
 
+using devicelist::DeviceListKind;
+
 // The rows are read as UTF-8 text; the rule itself is the core's.
 using ListRow = core::ListRow;
 using ListRows = core::ListRows;

@@ -1,63 +1,52 @@
-// The two workers of a scan and the object that starts and stops them.
+// The two tasks of a scan and the object that starts and stops them.
 #pragma once
 
 #include <QObject>
 
-#include <memory>
-#include <thread>
-
-#include "gui_post.h"
-#include "scan_session.h"
+#include "background_task.h"
+#include "scan_view.h"
+#include "task_host.h"
 
 namespace kweave::scanpage {
 
-// Discovery of both kinds for the session's scan time, then the page's
-// buttons come back. A negative scan time asks nobody. Returns 0.
-int ScanDeviceThread(std::shared_ptr<ScanSession> session);
+// Discovery of both kinds for the scan time (seconds; a negative time asks
+// nobody), then the page's buttons come back.
+void discoverDevices(const ui::TaskContext& task, ScanView& view, int seconds);
 
 // Ticks the progress bar once a second, 0..N, and after each tick adds the
 // devices found since the last one to the lists and updates the counters.
 // Rows already shown are never revisited, so the lists keep arrival order.
-// Returns 0.
-int ScanProgressThread(std::shared_ptr<ScanSession> session);
+void showScanProgress(const ui::TaskContext& task, ScanView& view, int seconds);
 
-// Owns the workers of the page's scans.
+// Owns the tasks of the page's scans.
 //
 // Closing the page during a scan must neither wait for discovery (it runs
-// for the whole scan time and cannot be interrupted) nor let a worker touch
-// the dead page. So the destructor releases the session (see ScanSession),
-// joins the progress worker, which wakes from its pause at once, and hands
-// the discovery worker to a process-wide keeper that joins it later
-// (awaitDetachedScans, and at the latest when the process ends).
+// for the whole scan time and cannot be interrupted) nor let a task touch
+// the dead page. So the destructor stops the progress task, which wakes from
+// its pause at once, and hands discovery over to the task host, which keeps
+// it until it ends; nothing of either reaches the page afterwards.
 class ScanWorkers {
 public:
-    ScanWorkers(QObject& context, ScanView& view);
+    // context: the page's QObject, on the GUI thread; view: what the tasks
+    // change there. host: see above; without one, the destructor waits for
+    // discovery.
+    ScanWorkers(QObject& context, ScanView& view, ui::TaskHost* host);
     ~ScanWorkers();
 
     ScanWorkers(const ScanWorkers&) = delete;
     ScanWorkers& operator=(const ScanWorkers&) = delete;
 
-    // Starts both workers. Changes still queued from an earlier scan are
-    // dropped; its progress worker is stopped. The caller makes sure the
-    // earlier discovery is over (the page keeps Start Scan disabled until
-    // then); should it still run, this waits for it, since two discoveries
-    // must never share the device link.
+    // Starts both tasks. Changes still queued from an earlier scan are
+    // dropped. The caller makes sure the earlier discovery is over (the page
+    // keeps Start Scan disabled until then); two discoveries never run at
+    // once on the device link in any case.
     void start(int seconds);
 
 private:
-    void stopWorkers(bool waitForDiscovery);
-
-    QObject& context_;
     ScanView& view_;
-    ui::WorkerToken token_;
-    std::shared_ptr<ScanSession> session_;
-    std::thread discovery_;
-    std::thread progress_;
+    ui::TaskHost* host_;
+    ui::BackgroundTask discovery_;
+    ui::BackgroundTask progress_;
 };
-
-// Discovery workers whose page has gone: kept here until they end.
-void keepUntilDone(std::thread worker);
-// Joins every kept worker; returns how many there were.
-int awaitDetachedScans();
 
 }  // namespace kweave::scanpage

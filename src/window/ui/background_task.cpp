@@ -137,6 +137,24 @@ void BackgroundTask::start(LinkContext& link, Work work, std::function<void()> o
     });
 }
 
+void BackgroundTask::startForResult(ResultWork work) {
+    struct Result {
+        std::stop_token stop;
+        std::function<void()> show;
+    };
+    // Written by the work, read once its thread has been joined.
+    auto result = std::make_shared<Result>();
+    start(
+        [work = std::move(work), result](const TaskContext& task) {
+            result->stop = task.stopToken();
+            result->show = work(task);
+        },
+        [result] {
+            if (result->show && !result->stop.stop_requested())
+                result->show();
+        });
+}
+
 void BackgroundTask::ended(const std::shared_ptr<detail::TaskRun>& run) {
     run->attached = false;
     if (current_ && current_->run == run) {

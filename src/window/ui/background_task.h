@@ -80,6 +80,13 @@ public:
     // The same on another device link: the thread works inside it.
     void start(LinkContext& link, Work work, std::function<void()> onEnded = {});
 
+    // Work that ends with the change that shows its result.
+    using ResultWork = std::function<std::function<void()>(const TaskContext& task)>;
+    // GUI thread. Runs work like start(); the change it returns runs on the
+    // GUI thread once the work has returned (running() is false by then),
+    // unless stop was requested meanwhile.
+    void startForResult(ResultWork work);
+
     // GUI thread. The work sees the stop at its next check; none of its
     // changes runs from now on. Its end is still reported.
     void requestStop();

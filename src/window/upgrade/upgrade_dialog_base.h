@@ -49,7 +49,9 @@ protected:
         const char* filter;
     };
 
-    UpgradeDialogBase(int dialogId, int progressBarId, int labelId, int maxDots, QWidget* parent);
+    // host keeps an upload the dialog leaves behind (see UpgradeRun).
+    UpgradeDialogBase(int dialogId, int progressBarId, int labelId, int maxDots, QWidget* parent,
+                      ui::TaskHost* host);
 
     // Binds a row's controls; "..." chooses its file. Returns the row's index.
     int addRow(const RowControls& controls);
