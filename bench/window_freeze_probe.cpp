@@ -36,6 +36,11 @@
 #include "tx_setup_page.h"
 #include "scan_page.h"
 
+using kweave::scanpage::ScanPage;
+using kweave::setup::RxSetupPage;
+using kweave::setup::SetupIpDialog;
+using kweave::setup::TxSetupPage;
+
 namespace {
 
 using namespace kweave;
@@ -186,7 +191,7 @@ void scanPageCase() {
     QTemporaryDir modes;
     ScanPage page(modes.filePath(QStringLiteral("XMLTEST.XML")).toStdString());
     page.show();
-    page.initCListCtrl();
+    page.fillListsFromDevices();
     for (int id : {res::IDC_SCAN_TX_LIST, res::IDC_SCAN_RX_LIST}) {
         auto& list = ctl<QTableWidget>(page, id);
         for (int row = 0; row < list.rowCount(); ++row) {

@@ -25,7 +25,7 @@ namespace {
 
 using namespace kweave::res;
 
-QString macOf(const sim::SimDevice& device) { return ui::macText(device.mac.data()); }
+QString macOf(const sim::SimDevice& device) { return devicelist::macText(device.mac.data()); }
 
 ModeRows rowsOf(const QTableWidget& list) {
     ModeRows rows;

@@ -1,4 +1,4 @@
-// The scan workers on their own, watched through a recording view.
+// The scan's tasks on their own, watched through a recording view.
 #include <QApplication>
 #include <QObject>
 
@@ -10,12 +10,13 @@
 #include "loopback.h"
 #include "scan_page_harness.h"
 #include "scan_workers.h"
+#include "task_host.h"
 
 namespace kweave::test {
 namespace {
 
-using scanpage::DeviceListKind;
-using scanpage::DeviceRowTexts;
+using devicelist::DeviceListKind;
+using devicelist::DeviceRowTexts;
 
 // Records what reaches the view; every call must come on the GUI thread.
 class RecordingView : public scanpage::ScanView {
@@ -57,16 +58,17 @@ private:
 
 class ScanWorkersTest : public ::testing::Test {
 protected:
-    void TearDown() override { scanpage::awaitDetachedScans(); }
+    void TearDown() override { host_.joinAll(); }
 
     LoopbackLan lan_{{testDevice(DeviceKindTx, "Tx One", 2), testDevice(DeviceKindRx, "Rx One", 3)}};
+    ui::TaskHost host_;
     QObject context_;
     RecordingView view_;
 };
 
 TEST_F(ScanWorkersTest, ReportEveryStepOnTheGuiThread) {
     {
-        scanpage::ScanWorkers workers(context_, view_);
+        scanpage::ScanWorkers workers(context_, view_, &host_);
         workers.start(1);
         ASSERT_TRUE(waitUntil([&] { return view_.finished && view_.steps.size() == 3; }));
     }
@@ -79,14 +81,14 @@ TEST_F(ScanWorkersTest, ReportEveryStepOnTheGuiThread) {
 
 TEST_F(ScanWorkersTest, AReleasedScanChangesNothingEvenWhileItsContextLives) {
     {
-        scanpage::ScanWorkers workers(context_, view_);
+        scanpage::ScanWorkers workers(context_, view_, &host_);
         workers.start(1);
         // Let the first step be posted, then let go mid-scan.
         ASSERT_TRUE(waitUntil([&] { return !view_.steps.empty(); }));
     }
     const int callsAtRelease = view_.calls;
     // Discovery ran on after the release and has now ended ...
-    EXPECT_EQ(scanpage::awaitDetachedScans(), 1);
+    EXPECT_EQ(host_.joinAll(), 1);
     QApplication::sendPostedEvents();
     QApplication::processEvents();
     // ... without a single change reaching the view.
@@ -96,7 +98,7 @@ TEST_F(ScanWorkersTest, AReleasedScanChangesNothingEvenWhileItsContextLives) {
 }
 
 TEST_F(ScanWorkersTest, ANewScanDropsWhatTheEarlierOneStillHadQueued) {
-    scanpage::ScanWorkers workers(context_, view_);
+    scanpage::ScanWorkers workers(context_, view_, &host_);
     workers.start(-1);
     // Discovery of a negative time is over at once; its progress worker may
     // still tick. Starting again stops it, and its queued changes die.

@@ -30,6 +30,8 @@
 #include "setup_ip_update.h"
 #include "work_state.h"
 
+using kweave::setup::SetupIpDialog;
+
 // Readable texts in failure messages.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 

@@ -26,6 +26,9 @@
 #include "tx_setup_page.h"
 #include "work_state.h"
 
+using kweave::setup::RxSetupPage;
+using kweave::setup::TxSetupPage;
+
 namespace kweave::test {
 namespace {
 

@@ -39,7 +39,7 @@ class ScanPage : public ui::PropertyPage, private ScanView {
 
 public:
     // The page on this computer's mode file.
-    explicit ScanPage(ScanPageWiring wiring, QWidget* parent = nullptr);
+    explicit ScanPage(ScanPageWiring wiring = {}, QWidget* parent = nullptr);
     // The page on another mode file (tests use temporary folders).
     ScanPage(ScanPageWiring wiring, const std::string& modeFilePath, QWidget* parent = nullptr);
     // The same with nothing wired: the setup buttons and menus open nothing.
