@@ -130,6 +130,32 @@ TEST(BackgroundTask, KeepGoingFailsOnceStopIsRequested) {
     EXPECT_FALSE(after);
 }
 
+TEST(BackgroundTask, AResultShowsOnceTheWorkHasEndedUnlessItWasStopped) {
+    QObject owner;
+    ui::BackgroundTask task(owner);
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stopped" : "not stopped");
+        std::atomic<bool> release{false};
+        bool shown = false;
+        bool runningWhenShown = true;
+        task.startForResult([&](const ui::TaskContext&) {
+            waitFor(release);
+            return std::function<void()>([&] {
+                shown = true;
+                runningWhenShown = task.running();
+            });
+        });
+        if (stop)
+            task.requestStop();
+        release = true;
+        ASSERT_TRUE(waitUntil([&] { return !task.running(); }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown, !stop);
+        if (!stop)
+            EXPECT_FALSE(runningWhenShown) << "the result is shown after the work has ended";
+    }
+}
+
 TEST(BackgroundTask, AnOwnerDestroyedWhileItsWorkRunsJoinsItAndNothingArrives) {
     std::atomic<bool> returned{false};
     std::atomic<bool> posted{false};
