@@ -32,6 +32,7 @@
 #include "rx_setup_page.h"
 #include "setup_ip_update.h"
 #include "simulator.h"
+#include "task_host.h"
 #include "transport_config.h"
 #include "tx_setup_page.h"
 #include "scan_page.h"
@@ -145,10 +146,11 @@ void setupPageCases(SilentLan& lan, const char* kind, int answering, int comboId
 }
 
 // A setup page closed while it reads the silent device, then destroyed as
-// its opener does once the modal run has ended.
+// its opener does once the modal run has ended; its work goes to the host,
+// as in the program.
 template <class Page>
-void setupPageCloseCase(const char* kind, int comboId) {
-    auto page = std::make_unique<Page>();
+void setupPageCloseCase(ui::TaskHost& host, const char* kind, int comboId) {
+    auto page = std::make_unique<Page>(nullptr, &host);
     page->setDeviceIndex(1);
     page->show();
     choose(*page, comboId, QString::fromLatin1(kind) + " Silent");
@@ -212,9 +214,11 @@ void scanPageCase() {
 
 // The scan page closed (destroyed with the sheet) one second into a
 // three-second scan: discovery cannot be interrupted and runs on.
-void scanPageCloseCase() {
+void scanPageCloseCase(ui::TaskHost& host) {
     QTemporaryDir modes;
-    auto page = std::make_unique<ScanPage>(modes.filePath(QStringLiteral("XMLTEST.XML")).toStdString());
+    scanpage::ScanPageWiring wiring;
+    wiring.host = &host;
+    auto page = std::make_unique<ScanPage>(wiring, modes.filePath(QStringLiteral("XMLTEST.XML")).toStdString());
     page->show();
     ctl<QLineEdit>(*page, res::IDC_SCAN_TIME).setText(QStringLiteral("3"));
     ctl<QPushButton>(*page, res::IDC_SCAN_START).click();
@@ -239,10 +243,14 @@ int main(int argc, char** argv) {
     scanPageCase();
     setupPageCases<TxSetupPage>(lan, "Tx", 0, res::IDC_TX_DEVICE_LIST, res::IDC_TX_UPDATE, res::IDC_TX_GROUP_ID);
     setupPageCases<RxSetupPage>(lan, "Rx", 2, res::IDC_RX_DEVICE_LIST, res::IDC_RX_UPDATE, res::IDC_RX_GROUP_ID);
-    setupPageCloseCase<TxSetupPage>("Tx", res::IDC_TX_DEVICE_LIST);
-    setupPageCloseCase<RxSetupPage>("Rx", res::IDC_RX_DEVICE_LIST);
+    // What the closed pages leave behind, joined before the device link
+    // stops, as the program does.
+    ui::TaskHost host;
+    setupPageCloseCase<TxSetupPage>(host, "Tx", res::IDC_TX_DEVICE_LIST);
+    setupPageCloseCase<RxSetupPage>(host, "Rx", res::IDC_RX_DEVICE_LIST);
     setupIpCases();
     // Last: the scan empties the device table the other cases work on.
-    scanPageCloseCase();
+    scanPageCloseCase(host);
+    host.joinAll();
     return 0;
 }
