@@ -16,7 +16,7 @@
 #include "report_list.h"
 #include "resource_ids.h"
 #include "scan_page_harness.h"
-#include "scan_workers.h"
+#include "scan_tasks.h"
 
 using kweave::scanpage::ScanPage;
 using kweave::setup::SetupIpDialog;

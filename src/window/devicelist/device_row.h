@@ -1,5 +1,5 @@
 // The texts a device list shows for one device, and the columns of the Tx
-// and Rx lists. Both pages and the scan workers fill rows the same way.
+// and Rx lists. Both pages and the scan tasks fill rows the same way.
 #pragma once
 
 #include <QString>

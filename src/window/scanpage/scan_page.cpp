@@ -53,7 +53,7 @@ ScanPage::ScanPage(ScanPageWiring wiring, const std::string& modeFilePath, QWidg
       m_Btn_RxSetup(ui::requireControl<QPushButton>(this, res::IDC_SCAN_RX_SETUP)),
       m_Status(new QLabel(this)),
       m_Update(*this),
-      m_ScanWorkers(*this, *this, m_wiring.host) {
+      m_scanTasks(*this, *this, m_wiring.host) {
     connectControls();
     onInitDialog();
 }
@@ -173,7 +173,7 @@ void ScanPage::onStartScan() {
     setScanButtonsEnabled(false);
     showStatus(QStringLiteral("Scanning\u2026"));
     // Tasks never read widgets: the scan time is read here, once.
-    m_ScanWorkers.start(scanSeconds(m_Edit_ScanTime->text()));
+    m_scanTasks.start(scanSeconds(m_Edit_ScanTime->text()));
 }
 
 void ScanPage::setScanButtonsEnabled(bool enabled) {

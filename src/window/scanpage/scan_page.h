@@ -18,7 +18,7 @@
 #include "property_page.h"
 #include "scan_page_wiring.h"
 #include "scan_view.h"
-#include "scan_workers.h"
+#include "scan_tasks.h"
 #include "mode_file_xml.h"
 
 class QGroupBox;
@@ -154,7 +154,7 @@ private:
 
     // Last member: destroyed first, so the tasks stop while every control
     // still exists.
-    ScanWorkers m_ScanWorkers;
+    ScanTasks m_scanTasks;
 };
 
 }  // namespace kweave::scanpage

@@ -9,7 +9,7 @@
 
 #include "loopback.h"
 #include "scan_page_harness.h"
-#include "scan_workers.h"
+#include "scan_tasks.h"
 #include "task_host.h"
 
 namespace kweave::test {
@@ -56,7 +56,7 @@ private:
     std::thread::id guiThread_ = std::this_thread::get_id();
 };
 
-class ScanWorkersTest : public ::testing::Test {
+class ScanTasksTest : public ::testing::Test {
 protected:
     void TearDown() override { host_.joinAll(); }
 
@@ -66,9 +66,9 @@ protected:
     RecordingView view_;
 };
 
-TEST_F(ScanWorkersTest, ReportEveryStepOnTheGuiThread) {
+TEST_F(ScanTasksTest, ReportEveryStepOnTheGuiThread) {
     {
-        scanpage::ScanWorkers workers(context_, view_, &host_);
+        scanpage::ScanTasks workers(context_, view_, &host_);
         workers.start(1);
         ASSERT_TRUE(waitUntil([&] { return view_.finished && view_.steps.size() == 3; }));
     }
@@ -79,9 +79,9 @@ TEST_F(ScanWorkersTest, ReportEveryStepOnTheGuiThread) {
     EXPECT_EQ(view_.rxNames, QStringList({"Rx One"}));
 }
 
-TEST_F(ScanWorkersTest, AReleasedScanChangesNothingEvenWhileItsContextLives) {
+TEST_F(ScanTasksTest, AReleasedScanChangesNothingEvenWhileItsContextLives) {
     {
-        scanpage::ScanWorkers workers(context_, view_, &host_);
+        scanpage::ScanTasks workers(context_, view_, &host_);
         workers.start(1);
         // Let the first step be posted, then let go mid-scan.
         ASSERT_TRUE(waitUntil([&] { return !view_.steps.empty(); }));
@@ -97,8 +97,8 @@ TEST_F(ScanWorkersTest, AReleasedScanChangesNothingEvenWhileItsContextLives) {
     EXPECT_EQ(copyDeviceTable(DeviceKindTx).size(), 1u);
 }
 
-TEST_F(ScanWorkersTest, ANewScanDropsWhatTheEarlierOneStillHadQueued) {
-    scanpage::ScanWorkers workers(context_, view_, &host_);
+TEST_F(ScanTasksTest, ANewScanDropsWhatTheEarlierOneStillHadQueued) {
+    scanpage::ScanTasks workers(context_, view_, &host_);
     workers.start(-1);
     // Discovery of a negative time is over at once; its progress worker may
     // still tick. Starting again stops it, and its queued changes die.

@@ -1,4 +1,4 @@
-#include "scan_workers.h"
+#include "scan_tasks.h"
 
 #include <algorithm>
 #include <chrono>
@@ -94,17 +94,17 @@ void showScanProgress(const ui::TaskContext& task, ScanView& view, int seconds) 
     task.post([&view] { view.setScanProgress(0); });
 }
 
-ScanWorkers::ScanWorkers(QObject& context, ScanView& view, ui::TaskHost* host)
+ScanTasks::ScanTasks(QObject& context, ScanView& view, ui::TaskHost* host)
     : view_(view), host_(host), discovery_(context), progress_(context) {}
 
-ScanWorkers::~ScanWorkers() {
+ScanTasks::~ScanTasks() {
     progress_.stopAndWait();
     discovery_.requestStop();
     if (host_)
         discovery_.handOver(*host_);
 }
 
-void ScanWorkers::start(int seconds) {
+void ScanTasks::start(int seconds) {
     // The tasks only reach the view through what they post, which runs on
     // the GUI thread while this scan is the current one.
     discovery_.start([view = &view_, seconds](const ui::TaskContext& task) { discoverDevices(task, *view, seconds); });

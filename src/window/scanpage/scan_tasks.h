@@ -25,16 +25,16 @@ void showScanProgress(const ui::TaskContext& task, ScanView& view, int seconds);
 // the dead page. So the destructor stops the progress task, which wakes from
 // its pause at once, and hands discovery over to the task host, which keeps
 // it until it ends; nothing of either reaches the page afterwards.
-class ScanWorkers {
+class ScanTasks {
 public:
     // context: the page's QObject, on the GUI thread; view: what the tasks
     // change there. host: see above; without one, the destructor waits for
     // discovery.
-    ScanWorkers(QObject& context, ScanView& view, ui::TaskHost* host);
-    ~ScanWorkers();
+    ScanTasks(QObject& context, ScanView& view, ui::TaskHost* host);
+    ~ScanTasks();
 
-    ScanWorkers(const ScanWorkers&) = delete;
-    ScanWorkers& operator=(const ScanWorkers&) = delete;
+    ScanTasks(const ScanTasks&) = delete;
+    ScanTasks& operator=(const ScanTasks&) = delete;
 
     // Starts both tasks. Changes still queued from an earlier scan are
     // dropped. The caller makes sure the earlier discovery is over (the page
