@@ -1,6 +1,6 @@
 #include "mode_update.h"
 
-namespace kweave::cli {
+namespace kweave::fleet {
 namespace {
 
 enum Column { kDeviceIdColumn = 0, kNameColumn = 1, kGroupIdColumn = 2, kMacColumn = 3 };
@@ -27,6 +27,11 @@ ModeUpdate runModeUpdate(const Mode& mode, std::vector<DeviceEntry> tx, std::vec
     return core::runListUpdate(listRowsOf(mode), std::move(tx), std::move(rx), options);
 }
 
+ModeUpdate diffMode(const Mode& mode, const LiveDevices& live) {
+    const auto sendNothing = [](const ValueChange&) { return 0; };
+    return runModeUpdate(mode, live.tx, live.rx, sendNothing, false);
+}
+
 const char* fieldWord(MacField field) {
     switch (field) {
         case MacField::Name: return "name";
@@ -45,4 +50,4 @@ const char* fieldKey(MacField field) {
     return "";
 }
 
-}  // namespace kweave::cli
+}  // namespace kweave::fleet

@@ -25,6 +25,8 @@ namespace kweave::test {
 namespace {
 
 using namespace kweave::res;
+using fleet::ModeFileXml;
+using fleet::ModeRows;
 
 // The Save Mode dialog as the mode page makes it.
 class SaveModeNameDialog : public dialogs::NameDialog {

@@ -20,7 +20,7 @@ const QString kNewModeName = QStringLiteral("NEW_MODE");
 
 }  // namespace
 
-ModePage::ModePage(QWidget* parent) : ModePage(modeFilePath(), parent) {}
+ModePage::ModePage(QWidget* parent) : ModePage(fleet::modeFilePath(), parent) {}
 
 ModePage::ModePage(const std::string& modeFilePath, QWidget* parent)
     : PropertyPage(res::IDD_MODE_PAGE, parent),

@@ -72,7 +72,7 @@ private:
     QTableWidget* m_List_Rx;
     devicelist::EditableDeviceList m_List_Rx_Edit;
     QString m_ModeName;
-    ModeFileXml m_XmlParse;
+    fleet::ModeFileXml m_XmlParse;
     ui::DropDownCombo* m_Cmb_Mode;
     QLabel* m_Static_ModeName;
     QPushButton* m_Btn_Save;

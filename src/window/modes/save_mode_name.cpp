@@ -16,7 +16,7 @@ namespace {
 // True when name is new, or an existing mode of that name was removed after
 // the operator agreed.
 bool confirmName(dialogs::NameDialog& dialog, const std::string& modeFilePath, const QString& text) {
-    const ModeFileXml store(modeFilePath);
+    const fleet::ModeFileXml store(modeFilePath);
     std::vector<std::string> names;
     store.readXmlModeList(names);
     diagPrintf("initCmbModeList modeSize:%d \n", static_cast<int>(names.size()));

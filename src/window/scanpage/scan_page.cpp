@@ -30,7 +30,8 @@
 
 namespace kweave::scanpage {
 
-ScanPage::ScanPage(ScanPageWiring wiring, QWidget* parent) : ScanPage(std::move(wiring), modeFilePath(), parent) {}
+ScanPage::ScanPage(ScanPageWiring wiring, QWidget* parent)
+    : ScanPage(std::move(wiring), fleet::modeFilePath(), parent) {}
 
 ScanPage::ScanPage(const std::string& modeFilePath, QWidget* parent) : ScanPage({}, modeFilePath, parent) {}
 

@@ -128,7 +128,7 @@ private:
     devicelist::EditableDeviceList m_List_Tx_Edit;
     QTableWidget* m_List_Rx;
     devicelist::EditableDeviceList m_List_Rx_Edit;
-    ModeFileXml m_XmlParse;
+    fleet::ModeFileXml m_XmlParse;
     ui::DropDownCombo* m_Cmb_Mode;
 
     QLineEdit* m_Edit_ScanTime;
