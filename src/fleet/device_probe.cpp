@@ -6,7 +6,7 @@
 #include "mac_text.h"
 #include "network_settings.h"
 
-namespace kweave::cli {
+namespace kweave::fleet {
 
 ProbeResult probeDevice(const DeviceEntry& device, const PcSubnet& subnet) {
     if (!inSubnet(subnet, device.ipAddress)) return {Reach::OutsideSubnet, {}};
@@ -42,4 +42,4 @@ std::string reachSentence(const DeviceEntry& device, const ProbeResult& probe) {
     return {};
 }
 
-}  // namespace kweave::cli
+}  // namespace kweave::fleet

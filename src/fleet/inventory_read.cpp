@@ -1,62 +1,49 @@
 #include "inventory_read.h"
 
 #include <algorithm>
-#include <cstring>
+#include <string_view>
 
 #include "device_name.h"
-#include "device_probe.h"
 #include "fleet_scan.h"
-#include "name_field.h"
 #include "network_settings.h"
 #include "setting_reads.h"
 
-namespace kweave::cli {
+namespace kweave::fleet {
 namespace {
 
-core::Family familyOf(const DeviceEntry& device) {
-    return isTransmitter(device) ? core::Family::Tx : core::Family::Rx;
-}
+using core::SettingId;
 
-std::optional<int> readState(core::SettingId id, const DeviceEntry& device) {
-    return core::readMeaning(id, familyOf(device), device.ipAddress);
-}
+// What the by-MAC requests reach: every device understands the receiver
+// family's address and DHCP requests.
+constexpr SettingId kByMac[] = {SettingId::Ip, SettingId::Dhcp};
 
-void readByIp(InventoryRecord& record) {
-    const DeviceEntry& device = record.device;
-    readFirmwareTexts(device, record.txFirmware, record.encoderFirmware, record.rxFirmware);
-    record.link = readState(core::SettingId::Link, device);
-    record.videoLock = readState(core::SettingId::VideoLock, device);
-    record.hdcp = readState(core::SettingId::Hdcp, device);
-    core::SettingValues values;
-    if (core::readSetting(core::SettingId::Ip, familyOf(device), device.ipAddress, values) == 0) {
-        std::array<uint8_t, 12> config{};
-        std::copy_n(values[core::SettingId::Ip].bytes.begin(), config.size(), config.begin());
-        record.ipConfig = config;
-    }
-    record.dhcp = readState(core::SettingId::Dhcp, device);
-}
-
-// The by-MAC address commands exist in the receiver family only; every
-// device understands them.
 void readByMac(InventoryRecord& record) {
     const uint8_t* mac = record.device.mac;
-    std::array<uint8_t, 12> config{};
-    if (IptvRxGetIpAddress(kLimitedBroadcast.data(), config.data(), mac) == 0) record.ipConfig = config;
+    core::SettingValues& values = record.values.values;
+    if (IptvRxGetIpAddress(kLimitedBroadcast.data(), values[SettingId::Ip].bytes.data(), mac) == 0)
+        record.values.take(SettingId::Ip);
     int dhcp = 0;
-    if (IptvRxGetDhcpMode(kLimitedBroadcast.data(), &dhcp, mac) == 0)
-        record.dhcp = static_cast<int>(core::meaningOf(core::setting(core::SettingId::Dhcp), dhcp));
+    if (IptvRxGetDhcpMode(kLimitedBroadcast.data(), &dhcp, mac) == 0) {
+        values[SettingId::Dhcp].number = dhcp;
+        record.values.take(SettingId::Dhcp);
+    }
+}
+
+bool everyRead(const InventoryRecord& record, std::span<const SettingId> settings) {
+    return std::all_of(settings.begin(), settings.end(), [&](SettingId id) {
+        return !readable(id, record.device) || record.values.has(id);
+    });
 }
 
 }  // namespace
 
 bool InventoryRecord::complete() const {
-    const bool byMac = ipConfig.has_value() && dhcp.has_value();
     switch (probe.reach) {
         case Reach::Answered: {
             const bool firmware = isTransmitter(device) ? txFirmware && encoderFirmware : rxFirmware.has_value();
-            return firmware && link && videoLock && hdcp && byMac;
+            return firmware && everyRead(*this, core::inventorySettings());
         }
-        case Reach::OutsideSubnet: return byMac;
+        case Reach::OutsideSubnet: return everyRead(*this, kByMac);
         case Reach::NoAnswer:
         case Reach::OtherDevice: return false;
     }
@@ -74,7 +61,10 @@ InventoryRecord readInventory(const DeviceEntry& device, const PcSubnet& subnet)
     record.device = device;
     record.probe = probeDevice(device, subnet);
     switch (record.probe.reach) {
-        case Reach::Answered: readByIp(record); break;
+        case Reach::Answered:
+            readFirmwareTexts(device, record.txFirmware, record.encoderFirmware, record.rxFirmware);
+            readByIp(device, core::inventorySettings(), false, record.values);
+            break;
         case Reach::OutsideSubnet:
         case Reach::OtherDevice: readByMac(record); break;
         case Reach::NoAnswer: break;
@@ -86,22 +76,20 @@ void readFirmwareTexts(const DeviceEntry& device, std::optional<std::string>& tx
                        std::optional<std::string>& rx) {
     // A transmitter's version reply carries its encoder's version too.
     core::SettingValues values;
-    if (core::readSetting(core::SettingId::Version, familyOf(device), device.ipAddress, values) != 0) return;
-    const auto field = [&values](core::SettingId id) {
+    if (core::readSetting(SettingId::Version, familyOf(device), device.ipAddress, values) != 0) return;
+    const auto field = [&values](SettingId id) {
         return versionText(reinterpret_cast<const uint8_t*>(values[id].text.data()));
     };
     if (isTransmitter(device)) {
-        tx = field(core::SettingId::Version);
-        encoder = field(core::SettingId::EncoderVersion);
+        tx = field(SettingId::Version);
+        encoder = field(SettingId::EncoderVersion);
     } else {
-        rx = field(core::SettingId::Version);
+        rx = field(SettingId::Version);
     }
 }
 
 std::string versionText(const uint8_t* field) {
-    uint8_t copy[kDeviceNameSize];
-    std::memcpy(copy, field, kDeviceNameSize);
-    return singleLine(core::nameFieldText(copy));
+    return printableDeviceText(std::string_view(reinterpret_cast<const char*>(field), kDeviceNameSize));
 }
 
-}  // namespace kweave::cli
+}  // namespace kweave::fleet

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace kweave::cli {
+namespace kweave::fleet {
 
 ParallelDevices::ParallelDevices(size_t count, int parallel, Work work, StopStarting stopStarting)
     : count_(count), work_(std::move(work)), stopStarting_(std::move(stopStarting)) {
@@ -42,4 +42,4 @@ void ParallelDevices::workLoop() {
     running_.fetch_sub(1);
 }
 
-}  // namespace kweave::cli
+}  // namespace kweave::fleet

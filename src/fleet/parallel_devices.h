@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-namespace kweave::cli {
+namespace kweave::fleet {
 
 class ParallelDevices {
 public:
@@ -55,4 +55,4 @@ std::vector<Result> readEachDevice(size_t count, int parallel, Read read) {
     return results;
 }
 
-}  // namespace kweave::cli
+}  // namespace kweave::fleet

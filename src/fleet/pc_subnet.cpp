@@ -9,7 +9,7 @@
 #include "devicelink.h"
 #include "network_settings.h"
 
-namespace kweave::cli {
+namespace kweave::fleet {
 namespace {
 
 Ipv4Bytes bytesOf(const sockaddr* address) {
@@ -67,4 +67,4 @@ std::string describeSubnet(const PcSubnet& subnet) {
     return formatIpv4(networkBytes.data()) + " netmask " + formatIpv4(subnet.netmask.data());
 }
 
-}  // namespace kweave::cli
+}  // namespace kweave::fleet

@@ -66,6 +66,10 @@ protected:
 };
 
 TEST_F(ApiTest, DevicesAsTheScanFoundThem) {
+    // Foyer shows Stage.
+    sim::SimDevice foyer = lan_.sim().device(kFoyer);
+    foyer.groupId = group(kStage);
+    lan_.sim().setDevice(kFoyer, foyer);
     auto http = lan_.client();
     const auto all = http->Get("/api/devices");
     ASSERT_EQ(all->status, 200);
@@ -101,8 +105,26 @@ TEST_F(ApiTest, DevicesAsTheScanFoundThem) {
             EXPECT_EQ(body.at("hdcp"), "on");
             EXPECT_EQ(body.at("videoLock"), "locked");
             EXPECT_TRUE(body.at("link").is_string());
+            EXPECT_EQ(body.at("txShown"), "127.0.0.2");
+            EXPECT_EQ(body.at("txShownName"), "Stage");
         }
         else EXPECT_THAT(body.at("error").get<std::string>(), HasSubstr(c.field));
+    }
+}
+
+// A device with its live state has the members kweave watch shows, from
+// the settings table, and costs the same requests as the window's status.
+TEST_F(ApiTest, OneDeviceCarriesTheLiveSettingsOfItsKind) {
+    constexpr int kRxTransmitterAddress = 263;
+    auto http = lan_.client();
+    for (const auto& [mac, family] : {std::pair{"020ABC000102", core::Family::Tx}, {"020ABC000006", core::Family::Rx}}) {
+        SCOPED_TRACE(mac);
+        const int asked = lan_.sim().requestCount(kRxTransmitterAddress);
+        const Json body = json(http->Get(std::string("/api/devices/") + mac));
+        std::vector<std::string> members = clitest::deviceMembers();
+        for (const std::string& key : clitest::settingMembers(core::liveSettings(), family)) members.push_back(key);
+        EXPECT_EQ(clitest::memberNames(body), members);
+        EXPECT_EQ(lan_.sim().requestCount(kRxTransmitterAddress) - asked, family == core::Family::Rx ? 1 : 0);
     }
 }
 
