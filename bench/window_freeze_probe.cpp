@@ -32,9 +32,15 @@
 #include "rx_setup_page.h"
 #include "setup_ip_update.h"
 #include "simulator.h"
+#include "task_host.h"
 #include "transport_config.h"
 #include "tx_setup_page.h"
 #include "scan_page.h"
+
+using kweave::scanpage::ScanPage;
+using kweave::setup::RxSetupPage;
+using kweave::setup::SetupIpDialog;
+using kweave::setup::TxSetupPage;
 
 namespace {
 
@@ -139,6 +145,22 @@ void setupPageCases(SilentLan& lan, const char* kind, int answering, int comboId
     lan.wake(answering);
 }
 
+// A setup page closed while it reads the silent device, then destroyed as
+// its opener does once the modal run has ended; its work goes to the host,
+// as in the program.
+template <class Page>
+void setupPageCloseCase(ui::TaskHost& host, const char* kind, int comboId) {
+    auto page = std::make_unique<Page>(nullptr, &host);
+    page->setDeviceIndex(1);
+    page->show();
+    choose(*page, comboId, QString::fromLatin1(kind) + " Silent");
+    const double gap = longestEventLoopGapMs([&] {
+        page->reject();
+        page.reset();
+    });
+    std::printf("%s setup page, closed while reading a silent device: longest gap %.1f ms\n", kind, gap);
+}
+
 void setupIpCases() {
     setup::setRebootWaitStepMs(500);
     SetupIpDialog dialog;
@@ -171,14 +193,14 @@ void scanPageCase() {
     QTemporaryDir modes;
     ScanPage page(modes.filePath(QStringLiteral("XMLTEST.XML")).toStdString());
     page.show();
-    page.initCListCtrl();
+    page.fillListsFromDevices();
     for (int id : {res::IDC_SCAN_TX_LIST, res::IDC_SCAN_RX_LIST}) {
         auto& list = ctl<QTableWidget>(page, id);
         for (int row = 0; row < list.rowCount(); ++row) {
-            if (!ui::reportText(list, row, scanpage::kNameColumn).endsWith(QStringLiteral("Silent")))
+            if (!ui::reportText(list, row, devicelist::kNameColumn).endsWith(QStringLiteral("Silent")))
                 continue;
-            ui::setReportText(list, row, scanpage::kNameColumn, QStringLiteral("Renamed"));
-            ui::setReportText(list, row, scanpage::kGroupIdColumn, QStringLiteral("42"));
+            ui::setReportText(list, row, devicelist::kNameColumn, QStringLiteral("Renamed"));
+            ui::setReportText(list, row, devicelist::kGroupIdColumn, QStringLiteral("42"));
         }
     }
     ui::ModalScript script;
@@ -188,6 +210,21 @@ void scanPageCase() {
         waitWithEvents([&] { return !page.updateRunning() && script.remaining() == 0; }, kWaitLimitMs);
     });
     std::printf("Scan page, Update of four values to silent devices: longest gap %.1f ms\n", gap);
+}
+
+// The scan page closed (destroyed with the sheet) one second into a
+// three-second scan: discovery cannot be interrupted and runs on.
+void scanPageCloseCase(ui::TaskHost& host) {
+    QTemporaryDir modes;
+    scanpage::ScanPageWiring wiring;
+    wiring.host = &host;
+    auto page = std::make_unique<ScanPage>(wiring, modes.filePath(QStringLiteral("XMLTEST.XML")).toStdString());
+    page->show();
+    ctl<QLineEdit>(*page, res::IDC_SCAN_TIME).setText(QStringLiteral("3"));
+    ctl<QPushButton>(*page, res::IDC_SCAN_START).click();
+    waitWithEvents([] { return false; }, 1000);
+    const double gap = longestEventLoopGapMs([&] { page.reset(); });
+    std::printf("Scan page, closed during a scan: longest gap %.1f ms\n", gap);
 }
 
 }  // namespace
@@ -206,6 +243,14 @@ int main(int argc, char** argv) {
     scanPageCase();
     setupPageCases<TxSetupPage>(lan, "Tx", 0, res::IDC_TX_DEVICE_LIST, res::IDC_TX_UPDATE, res::IDC_TX_GROUP_ID);
     setupPageCases<RxSetupPage>(lan, "Rx", 2, res::IDC_RX_DEVICE_LIST, res::IDC_RX_UPDATE, res::IDC_RX_GROUP_ID);
+    // What the closed pages leave behind, joined before the device link
+    // stops, as the program does.
+    ui::TaskHost host;
+    setupPageCloseCase<TxSetupPage>(host, "Tx", res::IDC_TX_DEVICE_LIST);
+    setupPageCloseCase<RxSetupPage>(host, "Rx", res::IDC_RX_DEVICE_LIST);
     setupIpCases();
+    // Last: the scan empties the device table the other cases work on.
+    scanPageCloseCase(host);
+    host.joinAll();
     return 0;
 }

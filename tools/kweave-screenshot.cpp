@@ -15,20 +15,29 @@
 #include <string>
 #include <vector>
 
-#include "change_name_dialog.h"
 #include "control_classes.h"
 #include "devicelink.h"
 #include "dialog.h"
 #include "grab.h"
 #include "main_sheet.h"
+#include "name_dialog.h"
 #include "notice_dialog.h"
 #include "confirm_dialog.h"
 #include "resource_ids.h"
 #include "rx_upgrade_dialog.h"
-#include "save_mode_name_dialog.h"
+#include "save_mode_name.h"
 #include "tx_upgrade_dialog.h"
 #include "scan_page.h"
 #include "mode_page.h"
+
+using kweave::app::MainSheet;
+using kweave::dialogs::ConfirmDialog;
+using kweave::dialogs::NameDialog;
+using kweave::dialogs::NoticeDialog;
+using kweave::modes::ModePage;
+using kweave::scanpage::ScanPage;
+using kweave::upgrade::RxUpgradeDialog;
+using kweave::upgrade::TxUpgradeDialog;
 
 namespace {
 
@@ -45,8 +54,8 @@ Shot sheetShot(int currentTab) {
     auto scanPage = std::make_unique<ScanPage>();
     auto modePage = std::make_unique<ModePage>();
     auto sheet = std::make_unique<MainSheet>(QStringLiteral("Savrex K-Weave Control center"));
-    sheet->AddPage(*scanPage);
-    sheet->AddPage(*modePage);
+    sheet->addPage(*scanPage);
+    sheet->addPage(*modePage);
     sheet->tabs().setCurrentIndex(currentTab);
     shot.window = sheet.get();
     shot.keep.push_back(std::move(scanPage));
@@ -58,26 +67,17 @@ Shot sheetShot(int currentTab) {
 template <class D>
 Shot messageShot(const char* message) {
     auto dialog = std::make_unique<D>();
-    dialog->SetCaption(QStringLiteral("warning"));
-    dialog->SetMessage(QString::fromUtf8(message));
+    dialog->setCaption(QStringLiteral("warning"));
+    dialog->setMessage(QString::fromUtf8(message));
     Shot shot;
     shot.window = dialog.get();
     shot.keep.push_back(std::move(dialog));
     return shot;
 }
 
-Shot changeNameShot() {
-    auto dialog = std::make_unique<ChangeNameDialog>();
-    dialog->SetName(QStringLiteral("Lobby TV"));
-    Shot shot;
-    shot.window = dialog.get();
-    shot.keep.push_back(std::move(dialog));
-    return shot;
-}
-
-Shot saveModeShot() {
-    auto dialog = std::make_unique<SaveModeNameDialog>(std::string());
-    dialog->setModeName(QStringLiteral("NEW_MODE"));
+Shot nameShot(const kweave::dialogs::NameForm& form, const char* name) {
+    auto dialog = std::make_unique<NameDialog>(form);
+    dialog->setName(QString::fromUtf8(name));
     Shot shot;
     shot.window = dialog.get();
     shot.keep.push_back(std::move(dialog));
@@ -114,12 +114,12 @@ const std::vector<Entry>& entries() {
         {"mode-page", "the main window with the Pre edit mode page in front", [] { return sheetShot(1); }},
         {"ok", "the one-button message dialog", [] { return messageShot<NoticeDialog>("name is null!!!!!"); }},
         {"okcancle", "the confirmation dialog", [] { return messageShot<ConfirmDialog>("are you sure delete Evening"); }},
-        {"change-name", "the Change Name dialog", changeNameShot},
+        {"change-name", "the Change Name dialog", [] { return nameShot(kweave::dialogs::kChangeNameForm, "Lobby TV"); }},
         {"tx-setup", "Tx setup page (template)", [] { return templateShot(res::IDD_TX_SETUP); }},
         {"rx-setup", "Rx setup page (template)", [] { return templateShot(res::IDD_RX_SETUP); }},
         {"tx-upgrade", "the Tx upgrade dialog", dialogShot<TxUpgradeDialog>},
         {"rx-upgrade", "the Rx upgrade dialog", dialogShot<RxUpgradeDialog>},
-        {"save-mode", "the Save Mode dialog", saveModeShot},
+        {"save-mode", "the Save Mode dialog", [] { return nameShot(kweave::modes::kSaveModeNameForm, "NEW_MODE"); }},
         {"setup-ip", "Setup Ip dialog (template)", [] { return templateShot(res::IDD_SETUP_IP); }},
     };
     return all;
@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    kweave::app::registerControlClasses();
+    kweave::dialogs::registerControlClasses();
     IptvInitDeviceInfoDb();
     return writeShot(*entry, argv[2]);
 }

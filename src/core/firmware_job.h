@@ -2,7 +2,7 @@
 // handed over), the upload with its commit wait, and the progress a watcher
 // reads meanwhile. It all runs on a worker thread of the job's own; the job
 // waits for that thread when it is destroyed, so a job must be owned by
-// someone who outlives the device link's use (see unfinished_uploads.h).
+// someone who outlives the device link's use.
 #pragma once
 
 #include <array>

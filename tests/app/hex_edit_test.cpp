@@ -12,6 +12,8 @@
 #include "modal.h"
 #include "resource_ids.h"
 
+using kweave::dialogs::HexEdit;
+
 namespace {
 
 namespace res = kweave::res;
@@ -60,7 +62,7 @@ TEST(HexEdit, BackspaceAndClipboardShortcutsDoNothingDeleteAndArrowsWork) {
 }
 
 TEST(HexEdit, TheBuilderMakesOneForHexFieldsAndEnterStillReachesTheDialog) {
-    kweave::app::registerControlClasses();
+    kweave::dialogs::registerControlClasses();
     ui::Dialog setup(res::IDD_TX_SETUP);
     HexEdit* mac = ui::control<HexEdit>(&setup, res::IDC_TX_MAC);
     ASSERT_NE(mac, nullptr);

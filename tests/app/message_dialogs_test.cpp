@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "qstring_print.h"
-#include "change_name_dialog.h"
+#include "name_dialog.h"
 #include "dialog_builder.h"
 #include "loopback.h"
 #include "modal.h"
@@ -23,6 +23,9 @@
 #include "confirm_dialog.h"
 #include "resource_ids.h"
 #include "text_limit.h"
+
+using kweave::dialogs::ConfirmDialog;
+using kweave::dialogs::NoticeDialog;
 
 namespace {
 
@@ -69,7 +72,7 @@ Seen look(QDialog& dialog, int messageId) {
 
 struct MessageCase {
     const char* what;
-    std::function<std::unique_ptr<kweave::app::MessageDialog>()> make;
+    std::function<std::unique_ptr<kweave::dialogs::MessageDialog>()> make;
     int messageId;
     std::function<void(QDialog&)> operate;
     int expected;
@@ -98,8 +101,8 @@ TEST(MessageDialogs, ShowTheirTextsLargerAndEndAsTheOperatorChose) {
             return -1;
         });
         auto dialog = c.make();
-        dialog->SetCaption("warning");
-        dialog->SetMessage("are you sure delete Evening");
+        dialog->setCaption("warning");
+        dialog->setMessage("are you sure delete Evening");
         EXPECT_EQ(ui::runModal(*dialog), c.expected) << c.what;
         EXPECT_EQ(seen.title, "warning") << c.what;
         EXPECT_EQ(seen.message, "are you sure delete Evening") << c.what;
@@ -129,8 +132,8 @@ TEST(MessageDialogs, GrowToShowALongMessageWhole) {
             return IDOK;
         });
         NoticeDialog dialog;
-        dialog.SetCaption("warning");
-        dialog.SetMessage(message);
+        dialog.setCaption("warning");
+        dialog.setMessage(message);
         ui::runModal(dialog);
         return shown;
     };
@@ -156,12 +159,12 @@ TEST(MessageDialogs, ShowTheTextsAgainOnEveryRun) {
     };
     script.then(record).then(record);
     NoticeDialog first;
-    first.SetCaption("warning");
-    first.SetMessage("name is null!!!!!");
+    first.setCaption("warning");
+    first.setMessage("name is null!!!!!");
     ui::runModal(first);
     NoticeDialog second;
-    second.SetCaption("warning");
-    second.SetMessage("Update Success!");
+    second.setCaption("warning");
+    second.setMessage("Update Success!");
     ui::runModal(second);
     EXPECT_EQ(messages, QStringList({"name is null!!!!!", "Update Success!"}));
 }
@@ -170,7 +173,7 @@ class ChangeName : public testing::Test {
 protected:
     ui::ModalScript script;
     kweave::test::DiagnosticCapture diagnostics;
-    ChangeNameDialog dialog;
+    kweave::dialogs::NameDialog dialog{kweave::dialogs::kChangeNameForm};
 };
 
 TEST_F(ChangeName, OpensWithTheNameSelectedAndTypingReplacesIt) {
@@ -186,12 +189,12 @@ TEST_F(ChangeName, OpensWithTheNameSelectedAndTypingReplacesIt) {
         click(d, IDOK);
         return -1;
     });
-    dialog.SetName("Lobby TV");
+    dialog.setName("Lobby TV");
     EXPECT_EQ(ui::runModal(dialog), IDOK);
     EXPECT_EQ(selected, "Lobby TV");
     EXPECT_TRUE(editFocused);
     EXPECT_EQ(editPixels, 23);
-    EXPECT_EQ(dialog.GetName(), "Hall");
+    EXPECT_EQ(dialog.name(), "Hall");
     EXPECT_TRUE(diagnostics.contains("---name is Hall !!!!!---\n"));
 }
 
@@ -212,14 +215,14 @@ TEST_F(ChangeName, RefusesAnEmptyNameWithAWarningAndStaysOpen) {
             warningSeen = look(warning, res::IDC_OK_MESSAGE);
             return IDOK;
         });
-    dialog.SetName("Lobby TV");
+    dialog.setName("Lobby TV");
     EXPECT_EQ(ui::runModal(dialog), IDCANCEL);
     EXPECT_TRUE(openAfterWarning);
     EXPECT_EQ(editAfterWarning, "");
     EXPECT_EQ(warningSeen.title, "warning");
     EXPECT_EQ(warningSeen.message, "name is null!!!!!");
     EXPECT_EQ(script.unanswered(), 0);
-    EXPECT_EQ(dialog.GetName(), "Lobby TV");
+    EXPECT_EQ(dialog.name(), "Lobby TV");
     EXPECT_TRUE(diagnostics.contains("name is null!!!!!\n"));
     EXPECT_FALSE(diagnostics.contains("---name is"));
 }
@@ -231,20 +234,20 @@ TEST_F(ChangeName, TakesAtMost32CharactersAndKeepsBlanks) {
         click(d, IDOK);
         return -1;
     });
-    dialog.SetName("Lobby TV");
+    dialog.setName("Lobby TV");
     ASSERT_EQ(ui::runModal(dialog), IDOK);
-    EXPECT_EQ(dialog.GetName(), QString(32, QChar('x')));
+    EXPECT_EQ(dialog.name(), QString(32, QChar('x')));
 
     // Only the empty text is refused: blanks are a name, untrimmed.
-    ChangeNameDialog blanks;
+    kweave::dialogs::NameDialog blanks(kweave::dialogs::kChangeNameForm);
     script.then([&](QDialog& d) {
         QTest::keyClicks(nameEdit(d), "   ");
         QTest::keyClick(&d, Qt::Key_Return);
         return -1;
     });
-    blanks.SetName("Lobby TV");
+    blanks.setName("Lobby TV");
     ASSERT_EQ(ui::runModal(blanks), IDOK);
-    EXPECT_EQ(blanks.GetName(), "   ");
+    EXPECT_EQ(blanks.name(), "   ");
 }
 
 // A device keeps 32 bytes of UTF-8, so the field stops there, not at 32
@@ -278,7 +281,7 @@ TEST_F(ChangeName, StopsAt32BytesOfUtf8AndRefusesWhatWouldPassIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ChangeNameDialog changeName;
+        kweave::dialogs::NameDialog changeName(kweave::dialogs::kChangeNameForm);
         int refusals = -1;
         QString shown;
         script.then([&](QDialog& d) {
@@ -298,12 +301,12 @@ TEST_F(ChangeName, StopsAt32BytesOfUtf8AndRefusesWhatWouldPassIt) {
             click(d, IDOK);
             return -1;
         });
-        changeName.SetName(c.start.isEmpty() ? QStringLiteral("Lobby TV") : c.start);
+        changeName.setName(c.start.isEmpty() ? QStringLiteral("Lobby TV") : c.start);
         ASSERT_EQ(ui::runModal(changeName), IDOK);
         EXPECT_EQ(shown, c.expected);
-        EXPECT_EQ(changeName.GetName(), c.expected);
+        EXPECT_EQ(changeName.name(), c.expected);
         EXPECT_EQ(refusals > 0, c.refused) << refusals;
-        EXPECT_LE(changeName.GetName().toUtf8().size(), 32);
+        EXPECT_LE(changeName.name().toUtf8().size(), 32);
     }
 }
 
@@ -314,15 +317,15 @@ TEST_F(ChangeName, CancelAndEscapeKeepTheNameHandedIn) {
         [](QDialog& d) { d.close(); },
     };
     for (const auto& way : ways) {
-        ChangeNameDialog changeName;
+        kweave::dialogs::NameDialog changeName(kweave::dialogs::kChangeNameForm);
         script.then([&](QDialog& d) {
             QTest::keyClicks(nameEdit(d), "Hall");
             way(d);
             return -1;
         });
-        changeName.SetName("Lobby TV");
+        changeName.setName("Lobby TV");
         EXPECT_EQ(ui::runModal(changeName), IDCANCEL);
-        EXPECT_EQ(changeName.GetName(), "Lobby TV");
+        EXPECT_EQ(changeName.name(), "Lobby TV");
     }
 }
 

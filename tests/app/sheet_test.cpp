@@ -11,13 +11,17 @@
 #include "scan_page.h"
 #include "mode_page.h"
 
+using kweave::app::MainSheet;
+using kweave::modes::ModePage;
+using kweave::scanpage::ScanPage;
+
 namespace {
 
 class Sheet : public testing::Test {
 protected:
     Sheet() {
-        sheet.AddPage(scanPage);
-        sheet.AddPage(modePage);
+        sheet.addPage(scanPage);
+        sheet.addPage(modePage);
         QObject::connect(&scanPage, &kweave::ui::PropertyPage::activated, [this] { activations << "scan"; });
         QObject::connect(&modePage, &kweave::ui::PropertyPage::activated, [this] { activations << "mode"; });
     }
@@ -31,7 +35,7 @@ protected:
 };
 
 TEST_F(Sheet, ShowsTwoTabsInOrderAndNoButtonRow) {
-    sheet.SetTitle("Savrex K-Weave Control center");
+    sheet.setTitle("Savrex K-Weave Control center");
     sheet.show();
     EXPECT_EQ(sheet.windowTitle(), "Savrex K-Weave Control center");
     QTabWidget& tabs = sheet.tabs();
@@ -71,7 +75,7 @@ TEST_F(Sheet, ClosingGivesTheCancelResultAndLeavesThePagesToTheirOwner) {
     // are destroyed after it, which would crash if the sheet deleted them.
     auto* other = new MainSheet("other");
     ScanPage page;
-    other->AddPage(page);
+    other->addPage(page);
     delete other;
     EXPECT_EQ(page.parent(), nullptr);
 }
@@ -134,8 +138,8 @@ TEST_F(Sheet, DestroyingAnOpenSheetActivatesNoPage) {
         auto* other = new MainSheet("other");
         ScanPage first;
         ModePage second;
-        other->AddPage(first);
-        other->AddPage(second);
+        other->addPage(first);
+        other->addPage(second);
         other->show();
         other->tabs().setCurrentIndex(current);
         int activated = 0;

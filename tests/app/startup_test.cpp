@@ -24,6 +24,8 @@
 #include "resource_ids.h"
 #include "control_center_app.h"
 
+using kweave::app::ControlCenterApp;
+
 namespace {
 
 namespace ui = kweave::ui;
@@ -98,7 +100,7 @@ TEST_P(StartUp, StartsTheDeviceLinkInOrderAndStopsItOnceWhenClosed) {
         sheet.close();
         return -1;
     });
-    EXPECT_FALSE(app.InitInstance());
+    app.run();
 
     const std::vector<std::string> started{GetParam().transportStart, "initReplyParsers 2000", "initDeviceInfoDb",
                                            "getLocalIp"};
@@ -134,7 +136,7 @@ TEST(StartUpEnd, AnOkResultLeavesTheDeviceLinkRunning) {
     environment.link = recorder.calls_();
     environment.adapters = [] { return std::optional<AdapterList>(AdapterList{}); };
     ControlCenterApp app(environment);
-    EXPECT_FALSE(app.InitInstance());
+    app.run();
     EXPECT_EQ(std::count(recorder.calls.begin(), recorder.calls.end(), "netDeinit"), 0);
     EXPECT_EQ(script.unanswered(), 0);
 }
@@ -149,7 +151,7 @@ void runOnLoopback() {
     ControlCenterApp::Environment environment;
     environment.overrideIp = Ip{127, 0, 0, 1};
     ControlCenterApp app(environment);
-    EXPECT_FALSE(app.InitInstance());
+    app.run();
 }
 
 TEST(StartUpWithPortsTaken, SaysWhichPortAndThatAnotherCopyMayRun) {

@@ -73,9 +73,9 @@ std::vector<SentValue> windowSends(const std::string& modeFile, std::vector<sim:
     test::LoopbackLan lan(devices());
     IptvScanDevices(kScanBoth, 1000);
     QTableWidget txList, rxList;
-    scanpage::setupDeviceList(txList, scanpage::DeviceListKind::Tx);
-    scanpage::setupDeviceList(rxList, scanpage::DeviceListKind::Rx);
-    scanpage::ModeListAdapter tx(txList), rx(rxList);
+    devicelist::setupDeviceList(txList, devicelist::DeviceListKind::Tx);
+    devicelist::setupDeviceList(rxList, devicelist::DeviceListKind::Rx);
+    devicelist::ModeListAdapter tx(txList), rx(rxList);
     ModeFileXml(modeFile).readXmlModeNode("Mixed", tx, rx);
     lan.sim().clearRequests();
     scanpage::sendListChanges(txList, rxList);

@@ -18,7 +18,6 @@
 #include "firmware_image.h"
 #include "firmware_job.h"
 #include "loopback.h"
-#include "unfinished_uploads.h"
 
 namespace kweave::core {
 namespace {
@@ -151,31 +150,6 @@ TEST(FirmwareJobTest, AFileIsReadThenUploadedWithTheTypeOfItsTarget) {
             }
         }
     }
-}
-
-// A job whose front end has gone is waited for before the program goes on
-// to shut the device link down.
-TEST(FirmwareJobTest, AKeptUploadIsAwaitedUntilTheDeviceGivesItsVerdict) {
-    constexpr int kStatusCode = 39;
-    LoopbackLan lan{{testDevice(1, "Tx", 2)}};
-    lan.sim().setReplyPayload(kTx, kStatusCode, {UploadWriting});
-    const Bytes firmware = image(100);
-    auto job = std::make_unique<FirmwareJob>(FirmwareTarget{lan.sim().device(kTx).ip, FirmwareTx},
-                                             std::span<const uint8_t>(firmware));
-    ASSERT_TRUE(waitFor([&] { return job->uploadStatus() == UploadWriting; }));
-    keepUntilUploaded(std::move(job));
-    EXPECT_EQ(keptUploads(), 1);
-    EXPECT_EQ(runningUploads(), 1);
-
-    // The verdict comes while the program waits.
-    std::thread verdict([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        lan.sim().setReplyPayload(kTx, kStatusCode, {UploadSucceeded});
-    });
-    awaitUnfinishedUploads();
-    EXPECT_EQ(keptUploads(), 0);
-    EXPECT_EQ(runningUploads(), 0);
-    verdict.join();
 }
 
 }  // namespace

@@ -33,6 +33,9 @@
 #include "scan_page.h"
 #include "virtual_lan.h"
 
+using kweave::app::ControlCenterApp;
+using kweave::scanpage::ScanPage;
+
 namespace {
 
 namespace e2e = kweave::e2e;
@@ -127,7 +130,7 @@ int scanPageFigures(int seconds, int expected) {
         return res::IDCANCEL;
     });
     ControlCenterApp app;
-    app.InitInstance();
+    app.run();
     std::printf("page %d %lld %lld %lld %lld\n", figures.rows, static_cast<long long>(figures.firstRowMs),
                 static_cast<long long>(figures.allRowsMs), static_cast<long long>(figures.scanOverMs),
                 static_cast<long long>(figures.longestGapMs));

@@ -57,6 +57,12 @@
 #include "virtual_lan.h"
 #include "mode_file_xml.h"
 
+using kweave::app::ControlCenterApp;
+using kweave::app::MainSheet;
+using kweave::modes::ModePage;
+using kweave::scanpage::ScanPage;
+using kweave::setup::SetupIpDialog;
+
 namespace {
 
 namespace e2e = kweave::e2e;
@@ -139,7 +145,7 @@ public:
           modePage_(*sheet.findChild<ModePage*>()),
           sim_(devices) {}
 
-    QString macOf(Device d) const { return kweave::ui::macText(sim_.device(d).mac.data()); }
+    QString macOf(Device d) const { return kweave::devicelist::macText(sim_.device(d).mac.data()); }
     QTableWidget& scanList(Device d) { return listOn(scanPage_, d, res::IDC_SCAN_TX_LIST, res::IDC_SCAN_RX_LIST); }
     QTableWidget& modeList(Device d) { return listOn(modePage_, d, res::IDC_MODE_TX_LIST, res::IDC_MODE_RX_LIST); }
     int rowOf(QTableWidget& list, Device d) const {
@@ -363,7 +369,7 @@ TEST_F(WindowOnTheLan, RoutingChangeSavedModeAndNewSubnetThroughTheRealWindow) {
         return res::IDCANCEL;
     });
     ControlCenterApp app;
-    EXPECT_FALSE(app.InitInstance());
+    app.run();
     EXPECT_EQ(script.unanswered(), 0) << "a dialog nobody expected: " << script.titles().join(", ").toStdString();
 
     // The start-up chose this host's Ethernet interface and announced it in

@@ -10,6 +10,8 @@
 #include "report_list.h"
 #include "resource_ids.h"
 
+using kweave::modes::ModePage;
+
 namespace kweave::test {
 
 QStringList columnTexts(const QTableWidget& list, int column) {

@@ -26,6 +26,8 @@
 #include "modal.h"
 #include "mode_page.h"
 
+using kweave::modes::ModePage;
+
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace kweave::test {

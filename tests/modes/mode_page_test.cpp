@@ -27,7 +27,7 @@ using namespace kweave::res;
 using fleet::ModeFileXml;
 using fleet::ModeRows;
 
-QString macOf(const sim::SimDevice& device) { return ui::macText(device.mac.data()); }
+QString macOf(const sim::SimDevice& device) { return devicelist::macText(device.mac.data()); }
 
 ModeRows rowsOf(const QTableWidget& list) {
     ModeRows rows;

@@ -16,6 +16,9 @@
 #include "resource_ids.h"
 #include "scan_page.h"
 
+using kweave::modes::ModePage;
+using kweave::scanpage::ScanPage;
+
 namespace kweave::test {
 namespace {
 

@@ -17,7 +17,7 @@
 #include "mode_page_fixture.h"
 #include "mode_rows.h"
 #include "resource_ids.h"
-#include "save_mode_name_dialog.h"
+#include "save_mode_name.h"
 #include "text_limit.h"
 #include "mode_file_xml.h"
 
@@ -27,6 +27,14 @@ namespace {
 using namespace kweave::res;
 using fleet::ModeFileXml;
 using fleet::ModeRows;
+
+// The Save Mode dialog as the mode page makes it.
+class SaveModeNameDialog : public dialogs::NameDialog {
+public:
+    explicit SaveModeNameDialog(const std::string& modeFilePath) : NameDialog(modes::kSaveModeNameForm) {
+        modes::checkAgainstModeFile(*this, modeFilePath);
+    }
+};
 
 QLineEdit& nameEdit(QDialog& dialog) { return *ui::control<QLineEdit>(&dialog, IDC_SAVE_MODE_NAME); }
 
@@ -57,7 +65,7 @@ protected:
 
 TEST_F(SaveModeNameTest, OpensWithTheProposedNameSelectedInTheLargeFont) {
     SaveModeNameDialog dialog(path_);
-    dialog.setModeName(QStringLiteral("NEW_MODE"));
+    dialog.setName(QStringLiteral("NEW_MODE"));
     ui::ModalScript script;
     script.then([](QDialog& shown) {
         QLineEdit& edit = nameEdit(shown);
@@ -72,7 +80,7 @@ TEST_F(SaveModeNameTest, OpensWithTheProposedNameSelectedInTheLargeFont) {
         return ui::IDCANCEL;
     });
     EXPECT_EQ(ui::runModal(dialog), ui::IDOK);
-    EXPECT_EQ(dialog.getModeName(), QString(32, QLatin1Char('x')));
+    EXPECT_EQ(dialog.name(), QString(32, QLatin1Char('x')));
     EXPECT_EQ(dialog.windowTitle(), "Save Mode");
 }
 
@@ -102,7 +110,7 @@ TEST_F(SaveModeNameTest, ANameThatWouldPass32CharactersIsRefusedWhole) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SaveModeNameDialog dialog(path_);
-        dialog.setModeName(c.proposed);
+        dialog.setName(c.proposed);
         int refusals = -1;
         QString shown;
         ui::ModalScript script;
@@ -126,7 +134,7 @@ TEST_F(SaveModeNameTest, ANameThatWouldPass32CharactersIsRefusedWhole) {
         });
         EXPECT_EQ(ui::runModal(dialog), ui::IDOK);
         EXPECT_EQ(shown, c.expected);
-        EXPECT_EQ(dialog.getModeName(), c.expected);
+        EXPECT_EQ(dialog.name(), c.expected);
         EXPECT_EQ(refusals > 0, c.refused) << refusals;
     }
 }
@@ -136,7 +144,7 @@ TEST_F(SaveModeNameTest, CancelKeepsTheHandedInNameAndTheFile) {
     for (bool escape : {false, true}) {
         SCOPED_TRACE(escape ? "Escape" : "Cancle");
         SaveModeNameDialog dialog(path_);
-        dialog.setModeName(QStringLiteral("Evening"));
+        dialog.setName(QStringLiteral("Evening"));
         ui::ModalScript script;
         script.then([escape](QDialog& shown) {
             nameEdit(shown).setText(QStringLiteral("Other"));
@@ -147,14 +155,14 @@ TEST_F(SaveModeNameTest, CancelKeepsTheHandedInNameAndTheFile) {
             return ui::IDOK;
         });
         EXPECT_EQ(ui::runModal(dialog), ui::IDCANCEL);
-        EXPECT_EQ(dialog.getModeName(), "Evening");
+        EXPECT_EQ(dialog.name(), "Evening");
     }
     EXPECT_EQ(readFile(path_), before);
 }
 
 TEST_F(SaveModeNameTest, AnEmptyNameIsRefusedWithBothMessagesAndTheDialogStaysOpen) {
     SaveModeNameDialog dialog(path_);
-    dialog.setModeName(QStringLiteral("Evening"));
+    dialog.setName(QStringLiteral("Evening"));
     QStringList seen;
     bool stayedOpen = false;
     ui::ModalScript script;
@@ -172,7 +180,7 @@ TEST_F(SaveModeNameTest, AnEmptyNameIsRefusedWithBothMessagesAndTheDialogStaysOp
     EXPECT_EQ(script.titles(),
               QStringList({"Save Mode", "warning", QApplication::applicationDisplayName()}));
     EXPECT_TRUE(seen.contains("name is null!!!!!")) << seen.join('|').toStdString();
-    EXPECT_EQ(dialog.getModeName(), "Late");
+    EXPECT_EQ(dialog.name(), "Late");
     EXPECT_EQ(names(), (std::vector<std::string>{"Evening", "Night"}));
 }
 
@@ -197,7 +205,7 @@ TEST_F(SaveModeNameTest, ExistingNamesAreReplacedOnlyAfterConfirmation) {
         writeModes();
         const std::string before = readFile(path_);
         SaveModeNameDialog dialog(path_);
-        dialog.setModeName(QStringLiteral("NEW_MODE"));
+        dialog.setName(QStringLiteral("NEW_MODE"));
         QStringList seen;
         bool open = false;
         ui::ModalScript script;
@@ -215,7 +223,7 @@ TEST_F(SaveModeNameTest, ExistingNamesAreReplacedOnlyAfterConfirmation) {
             EXPECT_TRUE(seen.contains("are you sure change " + c.typed)) << seen.join('|').toStdString();
         }
         if (c.result == ui::IDOK) {
-            EXPECT_EQ(dialog.getModeName(), c.typed);
+            EXPECT_EQ(dialog.name(), c.typed);
         }
         EXPECT_EQ(names(), c.remain);
         if (c.answer == ui::IDCANCEL && c.asked) {
@@ -231,7 +239,7 @@ TEST_F(SaveModeNameTest, WithoutAModeFileAnyNameIsNewAndNothingIsWritten) {
     script.then(typeNameAndOk(QStringLiteral("Evening")));
     EXPECT_EQ(ui::runModal(dialog), ui::IDOK);
     EXPECT_EQ(script.titles(), QStringList({"Save Mode"}));
-    EXPECT_EQ(dialog.getModeName(), "Evening");
+    EXPECT_EQ(dialog.name(), "Evening");
     EXPECT_FALSE(QFile::exists(QString::fromStdString(missing)));
 }
 

@@ -8,26 +8,26 @@
 
 namespace kweave::test {
 
-using scanpage::DeviceListKind;
+using devicelist::DeviceListKind;
 
 ListSetup scanTx() {
     return {"scan Tx", res::IDD_SCAN_PAGE, res::IDC_SCAN_TX_LIST, DeviceListKind::Tx,
-            scanpage::txListParams(res::IDC_SCAN_TX_CELL_COMBO)};
+            devicelist::txListParams(res::IDC_SCAN_TX_CELL_COMBO)};
 }
 
 ListSetup scanRx() {
     return {"scan Rx", res::IDD_SCAN_PAGE, res::IDC_SCAN_RX_LIST, DeviceListKind::Rx,
-            scanpage::rxListParams(res::IDC_SCAN_RX_CELL_COMBO)};
+            devicelist::rxListParams(res::IDC_SCAN_RX_CELL_COMBO)};
 }
 
 ListSetup modeTx() {
     return {"mode Tx", res::IDD_MODE_PAGE, res::IDC_MODE_TX_LIST, DeviceListKind::Tx,
-            scanpage::txListParams(res::IDC_MODE_TX_CELL_COMBO)};
+            devicelist::txListParams(res::IDC_MODE_TX_CELL_COMBO)};
 }
 
 ListSetup modeRx() {
     return {"mode Rx", res::IDD_MODE_PAGE, res::IDC_MODE_RX_LIST, DeviceListKind::Rx,
-            scanpage::rxListParams(res::IDC_MODE_RX_CELL_COMBO)};
+            devicelist::rxListParams(res::IDC_MODE_RX_CELL_COMBO)};
 }
 
 ListOnPage::ListOnPage(const ListSetup& setup, const std::vector<Row>& rows) : setup_(setup) {
@@ -36,16 +36,16 @@ ListOnPage::ListOnPage(const ListSetup& setup, const std::vector<Row>& rows) : s
     if (list_ == nullptr)
         return;
     rebuild(rows);
-    edit_ = std::make_unique<scanpage::EditableDeviceList>(page_, *list_, setup.params);
+    edit_ = std::make_unique<devicelist::EditableDeviceList>(page_, *list_, setup.params);
     page_.show();
     QApplication::processEvents();
 }
 
 void ListOnPage::rebuild(const std::vector<Row>& rows) {
-    scanpage::setupDeviceList(*list_, setup_.kind);
+    devicelist::setupDeviceList(*list_, setup_.kind);
     for (const Row& row : rows) {
         const int r = ui::insertReportRow(*list_, list_->rowCount(), row.deviceId);
-        scanpage::setDeviceRowTexts(*list_, r, {row.deviceId, row.name, row.groupId, row.mac});
+        devicelist::setDeviceRowTexts(*list_, r, {row.deviceId, row.name, row.groupId, row.mac});
     }
 }
 

@@ -31,8 +31,8 @@ struct ListSetup {
     const char* what;
     int dialogId;
     int listId;
-    scanpage::DeviceListKind kind;
-    scanpage::EditableListParams params;
+    devicelist::DeviceListKind kind;
+    devicelist::EditableListParams params;
 };
 
 ListSetup scanTx();
@@ -46,7 +46,7 @@ public:
 
     QWidget& page() { return page_; }
     QTableWidget& list() { return *list_; }
-    scanpage::EditableDeviceList& edit() { return *edit_; }
+    devicelist::EditableDeviceList& edit() { return *edit_; }
 
     // Empties the list and fills it again, as a page rebuild does.
     void rebuild(const std::vector<Row>& rows);
@@ -61,7 +61,7 @@ private:
     ListSetup setup_;
     QWidget page_;
     QTableWidget* list_ = nullptr;
-    std::unique_ptr<scanpage::EditableDeviceList> edit_;
+    std::unique_ptr<devicelist::EditableDeviceList> edit_;
 };
 
 }  // namespace kweave::test

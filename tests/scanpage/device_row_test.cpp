@@ -17,8 +17,8 @@
 
 namespace {
 
-using kweave::scanpage::DeviceListKind;
-using kweave::scanpage::ModeListAdapter;
+using kweave::devicelist::DeviceListKind;
+using kweave::devicelist::ModeListAdapter;
 using kweave::test::ListOnPage;
 using kweave::test::Row;
 
@@ -35,7 +35,7 @@ DeviceEntry entry(const char* name, size_t nameBytes, uint16_t deviceId, uint16_
 struct RowCase {
     const char* what;
     DeviceEntry device;
-    kweave::scanpage::DeviceRowTexts expected;
+    kweave::devicelist::DeviceRowTexts expected;
 };
 
 TEST(DeviceRow, ShowsTheDeviceAsText) {
@@ -54,8 +54,8 @@ TEST(DeviceRow, ShowsTheDeviceAsText) {
         // Both lists, so the zero-width columns are covered too.
         for (DeviceListKind kind : {DeviceListKind::Tx, DeviceListKind::Rx}) {
             QTableWidget list;
-            kweave::scanpage::setupDeviceList(list, kind);
-            ASSERT_EQ(kweave::scanpage::insertDeviceRow(list, 0, c.device), 0);
+            kweave::devicelist::setupDeviceList(list, kind);
+            ASSERT_EQ(kweave::devicelist::insertDeviceRow(list, 0, c.device), 0);
             EXPECT_EQ(kweave::ui::reportText(list, 0, 0), c.expected.deviceId);
             EXPECT_EQ(kweave::ui::reportText(list, 0, 1), c.expected.name);
             EXPECT_EQ(kweave::ui::reportText(list, 0, 2), c.expected.groupId);
@@ -78,13 +78,13 @@ TEST(DeviceRow, ColumnsOfTheTxAndRxLists) {
     EXPECT_FALSE(rx.list().isColumnHidden(0));
     EXPECT_TRUE(rx.list().isColumnHidden(3));
 
-    const auto widths = kweave::scanpage::deviceListColumns(DeviceListKind::Rx, 347);
+    const auto widths = kweave::devicelist::deviceListColumns(DeviceListKind::Rx, 347);
     ASSERT_EQ(widths.size(), 4u);
     EXPECT_EQ(widths[0].width, 68);   // (W/10)*2
     EXPECT_EQ(widths[1].width, 136);  // (W/10)*4
     EXPECT_EQ(widths[2].width, 143);  // W - (W/10)*6
     EXPECT_EQ(widths[3].width, 0);
-    const auto txWidths = kweave::scanpage::deviceListColumns(DeviceListKind::Tx, 347);
+    const auto txWidths = kweave::devicelist::deviceListColumns(DeviceListKind::Tx, 347);
     EXPECT_EQ(txWidths[0].width, 0);
     EXPECT_EQ(txWidths[1].width, 204);
     EXPECT_EQ(txWidths[2].width, 143);

@@ -25,10 +25,10 @@ namespace {
 
 namespace res = kweave::res;
 namespace ui = kweave::ui;
-using kweave::scanpage::kDeviceIdColumn;
-using kweave::scanpage::kGroupIdColumn;
-using kweave::scanpage::kMacColumn;
-using kweave::scanpage::kNameColumn;
+using kweave::devicelist::kDeviceIdColumn;
+using kweave::devicelist::kGroupIdColumn;
+using kweave::devicelist::kMacColumn;
+using kweave::devicelist::kNameColumn;
 using kweave::test::ListOnPage;
 using kweave::test::ListSetup;
 using kweave::test::Row;
@@ -268,7 +268,7 @@ TEST(EditableDeviceList, TypedNumbersAreWrittenOnlyByEnterAndWithinTheirLimits) 
         p.page().show();
         p.page().activateWindow();
         int refused = 0;
-        QObject::connect(&p.edit(), &kweave::scanpage::EditableDeviceList::keyRefused, [&] { ++refused; });
+        QObject::connect(&p.edit(), &kweave::devicelist::EditableDeviceList::keyRefused, [&] { ++refused; });
         clickCell(p, 1, c.column);
         ui::DropDownCombo* combo = p.edit().combo();
         ASSERT_NE(combo, nullptr);

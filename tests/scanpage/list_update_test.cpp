@@ -24,6 +24,8 @@
 #include "reply_failure.h"
 #include "mode_file_xml.h"
 
+using kweave::scanpage::ScanPage;
+
 namespace kweave::test {
 namespace {
 
@@ -38,7 +40,7 @@ constexpr int kSetGroupId = 80;
 constexpr int kSetName = 84;
 constexpr int kSetDeviceId = 88;
 
-QString macOf(const sim::SimDevice& device) { return ui::macText(device.mac.data()); }
+QString macOf(const sim::SimDevice& device) { return devicelist::macText(device.mac.data()); }
 
 Bytes nameBytes(const std::string& name) {
     Bytes bytes(name.begin(), name.end());
@@ -180,7 +182,7 @@ TEST_F(UpdateTest, AnEditedValueGoesOnceToItsDeviceAndTheDatabaseFollows) {
         EXPECT_EQ(sent[0].payload, withMac(sim().device(c.device), c.value));
 
         const DeviceEntry entry = entryOf(c.device);
-        const QString stored = c.column == Name     ? ui::nameText(entry.name)
+        const QString stored = c.column == Name     ? devicelist::nameText(entry.name)
                                : c.column == Group ? QString::number(entry.groupId)
                                                    : QString::number(entry.deviceId);
         EXPECT_EQ(stored, c.text);
@@ -350,23 +352,35 @@ TEST_F(UpdateTest, RowsRebuiltByATabSwitchWhileValuesGoOutShowWhatWasSent) {
     EXPECT_EQ(sim().device(2).groupId, 3);
 }
 
-TEST_F(UpdateTest, ClosingThePageWhileValuesGoOutLeavesNoWorkerBehind) {
-    auto closing = std::make_unique<ScanPage>(modeFile());
-    closing->show();
-    closing->initCListCtrl();
-    auto* list = ui::control<QTableWidget>(closing.get(), IDC_SCAN_TX_LIST);
-    sim().setCommandFault(0, kSetName, sim::Fault{sim::FaultKind::Silent});
-    for (int row = 0; row < list->rowCount(); ++row)
-        ui::setReportText(*list, row, Name, QStringLiteral("Renamed %1").arg(row));
-    ui::control<QPushButton>(closing.get(), IDC_SCAN_UPDATE)->click();
-    ASSERT_TRUE(closing->updateRunning());
-    // Closed while the first device keeps the worker waiting for its answer.
-    ASSERT_TRUE(waitUntil([&] { return sim().requestCount(kSetName) == 1; }));
-    closing.reset();
-    QApplication::processEvents();
-    // The worker stopped after the value in flight: the second name never
-    // went out, and nothing reached the dead page.
-    EXPECT_EQ(sim().requestCount(kSetName), 1);
+TEST_F(UpdateTest, ClosingThePageWhileValuesGoOutLeavesNoWorkBehind) {
+    // Without a host the page waits for the value in flight as it goes;
+    // with one it hands the exchange over and waits for nothing.
+    for (const bool withHost : {false, true}) {
+        SCOPED_TRACE(withHost ? "with a host" : "without a host");
+        sim().clearRequests();
+        scanpage::ScanPageWiring wiring;
+        if (withHost)
+            wiring.host = &host();
+        auto closing = std::make_unique<ScanPage>(wiring, modeFile());
+        closing->show();
+        closing->fillListsFromDevices();
+        auto* list = ui::control<QTableWidget>(closing.get(), IDC_SCAN_TX_LIST);
+        sim().setCommandFault(0, kSetName, sim::Fault{sim::FaultKind::Silent});
+        for (int row = 0; row < list->rowCount(); ++row)
+            ui::setReportText(*list, row, Name, QStringLiteral("Renamed %1").arg(row));
+        ui::control<QPushButton>(closing.get(), IDC_SCAN_UPDATE)->click();
+        ASSERT_TRUE(closing->updateRunning());
+        // Closed while the first device keeps the Update waiting for its answer.
+        ASSERT_TRUE(waitUntil([&] { return sim().requestCount(kSetName) == 1; }));
+        closing.reset();
+        EXPECT_EQ(host().kept(), withHost ? 1 : 0);
+        EXPECT_EQ(host().joinAll(), withHost ? 1 : 0);
+        QApplication::processEvents();
+        // The Update stopped after the value in flight: the second name never
+        // went out, and nothing reached the dead page.
+        EXPECT_EQ(sim().requestCount(kSetName), 1);
+        sim().clearFaults();
+    }
 }
 
 struct CloseCase {
@@ -387,7 +401,7 @@ TEST_F(UpdateTest, ClosingWithUnsentEditsAsksFirst) {
     };
     for (const CloseCase& c : cases) {
         SCOPED_TRACE(c.what);
-        page().initCListCtrl();
+        page().fillListsFromDevices();
         sim().clearRequests();
         if (c.edited)
             edit(0, Name, QStringLiteral("Lobby %1").arg(c.what));
@@ -450,7 +464,7 @@ TEST_F(UpdateTest, UnsentValuesSurviveATabSwitchAndTheCountersShowTheRows) {
     const KeptCase cases[] = {{"typed", false}, {"left by a failed Update", true}};
     for (const KeptCase& c : cases) {
         SCOPED_TRACE(c.what);
-        page().initCListCtrl();
+        page().fillListsFromDevices();
         ui::ModalScript script;
         edit(0, Name, QStringLiteral("Lobby %1").arg(c.failedUpdateFirst));
         edit(2, Group, QStringLiteral("7"));
@@ -518,7 +532,7 @@ TEST_F(UpdateTest, SelectModeAsksBeforeReplacingUnsentValues) {
     };
     for (const ReplaceCase& c : cases) {
         SCOPED_TRACE(c.what);
-        page().initCListCtrl();
+        page().fillListsFromDevices();
         ui::ModalScript script;
         if (c.loadedFirst)
             selectMode(QString::fromLatin1(c.loadedFirst));
@@ -720,7 +734,7 @@ TEST_F(UpdateTest, StartScanAsksBeforeDroppingUnsentValues) {
     };
     for (const RescanCase& c : cases) {
         SCOPED_TRACE(c.what);
-        page().initCListCtrl();
+        page().fillListsFromDevices();
         if (c.typed)
             edit(2, Group, QStringLiteral("9"));
         sim().clearRequests();
@@ -755,7 +769,7 @@ TEST_F(UpdateTest, ACellStillBeingEditedIsNeverReadAsAValue) {
         },
     };
     for (const auto& act : actions) {
-        page().initCListCtrl();
+        page().fillListsFromDevices();
         page().activateWindow();
         rxList().setCurrentCell(rowOf(2), Group);
         rxList().setFocus();

@@ -6,9 +6,9 @@
 
 #include "scan_seconds.h"
 #include "dialog_builder.h"
+#include "page_wiring.h"
 #include "report_list.h"
 #include "resource_ids.h"
-#include "scan_workers.h"
 
 namespace kweave::test {
 
@@ -24,10 +24,12 @@ std::vector<sim::SimDevice> ScanPageTest::devices() {
             testDevice(DeviceKindRx, "Rx One", 4, 1)};
 }
 
+scanpage::ScanPageWiring ScanPageTest::wiring() { return app::scanPageWiring(host_); }
+
 void ScanPageTest::SetUp() {
     ASSERT_TRUE(dir_.isValid());
     lan_ = std::make_unique<LoopbackLan>(devices());
-    page_ = std::make_unique<ScanPage>(modeFile());
+    page_ = std::make_unique<scanpage::ScanPage>(wiring(), modeFile());
     QObject::connect(&progress(), &QProgressBar::valueChanged, [this](int value) { progressSteps_.push_back(value); });
     page_->show();
     QApplication::processEvents();
@@ -36,7 +38,7 @@ void ScanPageTest::SetUp() {
 void ScanPageTest::TearDown() {
     page_.reset();
     // No discovery of this test may reach the next test's device table.
-    scanpage::awaitDetachedScans();
+    host_.joinAll();
     lan_.reset();
 }
 

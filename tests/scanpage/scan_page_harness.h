@@ -21,6 +21,7 @@
 #include "event_wait.h"
 #include "loopback.h"
 #include "scan_page.h"
+#include "task_host.h"
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
@@ -35,10 +36,15 @@ protected:
     // transmitters and one receiver.
     virtual std::vector<sim::SimDevice> devices();
 
+    // What the page is wired to; the default is the application's wiring:
+    // the real setup dialogs and the fixture's task host.
+    virtual scanpage::ScanPageWiring wiring();
+
     void SetUp() override;
     void TearDown() override;
 
-    ScanPage& page() { return *page_; }
+    scanpage::ScanPage& page() { return *page_; }
+    ui::TaskHost& host() { return host_; }
     sim::Simulator& sim() { return lan_->sim(); }
     std::string modeFile() const;
 
@@ -57,7 +63,9 @@ protected:
 private:
     QTemporaryDir dir_;
     std::unique_ptr<LoopbackLan> lan_;
-    std::unique_ptr<ScanPage> page_;
+    // Outlives the pages, and goes before the simulated LAN.
+    ui::TaskHost host_;
+    std::unique_ptr<scanpage::ScanPage> page_;
     std::vector<int> progressSteps_;
 };
 

@@ -16,7 +16,10 @@
 #include "report_list.h"
 #include "resource_ids.h"
 #include "scan_page_harness.h"
-#include "scan_workers.h"
+#include "scan_tasks.h"
+
+using kweave::scanpage::ScanPage;
+using kweave::setup::SetupIpDialog;
 
 namespace kweave::test {
 namespace {
@@ -148,17 +151,18 @@ TEST_F(ScanPageTest, EnterInTheSheetDoesNotPressAnyButtonOfThePage) {
 }
 
 TEST_F(ScanPageTest, ClosingThePageDuringAScanNeitherWaitsForDiscoveryNorCrashes) {
-    auto closing = std::make_unique<ScanPage>(modeFile());
+    auto closing = std::make_unique<ScanPage>(wiring(), modeFile());
     closing->show();
     ui::control<QPushButton>(closing.get(), IDC_SCAN_START)->click();
     auto* list = ui::control<QTableWidget>(closing.get(), IDC_SCAN_TX_LIST);
-    // Close once the progress worker has shown the first devices, while
+    // Close once the progress task has shown the first devices, while
     // discovery still runs its second round.
     ASSERT_TRUE(waitUntil([&] { return list->rowCount() == 2; }));
     closing.reset();
 
-    // Discovery outlived the page and was kept aside, not waited for.
-    EXPECT_EQ(scanpage::awaitDetachedScans(), 1);
+    // Discovery outlived the page and was handed to the host, not waited for.
+    EXPECT_EQ(host().kept(), 1);
+    EXPECT_EQ(host().joinAll(), 1);
     QApplication::sendPostedEvents();
     QApplication::processEvents();
     // It finished its work on the device table all the same.

@@ -30,7 +30,7 @@
 namespace kweave::test {
 namespace {
 
-using scanpage::DeviceListKind;
+using devicelist::DeviceListKind;
 using namespace kweave::res;
 
 struct Opened {
@@ -53,17 +53,22 @@ protected:
                 testDevice(DeviceKindRx, "Yankee", 4, 7), testDevice(DeviceKindRx, "Bravo", 5, 8)};
     }
 
-    void SetUp() override {
-        ScanPageTest::SetUp();
-        scanpage::setSetupPageOpener([this](QWidget* parent, DeviceListKind kind, const QString& mac) {
-            opened_.push_back({parent, kind, mac});
-        });
+    // The page opens setup pages through opener_, which records what it was
+    // asked for; without one, the real page opens.
+    scanpage::ScanPageWiring wiring() override {
+        scanpage::ScanPageWiring wiring = ScanPageTest::wiring();
+        wiring.openSetupPage = [this, real = wiring.openSetupPage](QWidget* parent, DeviceListKind kind,
+                                                                   const QString& mac) {
+            if (opener_)
+                opener_(parent, kind, mac);
+            else
+                real(parent, kind, mac);
+        };
+        return wiring;
     }
 
-    void TearDown() override {
-        scanpage::setSetupPageOpener({});
-        ScanPageTest::TearDown();
-    }
+    std::function<void(QWidget*, DeviceListKind, const QString&)> opener_ =
+        [this](QWidget* parent, DeviceListKind kind, const QString& mac) { opened_.push_back({parent, kind, mac}); };
 
     // Right-clicks the row (or, with row -1, below the last row) and, when a
     // menu comes up, records its entries and then chooses the first entry or
@@ -160,7 +165,7 @@ TEST_F(SetupPageMenu, ARowOpensItsKindsPageOnTheDeviceFoundByMac) {
         EXPECT_TRUE(entries[0].enabled);
         ASSERT_EQ(opened_.size(), 1u) << c.text.toStdString() << " row " << c.row;
         EXPECT_EQ(opened_[0].kind, c.kind);
-        EXPECT_EQ(opened_[0].mac, ui::macText(sim().device(c.device).mac.data())) << c.text.toStdString() << " row " << c.row;
+        EXPECT_EQ(opened_[0].mac, devicelist::macText(sim().device(c.device).mac.data())) << c.text.toStdString() << " row " << c.row;
         EXPECT_EQ(opened_[0].parent, &page());
     }
 }
@@ -184,7 +189,7 @@ TEST_F(SetupPageMenu, ARowWhoseDeviceIsNotInTheDatabaseCannotOpenAPage) {
 
 TEST_F(SetupPageMenu, TheRealPageOpensWithTheRowsDeviceChosenAndLoaded) {
     scan();
-    scanpage::setSetupPageOpener({});
+    opener_ = nullptr;
     const TxPageShown page = openTxPage(0);
     EXPECT_EQ(page.titles, QStringList({QStringLiteral("Tx Setup Page")}));
     EXPECT_EQ(page.chosen, QStringLiteral("Zulu"));
@@ -196,15 +201,15 @@ TEST_F(SetupPageMenu, TheRealPageChoosesTheRowsDeviceByMacWhenTheDatabaseOrderCh
     // Between the click and the page taking its copy the database changes
     // its order (a scan ending sorts it anew): the two transmitters swap
     // places, so the position the row's device had now holds the other.
-    scanpage::setSetupPageOpener([](QWidget* parent, DeviceListKind kind, const QString& mac) {
+    opener_ = [this](QWidget* parent, DeviceListKind kind, const QString& mac) {
         DeviceArray copy;
         IptvGetDeviceArray(DeviceKindTx, &copy);
         const DeviceEntry first = copy.items[0], second = copy.items[1];
         IptvFreeDeviceArray(&copy);
         IptvUpdateDeviceInfo(DeviceKindTx, 0, &second);
         IptvUpdateDeviceInfo(DeviceKindTx, 1, &first);
-        scanpage::openRealSetupPage(parent, kind, mac);
-    });
+        setup::runSetupPage(parent, devicelist::deviceKindOf(kind), mac.toStdString(), &host());
+    };
     const TxPageShown page = openTxPage(1);  // Alpha
     EXPECT_EQ(page.listed, QStringList({QStringLiteral("Zulu"), QStringLiteral("Alpha")})) << "the order changed";
     EXPECT_EQ(page.chosen, QStringLiteral("Alpha"));
@@ -217,7 +222,7 @@ TEST_F(SetupPageMenu, WhatASetupPageChangedShowsInTheRowsSoUpdateDoesNotUndoIt) 
     ui::setReportText(txList(), 1, 1, QStringLiteral("Edited"));
     // The page renames the device and moves it to group 42, and writes
     // both into the device table as it does after sending them.
-    scanpage::setSetupPageOpener([](QWidget*, DeviceListKind kind, const QString& mac) {
+    opener_ = [](QWidget*, DeviceListKind kind, const QString& mac) {
         const int index = core::tableIndexOfMacText(kind == DeviceListKind::Tx ? DeviceKindTx : DeviceKindRx,
                                                     mac.toStdString());
         DeviceArray copy;
@@ -228,7 +233,7 @@ TEST_F(SetupPageMenu, WhatASetupPageChangedShowsInTheRowsSoUpdateDoesNotUndoIt) 
         std::memcpy(entry.name, "Renamed", 7);
         entry.groupId = 42;
         IptvUpdateDeviceInfo(kind == DeviceListKind::Tx ? DeviceKindTx : DeviceKindRx, index, &entry);
-    });
+    };
     rightClick(txList(), 0, true);
 
     EXPECT_EQ(columnTexts(txList(), 1), QStringList({"Renamed", "Edited"}));
@@ -246,7 +251,7 @@ TEST_F(SetupPageMenu, WhatASetupPageChangedShowsInTheRowsSoUpdateDoesNotUndoIt) 
 
 TEST_F(SetupPageMenu, AGroupAndNameSentFromTheRealRxPageAreNotSentBackByUpdate) {
     scan();
-    scanpage::setSetupPageOpener({});
+    opener_ = nullptr;
     ui::ModalScript script;
     script.then([&](QDialog& shown) {
         auto& page = dynamic_cast<setup::SetupPageBase&>(shown);

@@ -16,6 +16,9 @@
 #include "rx_upgrade_dialog.h"
 #include "setup_page_fixture.h"
 
+using kweave::setup::RxSetupPage;
+using kweave::upgrade::RxUpgradeDialog;
+
 namespace kweave::test {
 namespace {
 

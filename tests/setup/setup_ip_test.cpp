@@ -22,6 +22,7 @@
 #include "drop_down_combo.h"
 #include "ipv4_field.h"
 #include "setup_ip_dialog.h"
+#include "task_host.h"
 #include "loopback.h"
 #include "modal.h"
 #include "reading_order.h"
@@ -29,6 +30,8 @@
 #include "resource_ids.h"
 #include "setup_ip_update.h"
 #include "work_state.h"
+
+using kweave::setup::SetupIpDialog;
 
 // Readable texts in failure messages.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -108,8 +111,8 @@ protected:
         kweave::setup::setRebootWaitStepMs(500);
     }
 
-    SetupIpDialog& open(int kind) {
-        dialog_ = std::make_unique<SetupIpDialog>();
+    SetupIpDialog& open(int kind, ui::TaskHost* host = nullptr) {
+        dialog_ = std::make_unique<SetupIpDialog>(nullptr, host);
         dialog_->setDeviceKind(kind);
         dialog_->show();
         QApplication::processEvents();
@@ -556,6 +559,25 @@ TEST_F(SetupIpTest, ClosingDuringAnUpdateLetsItFinishAndStillReportsAFailure) {
         dialog_.reset();
         lan_.reset();
     }
+}
+
+// Closed while it reads a slow device, the dialog waits for nothing: the
+// read goes to the host, which ends it after the exchange in flight, and
+// nothing it found reaches the dialog, which is gone.
+TEST_F(SetupIpTest, ClosingDuringAReadHandsItToTheHost) {
+    ui::TaskHost host;
+    start({testDevice(DeviceKindTx, "Tx A", 2), testDevice(DeviceKindTx, "Tx B", 3)});
+    open(DeviceKindTx, &host);
+    sim().setLatency(1, {.ms = 2000});
+    combo().setCurrentIndex(1);
+    emit combo().activated(1);
+    ASSERT_TRUE(dialog_->working());
+    dialog_->reject();
+    EXPECT_FALSE(dialog_->isVisible());
+    dialog_.reset();
+    EXPECT_EQ(host.kept(), 1) << "the dialog waited for its read";
+    EXPECT_EQ(host.joinAll(), 1);
+    QApplication::processEvents();
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // How the Tx and Rx setup pages behave in an installer's hands: Enter after
 // Update presses nothing, a device that does not answer is shown as such
-// without another device's values, closing during a read leaves no thread,
-// and a sent group reaches the device table.
+// without another device's values, closing during a read leaves no thread
+// and waits for nothing, and a sent group reaches the device table.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -23,8 +23,12 @@
 #include "resource_ids.h"
 #include "rx_setup_page.h"
 #include "setup_page_fixture.h"
+#include "task_host.h"
 #include "tx_setup_page.h"
 #include "work_state.h"
+
+using kweave::setup::RxSetupPage;
+using kweave::setup::TxSetupPage;
 
 namespace kweave::test {
 namespace {
@@ -37,7 +41,7 @@ constexpr int kReboot = 240;
 // What differs between the pages for these cases.
 struct PageCase {
     const char* name;
-    std::function<setup::SetupPageBase*()> make;
+    std::function<setup::SetupPageBase*(ui::TaskHost* host)> make;
     int combo, update, groupEdit, nameEdit, lanValue, versionValue;
     const char* loaded;  // a device listed on the page
     const char* other;   // another one of the same kind
@@ -46,11 +50,11 @@ struct PageCase {
 };
 
 const PageCase kPages[] = {
-    {"Tx", [] { return new TxSetupPage; }, IDC_TX_DEVICE_LIST, IDC_TX_UPDATE, IDC_TX_GROUP_ID,
+    {"Tx", [](ui::TaskHost* host) { return new TxSetupPage(nullptr, host); }, IDC_TX_DEVICE_LIST, IDC_TX_UPDATE, IDC_TX_GROUP_ID,
      IDC_TX_DEVICE_NAME, IDC_TX_LAN_VALUE, IDC_TX_VERSION_VALUE, "Tx One", "Tx Two", IDC_TX_VIDEO_LOCK_VALUE,
      IDC_TX_HDCP_VALUE, IDC_TX_MAC, IDC_TX_IP_ADDRESS, IDC_TX_NETMASK, IDC_TX_GATEWAY, IDC_TX_STREAMING_MODE,
      IDC_TX_REBOOT, IDC_TX_FACTORY_RESET, false},
-    {"Rx", [] { return new RxSetupPage; }, IDC_RX_DEVICE_LIST, IDC_RX_UPDATE, IDC_RX_GROUP_ID,
+    {"Rx", [](ui::TaskHost* host) { return new RxSetupPage(nullptr, host); }, IDC_RX_DEVICE_LIST, IDC_RX_UPDATE, IDC_RX_GROUP_ID,
      IDC_RX_DEVICE_NAME, IDC_RX_LAN_VALUE, IDC_RX_VERSION_VALUE, "Rx One", "Rx Two", IDC_RX_VIDEO_LOCK_VALUE,
      IDC_RX_HDCP_VALUE, IDC_RX_MAC, IDC_RX_IP_ADDRESS, IDC_RX_NETMASK, IDC_RX_GATEWAY, IDC_RX_STREAMING_MODE,
      IDC_RX_REBOOT, IDC_RX_FACTORY_RESET, true},
@@ -90,7 +94,7 @@ void pressEnter() {
 TEST_F(SetupPageFaultsTest, EnterAfterUpdatePressesNoRebootResetOrUpgrade) {
     for (const PageCase& c : kPages) {
         SCOPED_TRACE(c.name);
-        open(c.make());
+        open(c.make(nullptr));
         page().activateWindow();
         load(c, c.loaded);
         ctl<QLineEdit>(c.groupEdit).setText("9");
@@ -117,7 +121,7 @@ TEST_F(SetupPageFaultsTest, EnterAfterUpdatePressesNoRebootResetOrUpgrade) {
 TEST_F(SetupPageFaultsTest, TabVisitsTheControlsInReadingOrder) {
     for (const PageCase& c : kPages) {
         SCOPED_TRACE(c.name);
-        open(c.make());
+        open(c.make(nullptr));
         load(c, c.loaded);
         const QStringList chain = tabChain(page(), ctl<QComboBox>(c.combo));
         EXPECT_GE(chain.size(), 12) << chain.join(u' ').toStdString();
@@ -141,7 +145,7 @@ TEST_F(SetupPageFaultsTest, ADeviceThatDoesNotAnswerIsShownAsSuchWithoutThePrevi
                 IptvUpdateDeviceInfo(kind, static_cast<int>(i), &table[i]);
             }
         }
-        open(c.make());
+        open(c.make(nullptr));
         load(c, c.loaded);
         EXPECT_EQ(ctl<QLineEdit>(c.nameEdit).text(), c.loaded);
 
@@ -165,7 +169,7 @@ TEST_F(SetupPageFaultsTest, ADeviceThatDoesNotAnswerIsShownAsSuchWithoutThePrevi
 TEST_F(SetupPageFaultsTest, ClosingDuringAReadLeavesNoThreadBehind) {
     for (const PageCase& c : kPages) {
         SCOPED_TRACE(c.name);
-        open(c.make());
+        open(c.make(nullptr));
         // Counted once the page is shown: the first window shown starts
         // threads of the toolkit's own that stay for the program's life.
         const int threadsBefore = threadCount();
@@ -179,10 +183,41 @@ TEST_F(SetupPageFaultsTest, ClosingDuringAReadLeavesNoThreadBehind) {
     }
 }
 
+// Closed while its work waits for a slow device, a page made with a task
+// host waits for nothing: the work goes to the host, which ends it after the
+// exchange in flight; nothing of it reaches the page, which is gone.
+TEST_F(SetupPageFaultsTest, ClosingDuringAnExchangeHandsTheWorkToTheHost) {
+    constexpr int kLinkStatus = 13;
+    for (const PageCase& c : kPages) {
+        for (const bool reading : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (reading ? ", reading settings" : ", polling the status"));
+            ui::TaskHost host;
+            open(c.make(&host));
+            load(c, c.loaded);
+            const int slow = simIndexOf(reading ? c.other : c.loaded);
+            sim().setLatency(slow, {.ms = 2000});
+            const int polls = sim().requestCount(kLinkStatus);
+            // The slow device gets a request; its answer is two seconds away.
+            if (reading) {
+                startChoosing(c, c.other);
+                ASSERT_TRUE(page().working());
+            } else {
+                ASSERT_TRUE(waitUntil([&] { return sim().requestCount(kLinkStatus) > polls; }));
+            }
+            closePage();
+            open(nullptr);
+            EXPECT_GE(host.kept(), 1) << "the page waited for its work";
+            EXPECT_GE(host.joinAll(), 1);
+            EXPECT_EQ(host.kept(), 0);
+            sim().setLatency(slow, {});
+        }
+    }
+}
+
 TEST_F(SetupPageFaultsTest, ASentGroupReachesTheDeviceTable) {
     for (const PageCase& c : kPages) {
         SCOPED_TRACE(c.name);
-        open(c.make());
+        open(c.make(nullptr));
         load(c, c.loaded);
         ctl<QLineEdit>(c.groupEdit).setText("300");
         press(c.update);
@@ -266,7 +301,7 @@ TEST_F(SetupPageFaultsTest, UpdateRefusesAFieldOutsideItsLimitsAndSendsNothing) 
             if (r.transmitterOnly && c.receiver)
                 continue;
             SCOPED_TRACE(std::string(c.name) + ": " + r.name);
-            open(c.make());
+            open(c.make(nullptr));
             load(c, c.loaded);
             const sim::SimDevice before = sim().device(simIndexOf(c.loaded));
             choose(page(), c.streaming, 1);  // a change that would pass
@@ -295,7 +330,7 @@ TEST_F(SetupPageFaultsTest, ANameStopsAtThirtyTwoBytesAsItIsTyped) {
     for (const PageCase& c : kPages) {
         SCOPED_TRACE(c.name);
         const int device = simIndexOf(c.loaded);
-        open(c.make());
+        open(c.make(nullptr));
         load(c, c.loaded);
         auto& name = ctl<QLineEdit>(c.nameEdit);
         name.selectAll();
@@ -317,7 +352,7 @@ TEST_F(SetupPageFaultsTest, EscapeDuringAnUpdateSendsEveryChangeAndThenCloses) {
     for (const PageCase& c : kPages) {
         SCOPED_TRACE(c.name);
         const int device = simIndexOf(c.loaded);
-        open(c.make());
+        open(c.make(nullptr));
         page().activateWindow();
         load(c, c.loaded);
         sim().setLatency(device, {.ms = 150});
@@ -351,7 +386,7 @@ TEST_F(SetupPageFaultsTest, ClosingDuringAnUpdateThatFailsStillSaysWhatWasNotSen
     for (const PageCase& c : kPages) {
         SCOPED_TRACE(c.name);
         const int device = simIndexOf(c.loaded);
-        open(c.make());
+        open(c.make(nullptr));
         load(c, c.loaded);
         sim().setLatency(device, {.ms = 150});
         sim().setCommandFault(device, 5, {.kind = sim::FaultKind::BadHeaderChecksum});
@@ -382,7 +417,7 @@ TEST_F(SetupPageFaultsTest, ClosingDuringAnUpdateThatFailsStillSaysWhatWasNotSen
 TEST_F(SetupPageFaultsTest, RebootAndFactoryResetAskFirstAndCancelSendsNothing) {
     setup::setupTiming().countdownStepMs = 1000;
     for (const PageCase& c : kPages) {
-        open(c.make());
+        open(c.make(nullptr));
         load(c, c.loaded);
         for (auto [button, code, erases] :
              {std::tuple{c.reboot, kReboot, false}, std::tuple{c.factoryReset, kFactoryReset, true}}) {
@@ -435,7 +470,7 @@ TEST_F(SetupPageFaultsTest, ADeviceSilentOnlyForItsStatusShowsItAsUnknownAndTake
         const int device = simIndexOf(c.loaded);
         for (int code : {13, 15, 17})
             sim().setCommandFault(device, code, {.kind = sim::FaultKind::Silent});
-        open(c.make());
+        open(c.make(nullptr));
         select(c.combo, ctl<QComboBox>(c.combo).findText(c.loaded));
         ASSERT_TRUE(waitUntil([&] { return ctl<QPushButton>(c.update).isEnabled(); }));
         for (int label : {c.lanValue, c.lockValue, c.hdcpValue})

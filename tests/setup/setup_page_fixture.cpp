@@ -69,7 +69,7 @@ std::vector<sim::SimDevice> SetupPageFixture::devices() {
 
 void SetupPageFixture::SetUp() {
     savedTiming_ = setup::setupTiming();
-    setup::setupTiming() = {.statusPollMs = 30, .countdownStepMs = 20, .stopStepMs = 20,
+    setup::setupTiming() = {.statusPollMs = 30, .countdownStepMs = 20,
                             .factoryResetLinkWaitMs = 120000};
     lan_ = std::make_unique<LoopbackLan>(devices());
     IptvClearDeviceArray(DeviceKindTx);

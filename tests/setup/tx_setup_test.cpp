@@ -17,6 +17,9 @@
 #include "tx_setup_page.h"
 #include "tx_upgrade_dialog.h"
 
+using kweave::setup::TxSetupPage;
+using kweave::upgrade::TxUpgradeDialog;
+
 namespace kweave::test {
 namespace {
 

@@ -21,13 +21,15 @@
 #include <chrono>
 
 #include "dialog_builder.h"
-#include "unfinished_uploads.h"
 #include "firmware_file.h"
 #include "resource_ids.h"
 #include "rx_upgrade_dialog.h"
 #include "tx_upgrade_dialog.h"
 #include "upgrade_fixture.h"
 #include "upgrade_run.h"
+
+using kweave::upgrade::RxUpgradeDialog;
+using kweave::upgrade::TxUpgradeDialog;
 
 namespace kweave::test {
 namespace {
@@ -519,8 +521,9 @@ TEST_F(UpgradeDialogTest, TheWatchdogCoversAWriteThatNeverEnds) {
 }
 
 // The dialog may close once the stall was reported; the upload it started
-// is kept, and the program waits for it before the device link goes down.
-TEST_F(UpgradeDialogTest, ClosingAfterAStallHandsTheUploadToTheProgramWhichAwaitsIt) {
+// goes to the task host, which the program joins before the device link
+// goes down.
+TEST_F(UpgradeDialogTest, ClosingAfterAStallHandsTheUploadToTheHostWhichAwaitsIt) {
     upgrade::upgradeTiming().stallLimitMs = 300;
     sim().setReplyPayload(kTx, 39, {7});
     auto dialog = openDialog<TxUpgradeDialog>(kTx);
@@ -534,14 +537,14 @@ TEST_F(UpgradeDialogTest, ClosingAfterAStallHandsTheUploadToTheProgramWhichAwait
     EXPECT_FALSE(dialog->isVisible());
     dialog.reset();
     EXPECT_EQ(core::runningUploads(), 1);
-    EXPECT_EQ(core::keptUploads(), 1);
+    EXPECT_EQ(host().kept(), 1);
     std::thread verdict([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         sim().setReplyPayload(kTx, 39, {2});
     });
-    core::awaitUnfinishedUploads();
+    EXPECT_EQ(host().joinAll(), 1);
     EXPECT_EQ(core::runningUploads(), 0);
-    EXPECT_EQ(core::keptUploads(), 0);
+    EXPECT_EQ(host().kept(), 0);
     verdict.join();
 }
 

@@ -21,6 +21,9 @@
 #include "tx_upgrade_dialog.h"
 #include "upgrade_fixture.h"
 
+using kweave::upgrade::RxUpgradeDialog;
+using kweave::upgrade::TxUpgradeDialog;
+
 namespace kweave::test {
 namespace {
 

@@ -59,8 +59,9 @@ void UpgradeFixture::SetUp() {
 }
 
 void UpgradeFixture::TearDown() {
-    // A detached upload must be done with the device link before it stops.
+    // An upload left behind must be done with the device link before it stops.
     EXPECT_TRUE(waitUntil([] { return core::runningUploads() == 0; }));
+    host_.joinAll();
     lan_.reset();
     upgrade::upgradeTiming() = savedTiming_;
 }

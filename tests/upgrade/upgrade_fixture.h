@@ -19,6 +19,7 @@
 
 #include "event_wait.h"
 #include "loopback.h"
+#include "task_host.h"
 #include "posted_text_history.h"
 #include "modal.h"
 #include "upgrade_dialog_base.h"
@@ -67,11 +68,11 @@ protected:
 
     QString writeFile(const QString& name, const std::vector<uint8_t>& bytes);
 
-    // The dialog as its opener makes it, targeting a simulated device, shown
-    // without a modal run.
+    // The dialog as its opener makes it, with the fixture's task host,
+    // targeting a simulated device, shown without a modal run.
     template <class D>
     std::unique_ptr<D> openDialog(int simIndex) {
-        auto dialog = std::make_unique<D>();
+        auto dialog = std::make_unique<D>(nullptr, &host_);
         const auto ip = sim().device(simIndex).ip;
         dialog->setTargetAddress(ip.data());
         dialog->show();
@@ -85,10 +86,14 @@ protected:
     // Image type byte of every chunk the device received.
     std::vector<int> chunkTypes(int simIndex);
 
+    ui::TaskHost& host() { return host_; }
+
     QTemporaryDir dir_;
 
 private:
     std::unique_ptr<LoopbackLan> lan_;
+    // Joined before the simulated LAN goes.
+    ui::TaskHost host_;
     upgrade::UpgradeTiming savedTiming_;
 };
 

@@ -12,11 +12,14 @@
 #include "control_classes.h"
 #include "modal.h"
 #include "main_sheet.h"
-#include "notice_dialog.h"
-#include "resource_ids.h"
-#include "unfinished_uploads.h"
-#include "scan_page.h"
 #include "mode_page.h"
+#include "notice_dialog.h"
+#include "page_wiring.h"
+#include "resource_ids.h"
+#include "scan_page.h"
+#include "task_host.h"
+
+namespace kweave::app {
 
 namespace {
 
@@ -42,7 +45,7 @@ ControlCenterApp::ControlCenterApp(Environment environment) : m_env(std::move(en
 
 int ControlCenterApp::startDeviceLink() {
     if (m_env.overrideIp) return m_env.link.netInitWithIp(m_env.overrideIp->data());
-    const kweave::app::AdapterChoice choice = kweave::app::chooseAdapter(m_env.adapters());
+    const AdapterChoice choice = chooseAdapter(m_env.adapters());
     if (choice.usable()) return m_env.link.netInitWithIp(choice.localIp.data());
     return m_env.link.netInit();
 }
@@ -53,43 +56,48 @@ void ControlCenterApp::warnPortsTaken(QWidget* parent) {
     QStringList names;
     for (const std::string& port : ports) names.append(QString::fromStdString(port));
     if (names.isEmpty()) names.append(QStringLiteral("the reply ports"));
-    NoticeDialog warning(parent);
-    warning.SetCaption(QStringLiteral("warning"));
-    warning.SetMessage(QStringLiteral("Could not open %1 to receive the devices' answers.\n"
-                                      "Another copy of this tool may be running: close it and start again. "
-                                      "Until then no device can be found.")
-                           .arg(names.join(QStringLiteral(" and "))));
-    kweave::ui::runModal(warning);
+    dialogs::showNotice(parent, QStringLiteral("warning"),
+                        QStringLiteral("Could not open %1 to receive the devices' answers.\n"
+                                       "Another copy of this tool may be running: close it and start again. "
+                                       "Until then no device can be found.")
+                            .arg(names.join(QStringLiteral(" and "))));
 }
 
-bool ControlCenterApp::InitInstance() {
-    kweave::app::registerControlClasses();
+void ControlCenterApp::run() {
+    dialogs::registerControlClasses();
     nameTheApplication();
 
-    ScanPage scanPage;
-    ModePage modePage;
-    MainSheet sheet(QStringLiteral("Savrex K-Weave Control center tool 3.0"));
-    sheet.AddPage(scanPage);
-    sheet.AddPage(modePage);
-    sheet.setCloseGuard([&scanPage, &sheet] { return scanPage.mayClose([&sheet] { sheet.closeNow(); }); });
-    sheet.setEscapeGuard([&scanPage] { return scanPage.mayEscape(); });
-    m_pMainWnd = &sheet;
+    // Work the pages leave behind when they close (a discovery in its last
+    // rounds, an exchange in flight, an upload waiting for its device).
+    ui::TaskHost tasks;
+    int result = res::IDCANCEL;
+    {
+        scanpage::ScanPage scanPage(scanPageWiring(tasks));
+        modes::ModePage modePage;
+        MainSheet sheet(QStringLiteral("Savrex K-Weave Control center tool 3.0"));
+        sheet.addPage(scanPage);
+        sheet.addPage(modePage);
+        sheet.setCloseGuard([&scanPage, &sheet] { return scanPage.mayClose([&sheet] { sheet.closeNow(); }); });
+        sheet.setEscapeGuard([&scanPage] { return scanPage.mayEscape(); });
+        m_sheet = &sheet;
 
-    const bool portsOpen = startDeviceLink() == 0;
-    m_env.link.initReplyParsers(kReassemblyTimeoutMs);
-    m_env.link.initDeviceInfoDb();
-    uint8_t localIp[4] = {};
-    m_env.link.getLocalIp(localIp);
+        const bool portsOpen = startDeviceLink() == 0;
+        m_env.link.initReplyParsers(kReassemblyTimeoutMs);
+        m_env.link.initDeviceInfoDb();
+        uint8_t localIp[4] = {};
+        m_env.link.getLocalIp(localIp);
 
-    sheet.SetTitle(sheetTitle());
-    // Said before the window opens, so the operator knows why scans will
-    // find nothing.
-    if (!portsOpen) warnPortsTaken(nullptr);
-    const int result = kweave::ui::runModal(sheet);
-    // An upgrade dialog may have closed before its device gave its verdict:
-    // that upload still talks to the device link, which outlives it.
-    kweave::core::awaitUnfinishedUploads();
-    if (result == kweave::res::IDCANCEL) m_env.link.netDeinit();
-    m_pMainWnd = nullptr;
-    return false;
+        sheet.setTitle(sheetTitle());
+        // Said before the window opens, so the operator knows why scans will
+        // find nothing.
+        if (!portsOpen) warnPortsTaken(nullptr);
+        result = ui::runModal(sheet);
+        m_sheet = nullptr;
+    }
+    // The pages are gone; what they handed over still uses the device link,
+    // which outlives it.
+    tasks.joinAll();
+    if (result == res::IDCANCEL) m_env.link.netDeinit();
 }
+
+}  // namespace kweave::app

@@ -1,6 +1,7 @@
 // The application: starts the device link on the chosen local address, runs
-// the property sheet with its two pages as the program's window, and stops
-// the device link when the sheet is closed.
+// the property sheet with its two pages as the program's window, and, once
+// the sheet has closed and the work its pages left behind has ended, stops
+// the device link.
 #pragma once
 
 #include <array>
@@ -11,14 +12,17 @@
 #include "adapter_list.h"
 #include "device_link_calls.h"
 
-class MainSheet;
 class QWidget;
+
+namespace kweave::app {
+
+class MainSheet;
 
 class ControlCenterApp {
 public:
     struct Environment {
-        kweave::app::DeviceLinkCalls link = kweave::app::realDeviceLinkCalls();
-        std::function<std::optional<kweave::app::AdapterList>()> adapters = kweave::app::listAdapters;
+        DeviceLinkCalls link = realDeviceLinkCalls();
+        std::function<std::optional<AdapterList>()> adapters = listAdapters;
         // An announced address from the loopback override; it wins over the
         // adapter choice and the host name.
         std::optional<std::array<uint8_t, 4>> overrideIp;
@@ -27,12 +31,12 @@ public:
     ControlCenterApp();
     explicit ControlCenterApp(Environment environment);
 
-    // Runs the whole program; returns false once the sheet has closed, so
-    // the caller ends the process.
-    bool InitInstance();
+    // Runs the whole program; returns once the sheet has closed and the
+    // device link is down, so the caller ends the process.
+    void run();
 
     // The sheet while it runs, else nullptr.
-    MainSheet* mainWindow() const { return m_pMainWnd; }
+    MainSheet* mainWindow() const { return m_sheet; }
 
 private:
     // 0 when both reply ports are open.
@@ -40,5 +44,7 @@ private:
     void warnPortsTaken(QWidget* parent);
 
     Environment m_env;
-    MainSheet* m_pMainWnd = nullptr;
+    MainSheet* m_sheet = nullptr;
 };
+
+}  // namespace kweave::app

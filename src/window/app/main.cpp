@@ -31,9 +31,9 @@ int main(int argc, char** argv) {
     }
     kweave::setTransportSettings(settings);
 
-    ControlCenterApp::Environment environment;
+    kweave::app::ControlCenterApp::Environment environment;
     if (settings.localIp) environment.overrideIp = *settings.localIp;
-    ControlCenterApp app(environment);
-    app.InitInstance();
+    kweave::app::ControlCenterApp app(environment);
+    app.run();
     return 0;
 }

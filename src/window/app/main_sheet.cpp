@@ -6,6 +6,8 @@
 
 #include "resource_ids.h"
 
+namespace kweave::app {
+
 MainSheet::MainSheet(const QString& caption, QWidget* parent)
     : QDialog(parent), m_tabs(new QTabWidget(this)) {
     setWindowTitle(caption);
@@ -29,7 +31,7 @@ MainSheet::~MainSheet() {
     }
 }
 
-void MainSheet::AddPage(kweave::ui::PropertyPage& page) { kweave::ui::addPage(*m_tabs, page); }
+void MainSheet::addPage(ui::PropertyPage& page) { ui::addPage(*m_tabs, page); }
 
 void MainSheet::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Cancel) && m_mayEscape && !m_mayEscape()) {
@@ -45,4 +47,6 @@ void MainSheet::reject() {
     closeNow();
 }
 
-void MainSheet::closeNow() { done(kweave::res::IDCANCEL); }
+void MainSheet::closeNow() { done(res::IDCANCEL); }
+
+}  // namespace kweave::app

@@ -13,6 +13,8 @@
 
 class QTabWidget;
 
+namespace kweave::app {
+
 class MainSheet : public QDialog {
     Q_OBJECT
 
@@ -21,8 +23,8 @@ public:
     ~MainSheet() override;
 
     // Adds the page as the next tab, labelled with its dialog's caption.
-    void AddPage(kweave::ui::PropertyPage& page);
-    void SetTitle(const QString& title) { setWindowTitle(title); }
+    void addPage(ui::PropertyPage& page);
+    void setTitle(const QString& title) { setWindowTitle(title); }
 
     QTabWidget& tabs() { return *m_tabs; }
 
@@ -45,3 +47,5 @@ private:
     std::function<bool()> m_mayClose;
     std::function<bool()> m_mayEscape;
 };
+
+}  // namespace kweave::app

@@ -2,16 +2,20 @@
 
 #include <QTableWidget>
 
-#include "device_text.h"
+#include <cstring>
+#include <string>
 
-namespace kweave::scanpage {
+#include "device_text.h"
+#include "diagnostics.h"
+
+namespace kweave::devicelist {
 
 DeviceRowTexts deviceRowTexts(const DeviceEntry& entry) {
     return DeviceRowTexts{
         QString::number(entry.deviceId),
-        ui::nameText(entry.name),
+        devicelist::nameText(entry.name),
         QString::number(entry.groupId),
-        ui::macText(entry.mac),
+        devicelist::macText(entry.mac),
     };
 }
 
@@ -27,6 +31,25 @@ int insertDeviceRow(QTableWidget& list, int row, const DeviceEntry& entry) {
     row = ui::insertReportRow(list, row, texts.deviceId);
     setDeviceRowTexts(list, row, texts);
     return row;
+}
+
+int deviceKindOf(DeviceListKind kind) { return kind == DeviceListKind::Tx ? DeviceKindTx : DeviceKindRx; }
+
+void fillFromDatabase(QTableWidget& list, DeviceListKind kind, const char* macLine, const char* countLine) {
+    DeviceArray copy;
+    IptvGetDeviceArray(deviceKindOf(kind), &copy);
+    for (int i = 0; i < copy.entryCount; ++i) {
+        const DeviceEntry& entry = copy.items[i];
+        insertDeviceRow(list, i, entry);
+        // The name as the device keeps it, its bytes up to the first zero.
+        const std::string name(reinterpret_cast<const char*>(entry.name),
+                               strnlen(reinterpret_cast<const char*>(entry.name), sizeof entry.name));
+        diagPrintf(macLine, macText(entry.mac).utf16());
+        diagPrintf(countLine, copy.entryCount, i, name.c_str());
+        diagPrintf("DeviceIp: %u.%u.%u.%u\n", entry.ipAddress[0], entry.ipAddress[1], entry.ipAddress[2],
+                   entry.ipAddress[3]);
+    }
+    IptvFreeDeviceArray(&copy);
 }
 
 std::vector<ui::ReportColumn> deviceListColumns(DeviceListKind kind, int clientWidth) {
@@ -52,4 +75,4 @@ void setupDeviceList(QTableWidget& list, DeviceListKind kind) {
     ui::setupReportList(list, deviceListColumns(kind, ui::reportClientWidth(list)));
 }
 
-}  // namespace kweave::scanpage
+}  // namespace kweave::devicelist

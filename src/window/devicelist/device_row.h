@@ -1,5 +1,5 @@
 // The texts a device list shows for one device, and the columns of the Tx
-// and Rx lists. Both pages and the scan workers fill rows the same way.
+// and Rx lists. Both pages and the scan tasks fill rows the same way.
 #pragma once
 
 #include <QString>
@@ -12,7 +12,7 @@
 
 class QTableWidget;
 
-namespace kweave::scanpage {
+namespace kweave::devicelist {
 
 struct DeviceRowTexts {
     QString deviceId;  // "%d"
@@ -32,6 +32,14 @@ void setDeviceRowTexts(QTableWidget& list, int row, const DeviceRowTexts& texts)
 
 enum class DeviceListKind { Tx, Rx };
 
+// The device kind of the device link (DeviceKindTx, DeviceKindRx).
+int deviceKindOf(DeviceListKind kind);
+
+// Appends a row for every device of kind in the device database, in its
+// order, and prints for each its MAC (macLine, a %S), the count, its index
+// and its name (countLine: %d, %d, %s) and its address.
+void fillFromDatabase(QTableWidget& list, DeviceListKind kind, const char* macLine, const char* countLine);
+
 // The four columns for a list whose client area is clientWidth pixels wide:
 // Tx shows the name and the group ID ("TX ID"), Rx the device ID, the name
 // and the group ID ("TX Connected"); the MAC column (and the Tx device ID)
@@ -41,4 +49,4 @@ std::vector<ui::ReportColumn> deviceListColumns(DeviceListKind kind, int clientW
 // Removes all rows and columns and sets the list's columns and look.
 void setupDeviceList(QTableWidget& list, DeviceListKind kind);
 
-}  // namespace kweave::scanpage
+}  // namespace kweave::devicelist

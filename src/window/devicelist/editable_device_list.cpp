@@ -9,15 +9,15 @@
 #include <QTableWidget>
 #include <QTimer>
 
-#include "change_name_dialog.h"
 #include "diagnostics.h"
 #include "dialog_builder.h"
 #include "drop_down_combo.h"
 #include "focus_mark_delegate.h"
 #include "modal.h"
+#include "name_dialog.h"
 #include "report_list.h"
 
-namespace kweave::scanpage {
+namespace kweave::devicelist {
 namespace {
 
 constexpr int kValueCount = 100;  // the drop-down offers "0" .. "99"
@@ -356,11 +356,11 @@ void EditableDeviceList::onDoubleClick(int row, int column) {
         return;
     nameRow_ = row;
     nameCol_ = column;
-    ChangeNameDialog dialog(&page_);
-    dialog.SetName(ui::reportText(list_, nameRow_, nameCol_));
+    dialogs::NameDialog dialog(dialogs::kChangeNameForm, &page_);
+    dialog.setName(ui::reportText(list_, nameRow_, nameCol_));
     if (ui::runModal(dialog) != ui::IDOK)
         return;
-    const QString name = dialog.GetName();
+    const QString name = dialog.name();
     ui::setReportText(list_, nameRow_, nameCol_, name);
     diagPrintf("change name , name is %S \n", name.utf16());
 }
@@ -443,4 +443,4 @@ void EditableDeviceList::finishEdit(const QString& text) {
         list_.setFocus();
 }
 
-}  // namespace kweave::scanpage
+}  // namespace kweave::devicelist

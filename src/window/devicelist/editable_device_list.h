@@ -28,7 +28,7 @@ class QTableWidget;
 class QValidator;
 class QWidget;
 
-namespace kweave::scanpage {
+namespace kweave::devicelist {
 
 struct EditableListParams {
     int comboId = 0;            // control ID of the cell combo (its objectName)
@@ -43,10 +43,12 @@ EditableListParams txListParams(int comboId);
 EditableListParams rxListParams(int comboId);
 
 // Column roles of every device list.
+inline namespace columns {
 inline constexpr int kDeviceIdColumn = 0;
 inline constexpr int kNameColumn = 1;
 inline constexpr int kGroupIdColumn = 2;
 inline constexpr int kMacColumn = 3;
+}  // namespace columns
 
 class EditableDeviceList : public QObject {
     Q_OBJECT
@@ -133,4 +135,4 @@ private:
     bool swallowRelease_ = false;
 };
 
-}  // namespace kweave::scanpage
+}  // namespace kweave::devicelist

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPen>
 
-namespace kweave::scanpage {
+namespace kweave::devicelist {
 namespace {
 
 constexpr int kFrameWidth = 2;
@@ -31,4 +31,4 @@ void FocusMarkDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->restore();
 }
 
-}  // namespace kweave::scanpage
+}  // namespace kweave::devicelist

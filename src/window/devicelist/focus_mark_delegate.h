@@ -8,7 +8,7 @@
 
 class QAbstractItemView;
 
-namespace kweave::scanpage {
+namespace kweave::devicelist {
 
 class FocusMarkDelegate : public QStyledItemDelegate {
     Q_OBJECT
@@ -23,4 +23,4 @@ private:
     QAbstractItemView& view_;
 };
 
-}  // namespace kweave::scanpage
+}  // namespace kweave::devicelist

@@ -5,7 +5,7 @@
 
 #include "report_list.h"
 
-namespace kweave::scanpage {
+namespace kweave::devicelist {
 
 int ModeListAdapter::rowCount() const { return list_.rowCount(); }
 
@@ -23,4 +23,4 @@ void ModeListAdapter::setCellText(int row, int col, const std::string& text) {
     ui::setReportText(list_, row, col, QString::fromStdString(text));
 }
 
-}  // namespace kweave::scanpage
+}  // namespace kweave::devicelist

@@ -8,7 +8,7 @@
 
 class QTableWidget;
 
-namespace kweave::scanpage {
+namespace kweave::devicelist {
 
 class ModeListAdapter : public fleet::ModeDeviceList {
 public:
@@ -24,4 +24,4 @@ private:
     QTableWidget& list_;
 };
 
-}  // namespace kweave::scanpage
+}  // namespace kweave::devicelist

@@ -2,5 +2,9 @@
 
 #include "resource_ids.h"
 
+namespace kweave::dialogs {
+
 ConfirmDialog::ConfirmDialog(QWidget* parent)
-    : MessageDialog(kweave::res::IDD_OKCANCLE, kweave::res::IDC_OKCANCLE_MESSAGE, parent) {}
+    : MessageDialog(res::IDD_OKCANCLE, res::IDC_OKCANCLE_MESSAGE, parent) {}
+
+}  // namespace kweave::dialogs

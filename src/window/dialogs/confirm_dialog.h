@@ -3,9 +3,13 @@
 
 #include "message_dialog.h"
 
-class ConfirmDialog : public kweave::app::MessageDialog {
+namespace kweave::dialogs {
+
+class ConfirmDialog : public MessageDialog {
     Q_OBJECT
 
 public:
     explicit ConfirmDialog(QWidget* parent = nullptr);
 };
+
+}  // namespace kweave::dialogs

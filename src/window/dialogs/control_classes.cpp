@@ -3,11 +3,11 @@
 #include "hex_edit.h"
 #include "widget_factory.h"
 
-namespace kweave::app {
+namespace kweave::dialogs {
 
 void registerControlClasses() {
     ui::setWidgetFactory(res::ControlKind::HexEdit,
                          [](const res::ControlTemplate&, QWidget* parent) { return new HexEdit(parent); });
 }
 
-}  // namespace kweave::app
+}  // namespace kweave::dialogs

@@ -3,8 +3,8 @@
 // before any dialog is built.
 #pragma once
 
-namespace kweave::app {
+namespace kweave::dialogs {
 
 void registerControlClasses();
 
-}  // namespace kweave::app
+}  // namespace kweave::dialogs

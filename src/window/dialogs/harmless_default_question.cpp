@@ -6,7 +6,7 @@
 #include "dialog_builder.h"
 #include "resource_ids.h"
 
-namespace kweave {
+namespace kweave::dialogs {
 
 void HarmlessDefaultQuestion::onInitDialog() {
     ConfirmDialog::onInitDialog();
@@ -32,4 +32,4 @@ void HarmlessDefaultQuestion::keyPressEvent(QKeyEvent* event) {
     ConfirmDialog::keyPressEvent(event);
 }
 
-}  // namespace kweave
+}  // namespace kweave::dialogs

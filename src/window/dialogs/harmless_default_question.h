@@ -8,7 +8,7 @@
 
 class QKeyEvent;
 
-namespace kweave {
+namespace kweave::dialogs {
 
 class HarmlessDefaultQuestion : public ConfirmDialog {
     Q_OBJECT
@@ -21,4 +21,4 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-}  // namespace kweave
+}  // namespace kweave::dialogs

@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 
+namespace kweave::dialogs {
+
 namespace {
 
 constexpr QStringView kHexCharacters = u"0123456789AaBbCcDdEeFf";
@@ -45,3 +47,5 @@ void HexEdit::keyPressEvent(QKeyEvent* event) {
         event->accept();
     }
 }
+
+}  // namespace kweave::dialogs

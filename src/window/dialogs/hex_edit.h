@@ -9,6 +9,8 @@
 
 class QKeyEvent;
 
+namespace kweave::dialogs {
+
 class HexEdit : public QLineEdit {
     Q_OBJECT
 
@@ -18,3 +20,5 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
+
+}  // namespace kweave::dialogs

@@ -5,7 +5,7 @@
 #include "dialog_builder.h"
 #include "message_font.h"
 
-namespace kweave::app {
+namespace kweave::dialogs {
 namespace {
 
 // A long message (a list of values that could not be sent, say) grows the
@@ -37,4 +37,4 @@ void MessageDialog::onInitDialog() {
     growToFit(*this, *m_static);
 }
 
-}  // namespace kweave::app
+}  // namespace kweave::dialogs

@@ -9,14 +9,14 @@
 
 class QLabel;
 
-namespace kweave::app {
+namespace kweave::dialogs {
 
 class MessageDialog : public ui::Dialog {
     Q_OBJECT
 
 public:
-    void SetCaption(const QString& text) { m_caption = text; }
-    void SetMessage(const QString& text) { m_message = text; }
+    void setCaption(const QString& text) { m_caption = text; }
+    void setMessage(const QString& text) { m_message = text; }
 
 protected:
     MessageDialog(int dialogId, int messageId, QWidget* parent);
@@ -29,4 +29,4 @@ private:
     QString m_message;
 };
 
-}  // namespace kweave::app
+}  // namespace kweave::dialogs

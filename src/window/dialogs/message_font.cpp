@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-namespace kweave::app {
+namespace kweave::dialogs {
 
 void applyMessageFont(QWidget& target, QFont& font) {
     font = target.font();
@@ -11,4 +11,4 @@ void applyMessageFont(QWidget& target, QFont& font) {
     target.update();
 }
 
-}  // namespace kweave::app
+}  // namespace kweave::dialogs

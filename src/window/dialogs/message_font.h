@@ -6,11 +6,11 @@
 
 class QWidget;
 
-namespace kweave::app {
+namespace kweave::dialogs {
 
 constexpr int kMessageFontPixels = 23;
 
 // Makes font from target's current font and applies it to target.
 void applyMessageFont(QWidget& target, QFont& font);
 
-}  // namespace kweave::app
+}  // namespace kweave::dialogs

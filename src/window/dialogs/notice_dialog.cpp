@@ -1,5 +1,17 @@
 #include "notice_dialog.h"
 
+#include "modal.h"
 #include "resource_ids.h"
 
-NoticeDialog::NoticeDialog(QWidget* parent) : MessageDialog(kweave::res::IDD_OK, kweave::res::IDC_OK_MESSAGE, parent) {}
+namespace kweave::dialogs {
+
+NoticeDialog::NoticeDialog(QWidget* parent) : MessageDialog(res::IDD_OK, res::IDC_OK_MESSAGE, parent) {}
+
+void showNotice(QWidget* parent, const QString& caption, const QString& message) {
+    NoticeDialog notice(parent);
+    notice.setCaption(caption);
+    notice.setMessage(message);
+    ui::runModal(notice);
+}
+
+}  // namespace kweave::dialogs

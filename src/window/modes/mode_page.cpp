@@ -12,24 +12,22 @@
 #include "mode_file_path.h"
 #include "resource_ids.h"
 
-namespace res = kweave::res;
-namespace ui = kweave::ui;
+namespace kweave::modes {
 
 namespace {
 
 const QString kNewModeName = QStringLiteral("NEW_MODE");
 
-
 }  // namespace
 
-ModePage::ModePage(QWidget* parent) : ModePage(kweave::fleet::modeFilePath(), parent) {}
+ModePage::ModePage(QWidget* parent) : ModePage(fleet::modeFilePath(), parent) {}
 
 ModePage::ModePage(const std::string& modeFilePath, QWidget* parent)
     : PropertyPage(res::IDD_MODE_PAGE, parent),
       m_List_Tx(ui::requireControl<QTableWidget>(this, res::IDC_MODE_TX_LIST)),
-      m_List_Tx_Edit(*this, *m_List_Tx, kweave::scanpage::txListParams(res::IDC_MODE_TX_CELL_COMBO)),
+      m_List_Tx_Edit(*this, *m_List_Tx, kweave::devicelist::txListParams(res::IDC_MODE_TX_CELL_COMBO)),
       m_List_Rx(ui::requireControl<QTableWidget>(this, res::IDC_MODE_RX_LIST)),
-      m_List_Rx_Edit(*this, *m_List_Rx, kweave::scanpage::rxListParams(res::IDC_MODE_RX_CELL_COMBO)),
+      m_List_Rx_Edit(*this, *m_List_Rx, kweave::devicelist::rxListParams(res::IDC_MODE_RX_CELL_COMBO)),
       m_ModeName(kNewModeName),
       m_XmlParse(modeFilePath),
       m_Cmb_Mode(ui::requireControl<ui::DropDownCombo>(this, res::IDC_MODE_COMBO)),
@@ -54,8 +52,8 @@ void ModePage::onInitDialog() {
     setTabOrder(m_Btn_Del, m_Cmb_Mode);
     // A damaged mode file is news for the operator, whichever page reads it
     // first.
-    kweave::modes::tellWhenModeFileUnreadable();
-    kweave::diagPrintf("mode OnInitDialog\n");
+    tellWhenModeFileUnreadable();
+    diagPrintf("mode OnInitDialog\n");
 }
 
 void ModePage::connectControls() {
@@ -81,7 +79,7 @@ void ModePage::onSetActive() {
 }
 
 void ModePage::activate() {
-    initCListCtrl();
+    fillListsFromDevices();
     rememberListsAsShown();
     showModeName(kNewModeName);
     m_Btn_Del->setEnabled(false);
@@ -100,3 +98,5 @@ void ModePage::keyPressEvent(QKeyEvent* event) {
     }
     PropertyPage::keyPressEvent(event);
 }
+
+}  // namespace kweave::modes

@@ -21,7 +21,9 @@ namespace kweave::ui {
 class DropDownCombo;
 }
 
-class ModePage : public kweave::ui::PropertyPage {
+namespace kweave::modes {
+
+class ModePage : public ui::PropertyPage {
     Q_OBJECT
 
 public:
@@ -34,7 +36,7 @@ public:
     // Empties both lists and gives them their columns again.
     void initListColumns();
     // initListColumns(), then fills both lists from the device database.
-    void initCListCtrl();
+    void fillListsFromDevices();
     // Refills the Select Mode combo from the mode file, in file order, and
     // selects the (last) entry equal to name; no match selects nothing.
     void initCmbModeList(const QString& name);
@@ -66,12 +68,12 @@ private:
     bool mayDropUnsavedEdits(const QString& modeName);
 
     QTableWidget* m_List_Tx;
-    kweave::scanpage::EditableDeviceList m_List_Tx_Edit;
+    devicelist::EditableDeviceList m_List_Tx_Edit;
     QTableWidget* m_List_Rx;
-    kweave::scanpage::EditableDeviceList m_List_Rx_Edit;
+    devicelist::EditableDeviceList m_List_Rx_Edit;
     QString m_ModeName;
-    kweave::fleet::ModeFileXml m_XmlParse;
-    kweave::ui::DropDownCombo* m_Cmb_Mode;
+    fleet::ModeFileXml m_XmlParse;
+    ui::DropDownCombo* m_Cmb_Mode;
     QLabel* m_Static_ModeName;
     QPushButton* m_Btn_Save;
     QPushButton* m_Btn_Del;
@@ -79,3 +81,5 @@ private:
     std::vector<QStringList> m_ShownTx;
     std::vector<QStringList> m_ShownRx;
 };
+
+}  // namespace kweave::modes

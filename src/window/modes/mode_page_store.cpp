@@ -14,12 +14,13 @@
 #include "mode_list_adapter.h"
 #include "harmless_default_question.h"
 #include "confirm_dialog.h"
-#include "save_mode_name_dialog.h"
+#include "save_mode_name.h"
 #include "mode_page.h"
 
 namespace ui = kweave::ui;
 using kweave::diagPrintf;
-using kweave::scanpage::ModeListAdapter;
+using kweave::devicelist::ModeListAdapter;
+using kweave::modes::ModePage;
 
 void ModePage::initCmbModeList(const QString& name) {
     m_Cmb_Mode->clear();
@@ -38,11 +39,12 @@ void ModePage::initCmbModeList(const QString& name) {
 }
 
 void ModePage::onSaveMode() {
-    SaveModeNameDialog dialog(m_XmlParse.path(), this);
-    dialog.setModeName(m_ModeName);
+    dialogs::NameDialog dialog(kSaveModeNameForm, this);
+    checkAgainstModeFile(dialog, m_XmlParse.path());
+    dialog.setName(m_ModeName);
     if (ui::runModal(dialog) != ui::IDOK)
         return;
-    showModeName(dialog.getModeName());
+    showModeName(dialog.name());
     ModeListAdapter tx(*m_List_Tx);
     ModeListAdapter rx(*m_List_Rx);
     std::string keptOldFile;
@@ -52,13 +54,13 @@ void ModePage::onSaveMode() {
     initCmbModeList(m_ModeName);
     diagPrintf("mode name , name is %S \n", m_ModeName.utf16());
     if (!keptOldFile.empty())
-        kweave::modes::showReplacedModeFile(this, m_XmlParse.path(), keptOldFile);
+        showReplacedModeFile(this, m_XmlParse.path(), keptOldFile);
 }
 
 void ModePage::onDeleteMode() {
-    ConfirmDialog confirm(this);
-    confirm.SetCaption(QStringLiteral("warning"));
-    confirm.SetMessage(QStringLiteral("are you sure delete ") + m_ModeName);
+    dialogs::ConfirmDialog confirm(this);
+    confirm.setCaption(QStringLiteral("warning"));
+    confirm.setMessage(QStringLiteral("are you sure delete ") + m_ModeName);
     if (ui::runModal(confirm) != ui::IDOK) {
         diagPrintf("del mod cancle\n");
         return;
@@ -88,8 +90,8 @@ void ModePage::onModeChosen() {
 bool ModePage::mayDropUnsavedEdits(const QString& modeName) {
     if (!hasUnsavedEdits())
         return true;
-    kweave::HarmlessDefaultQuestion confirm(this);
-    confirm.SetCaption(QStringLiteral("warning"));
-    confirm.SetMessage(QStringLiteral("The lists hold changes that are not saved.\nShow %1 and drop them?").arg(modeName));
+    dialogs::HarmlessDefaultQuestion confirm(this);
+    confirm.setCaption(QStringLiteral("warning"));
+    confirm.setMessage(QStringLiteral("The lists hold changes that are not saved.\nShow %1 and drop them?").arg(modeName));
     return ui::runModal(confirm) == ui::IDOK;
 }

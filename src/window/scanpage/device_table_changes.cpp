@@ -9,6 +9,9 @@
 #include "report_list.h"
 
 namespace kweave::scanpage {
+
+using namespace devicelist::columns;
+
 namespace {
 
 std::vector<DeviceEntry> copyOf(int kind) {
@@ -32,8 +35,8 @@ void showChanges(const std::vector<DeviceEntry>& before, const std::vector<Devic
         const DeviceEntry* old = findByMac(before, entry.mac);
         if (!old)
             continue;
-        const DeviceRowTexts was = deviceRowTexts(*old);
-        const DeviceRowTexts is = deviceRowTexts(entry);
+        const devicelist::DeviceRowTexts was = devicelist::deviceRowTexts(*old);
+        const devicelist::DeviceRowTexts is = devicelist::deviceRowTexts(entry);
         for (int row = 0; row < list.rowCount(); ++row) {
             if (ui::reportText(list, row, kMacColumn) != is.mac)
                 continue;

@@ -9,6 +9,9 @@
 #include "report_list.h"
 
 namespace kweave::scanpage {
+
+using namespace devicelist::columns;
+
 namespace {
 
 std::string cellText(const QTableWidget& list, int row, int column) {

@@ -1,7 +1,7 @@
 // Update: sends every name, group ID and device ID of the Tx and Rx lists
 // that differs from the device database, matching rows to devices by MAC.
 //
-// The work comes in three steps so that the exchanges can run on a worker
+// The work comes in three steps so that the exchanges can run on a task
 // while the window stays alive: the rows are read on the GUI thread, sent
 // from any thread, and what the lists must show afterwards is applied on the
 // GUI thread again.
@@ -19,6 +19,8 @@
 class QTableWidget;
 
 namespace kweave::scanpage {
+
+using devicelist::DeviceListKind;
 
 // The rows are read as UTF-8 text; the rule itself is the core's.
 using ListRow = core::ListRow;

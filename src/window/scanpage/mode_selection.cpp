@@ -10,6 +10,8 @@
 #include "mode_list_adapter.h"
 #include "scan_page.h"
 
+using kweave::scanpage::ScanPage;
+
 void ScanPage::initCmbModeList(const QString& name) {
     m_Cmb_Mode->clear();
     std::vector<std::string> names;
@@ -31,8 +33,8 @@ void ScanPage::onModeChosen() {
         return;
     }
     initListColumns();
-    kweave::scanpage::ModeListAdapter tx(*m_List_Tx);
-    kweave::scanpage::ModeListAdapter rx(*m_List_Rx);
+    kweave::devicelist::ModeListAdapter tx(*m_List_Tx);
+    kweave::devicelist::ModeListAdapter rx(*m_List_Rx);
     m_XmlParse.readXmlModeNode(name.toStdString(), tx, rx);
     m_ModeRows = kweave::scanpage::readListRows(*m_List_Tx, *m_List_Rx);
     showCounters();

@@ -5,6 +5,10 @@
 #include "report_list.h"
 
 namespace kweave::scanpage {
+
+using devicelist::DeviceRowTexts;
+using namespace devicelist::columns;
+
 namespace {
 
 constexpr int kEditableColumns[] = {kDeviceIdColumn, kNameColumn, kGroupIdColumn};
@@ -22,7 +26,7 @@ QString shown(const DeviceRowTexts& texts, int column) {
 PendingEdits pendingEdits(const QTableWidget& list, const std::vector<DeviceEntry>& table) {
     QHash<QString, DeviceRowTexts> devices;
     for (const DeviceEntry& entry : table) {
-        const DeviceRowTexts texts = deviceRowTexts(entry);
+        const DeviceRowTexts texts = devicelist::deviceRowTexts(entry);
         if (!devices.contains(texts.mac))
             devices.insert(texts.mac, texts);
     }

@@ -14,12 +14,10 @@
 #include <string>
 #include <utility>
 
-#include "device_text.h"
 #include "scan_seconds.h"
 #include "dialog_builder.h"
 #include "diagnostics.h"
 #include "drop_down_combo.h"
-#include "setup_ip_dialog.h"
 #include "list_update.h"
 #include "modal.h"
 #include "mode_file_path.h"
@@ -30,19 +28,20 @@
 #include "resource_ids.h"
 #include "setup_page_menu.h"
 
-namespace res = kweave::res;
-namespace ui = kweave::ui;
-using kweave::diagPrintf;
-using kweave::scanpage::DeviceListKind;
+namespace kweave::scanpage {
 
-ScanPage::ScanPage(QWidget* parent) : ScanPage(kweave::fleet::modeFilePath(), parent) {}
+ScanPage::ScanPage(ScanPageWiring wiring, QWidget* parent)
+    : ScanPage(std::move(wiring), fleet::modeFilePath(), parent) {}
 
-ScanPage::ScanPage(const std::string& modeFilePath, QWidget* parent)
+ScanPage::ScanPage(const std::string& modeFilePath, QWidget* parent) : ScanPage({}, modeFilePath, parent) {}
+
+ScanPage::ScanPage(ScanPageWiring wiring, const std::string& modeFilePath, QWidget* parent)
     : PropertyPage(res::IDD_SCAN_PAGE, parent),
+      m_wiring(std::move(wiring)),
       m_List_Tx(ui::requireControl<QTableWidget>(this, res::IDC_SCAN_TX_LIST)),
-      m_List_Tx_Edit(*this, *m_List_Tx, kweave::scanpage::txListParams(res::IDC_SCAN_TX_CELL_COMBO)),
+      m_List_Tx_Edit(*this, *m_List_Tx, kweave::devicelist::txListParams(res::IDC_SCAN_TX_CELL_COMBO)),
       m_List_Rx(ui::requireControl<QTableWidget>(this, res::IDC_SCAN_RX_LIST)),
-      m_List_Rx_Edit(*this, *m_List_Rx, kweave::scanpage::rxListParams(res::IDC_SCAN_RX_CELL_COMBO)),
+      m_List_Rx_Edit(*this, *m_List_Rx, kweave::devicelist::rxListParams(res::IDC_SCAN_RX_CELL_COMBO)),
       m_XmlParse(modeFilePath),
       m_Cmb_Mode(ui::requireControl<ui::DropDownCombo>(this, res::IDC_SCAN_MODE_COMBO)),
       m_Edit_ScanTime(ui::requireControl<QLineEdit>(this, res::IDC_SCAN_TIME)),
@@ -55,12 +54,18 @@ ScanPage::ScanPage(const std::string& modeFilePath, QWidget* parent)
       m_Btn_RxSetup(ui::requireControl<QPushButton>(this, res::IDC_SCAN_RX_SETUP)),
       m_Status(new QLabel(this)),
       m_Update(*this),
-      m_ScanWorkers(*this, *this) {
+      m_scanTasks(*this, *this, m_wiring.host) {
     connectControls();
     onInitDialog();
 }
 
-ScanPage::~ScanPage() = default;
+ScanPage::~ScanPage() {
+    // An Update's exchange in flight ends in the host; the scan tasks go
+    // with their member.
+    m_Update.requestStop();
+    if (m_wiring.host)
+        m_Update.handOver(*m_wiring.host);
+}
 
 namespace {
 
@@ -81,7 +86,7 @@ int askCancelFirst(QWidget* parent, const QString& text,
 }
 
 // Between the scan time and the progress bar, as wide as the bar.
-constexpr kweave::res::DlgRect kStatusRect{15, 34, 456, 9};
+constexpr res::DlgRect kStatusRect{15, 34, 456, 9};
 
 }  // namespace
 
@@ -105,9 +110,10 @@ void ScanPage::connectControls() {
     // The setup pages talk to their device while they are open: not during
     // a scan, like the other buttons that reach devices.
     const auto notScanning = [this] { return m_Btn_Scan->isEnabled(); };
-    const auto around = [this](const std::function<void()>& open) { runAndShowTableChanges(open); };
-    kweave::scanpage::installSetupPageMenu(*m_List_Tx, DeviceListKind::Tx, this, notScanning, around);
-    kweave::scanpage::installSetupPageMenu(*m_List_Rx, DeviceListKind::Rx, this, notScanning, around);
+    for (const DeviceListKind kind : {DeviceListKind::Tx, DeviceListKind::Rx}) {
+        installSetupPageMenu(listOf(kind), kind, this, notScanning,
+                             [this, kind](const QString& mac) { openSetupPage(kind, mac); });
+    }
 }
 
 void ScanPage::endCellEdits() {
@@ -120,13 +126,11 @@ void ScanPage::onSetActive() {
     // lists held and Update has not sent (typed, from a mode, left by a
     // failed Update) stay in them.
     endCellEdits();
-    const kweave::scanpage::PendingEdits tx =
-        kweave::scanpage::pendingEdits(*m_List_Tx, kweave::core::copyDeviceTable(DeviceKindTx));
-    const kweave::scanpage::PendingEdits rx =
-        kweave::scanpage::pendingEdits(*m_List_Rx, kweave::core::copyDeviceTable(DeviceKindRx));
-    initCListCtrl();
-    kweave::scanpage::restorePendingEdits(*m_List_Tx, tx);
-    kweave::scanpage::restorePendingEdits(*m_List_Rx, rx);
+    const PendingEdits tx = pendingEdits(*m_List_Tx, core::copyDeviceTable(DeviceKindTx));
+    const PendingEdits rx = pendingEdits(*m_List_Rx, core::copyDeviceTable(DeviceKindRx));
+    fillListsFromDevices();
+    restorePendingEdits(*m_List_Tx, tx);
+    restorePendingEdits(*m_List_Rx, rx);
     m_ModeRows.reset();
     showCounters();
     initCmbModeList(QString());
@@ -143,37 +147,16 @@ void ScanPage::keyPressEvent(QKeyEvent* event) {
 void ScanPage::initListColumns() {
     m_List_Tx_Edit.cancelEdit();
     m_List_Rx_Edit.cancelEdit();
-    setupDeviceList(*m_List_Tx, DeviceListKind::Tx);
-    setupDeviceList(*m_List_Rx, DeviceListKind::Rx);
+    devicelist::setupDeviceList(*m_List_Tx, DeviceListKind::Tx);
+    devicelist::setupDeviceList(*m_List_Rx, DeviceListKind::Rx);
 }
 
-namespace {
-
-void fillFromDatabase(QTableWidget& list, int kind, const char* macLine, const char* countLine) {
-    DeviceArray copy;
-    IptvGetDeviceArray(kind, &copy);
-    for (int i = 0; i < copy.entryCount; ++i) {
-        const DeviceEntry& entry = copy.items[i];
-        kweave::scanpage::insertDeviceRow(list, i, entry);
-        const QString mac = kweave::ui::macText(entry.mac);
-        const std::string name(reinterpret_cast<const char*>(entry.name),
-                               strnlen(reinterpret_cast<const char*>(entry.name), sizeof entry.name));
-        diagPrintf(macLine, mac.utf16());
-        diagPrintf(countLine, copy.entryCount, i, name.c_str());
-        diagPrintf("DeviceIp: %u.%u.%u.%u\n", entry.ipAddress[0], entry.ipAddress[1], entry.ipAddress[2],
-                   entry.ipAddress[3]);
-    }
-    IptvFreeDeviceArray(&copy);
-}
-
-}  // namespace
-
-void ScanPage::initCListCtrl() {
+void ScanPage::fillListsFromDevices() {
     initListColumns();
-    fillFromDatabase(*m_List_Rx, DeviceKindRx, " tRxArray  MAC is : %S \n",
-                     "initCListCtrl tRxArray.entryCount:%d, i:%d, name:%s \n");
-    fillFromDatabase(*m_List_Tx, DeviceKindTx, " tTxArray  MAC is : %S \n",
-                     "initCListCtrl tTxArray.entryCount:%d, i:%d, name:%s \n");
+    devicelist::fillFromDatabase(*m_List_Rx, DeviceListKind::Rx, " tRxArray  MAC is : %S \n",
+                                 "initCListCtrl tRxArray.entryCount:%d, i:%d, name:%s \n");
+    devicelist::fillFromDatabase(*m_List_Tx, DeviceListKind::Tx, " tTxArray  MAC is : %S \n",
+                                 "initCListCtrl tTxArray.entryCount:%d, i:%d, name:%s \n");
 }
 
 void ScanPage::onStartScan() {
@@ -190,8 +173,8 @@ void ScanPage::onStartScan() {
     IptvClearDeviceArray(DeviceKindRx);
     setScanButtonsEnabled(false);
     showStatus(QStringLiteral("Scanning\u2026"));
-    // Workers never read widgets: the scan time is read here, once.
-    m_ScanWorkers.start(kweave::scanpage::scanSeconds(m_Edit_ScanTime->text()));
+    // Tasks never read widgets: the scan time is read here, once.
+    m_scanTasks.start(scanSeconds(m_Edit_ScanTime->text()));
 }
 
 void ScanPage::setScanButtonsEnabled(bool enabled) {
@@ -199,22 +182,26 @@ void ScanPage::setScanButtonsEnabled(bool enabled) {
         button->setEnabled(enabled);
 }
 
-void ScanPage::onTxSetup() { openSetupIp(DeviceKindTx); }
+void ScanPage::onTxSetup() { openSetupIp(DeviceListKind::Tx); }
 
-void ScanPage::onRxSetup() { openSetupIp(DeviceKindRx); }
+void ScanPage::onRxSetup() { openSetupIp(DeviceListKind::Rx); }
 
-void ScanPage::openSetupIp(int deviceKind) {
-    runAndShowTableChanges([this, deviceKind] {
-        SetupIpDialog dialog(this);
-        dialog.setDeviceKind(deviceKind);
-        ui::runModal(dialog);
-    });
+void ScanPage::openSetupIp(DeviceListKind kind) {
+    if (!m_wiring.openSetupIp)
+        return;
+    runAndShowTableChanges([this, kind] { m_wiring.openSetupIp(this, kind); });
+}
+
+void ScanPage::openSetupPage(DeviceListKind kind, const QString& mac) {
+    if (!m_wiring.openSetupPage)
+        return;
+    runAndShowTableChanges([this, kind, &mac] { m_wiring.openSetupPage(this, kind, mac); });
 }
 
 void ScanPage::runAndShowTableChanges(const std::function<void()>& open) {
-    const kweave::scanpage::DeviceTableSnapshot before = kweave::scanpage::takeDeviceTableSnapshot();
+    const DeviceTableSnapshot before = takeDeviceTableSnapshot();
     open();
-    kweave::scanpage::showDeviceTableChanges(before, *m_List_Tx, *m_List_Rx);
+    showDeviceTableChanges(before, *m_List_Tx, *m_List_Rx);
 }
 
 void ScanPage::onUpdateClicked() {
@@ -222,9 +209,13 @@ void ScanPage::onUpdateClicked() {
         return;
     endCellEdits();
     setUpdateRunning(true);
-    m_BeforeUpdate = kweave::scanpage::takeDeviceTableSnapshot();
-    m_Update.start(kweave::scanpage::readListRows(*m_List_Tx, *m_List_Rx),
-                   [this](const kweave::scanpage::ListSendResult& result) { updateDone(result); });
+    m_BeforeUpdate = takeDeviceTableSnapshot();
+    // A device that does not answer costs seconds per value: the values go
+    // out on a task, one exchange at a time, while the window stays alive.
+    m_Update.startForResult([this, rows = readListRows(*m_List_Tx, *m_List_Rx)](const ui::TaskContext& task) {
+        auto result = std::make_shared<ListSendResult>(sendListRows(rows, task.keepGoing()));
+        return std::function<void()>([this, result] { updateDone(*result); });
+    });
 }
 
 void ScanPage::setUpdateRunning(bool running) {
@@ -235,30 +226,26 @@ void ScanPage::setUpdateRunning(bool running) {
     showStatus(running ? QStringLiteral("Sending the changes\u2026") : QString());
 }
 
-void ScanPage::updateDone(const kweave::scanpage::ListSendResult& result) {
+void ScanPage::updateDone(const ListSendResult& result) {
     setUpdateRunning(false);
     // Rows rebuilt meanwhile (a tab switch) show the table as it was before
     // the values went out; they must show what the devices hold now.
-    kweave::scanpage::showDeviceTableChanges(m_BeforeUpdate, *m_List_Tx, *m_List_Rx);
-    kweave::scanpage::showSentNames(*m_List_Tx, *m_List_Rx, result.cutNames);
+    showDeviceTableChanges(m_BeforeUpdate, *m_List_Tx, *m_List_Rx);
+    showSentNames(*m_List_Tx, *m_List_Rx, result.cutNames);
     std::function<void()> close = std::move(m_CloseAfterUpdate);
     m_CloseAfterUpdate = nullptr;
     // One summary after the whole pass, not a dialog per value: what was not
     // sent, what may not have arrived, and the rows for devices not found.
-    const QString warningText = kweave::scanpage::updateWarningText(result);
-    if (!warningText.isEmpty()) {
-        NoticeDialog warning(this);
-        warning.SetCaption(QStringLiteral("warning"));
-        warning.SetMessage(warningText);
-        ui::runModal(warning);
-    }
+    const QString warningText = updateWarningText(result);
+    if (!warningText.isEmpty())
+        dialogs::showNotice(this, QStringLiteral("warning"), warningText);
     // The window stays open while values are still pending.
     if (close && !result.failed())
         close();
 }
 
 bool ScanPage::hasUnsentEdits() const {
-    return kweave::scanpage::hasUnsentChanges(kweave::scanpage::readListRows(*m_List_Tx, *m_List_Rx));
+    return hasUnsentChanges(readListRows(*m_List_Tx, *m_List_Rx));
 }
 
 bool ScanPage::mayClose(std::function<void()> close) {
@@ -305,9 +292,9 @@ bool ScanPage::mayClose(std::function<void()> close) {
 }
 
 bool ScanPage::mayDropUnsentEdits(const QString& question) {
-    kweave::HarmlessDefaultQuestion ask(this);
-    ask.SetCaption(QStringLiteral("warning"));
-    ask.SetMessage(QStringLiteral("The lists hold changes that Update has not sent to the devices.\n") + question);
+    dialogs::HarmlessDefaultQuestion ask(this);
+    ask.setCaption(QStringLiteral("warning"));
+    ask.setMessage(QStringLiteral("The lists hold changes that Update has not sent to the devices.\n") + question);
     return ui::runModal(ask) == ui::IDOK;
 }
 
@@ -343,15 +330,15 @@ void ScanPage::setScanProgressRange(int maximum) {
 
 void ScanPage::setScanProgress(int position) { m_Progress->setValue(position); }
 
-void ScanPage::insertScannedRow(DeviceListKind kind, int row, const kweave::scanpage::DeviceRowTexts& texts) {
+void ScanPage::insertScannedRow(DeviceListKind kind, int row, const DeviceRowTexts& texts) {
     QTableWidget& list = listOf(kind);
     // The lists may have been refilled since the scan began (a page
     // activation, a mode selection): a device they show already keeps its
     // row and whatever the operator typed into it.
-    if (kweave::scanpage::rowOfMac(list, texts.mac) >= 0)
+    if (rowOfMac(list, texts.mac) >= 0)
         return;
     row = ui::insertReportRow(list, row, texts.deviceId);
-    kweave::scanpage::setDeviceRowTexts(list, row, texts);
+    devicelist::setDeviceRowTexts(list, row, texts);
 }
 
 void ScanPage::setScannedCount(DeviceListKind kind, int) {
@@ -362,7 +349,7 @@ void ScanPage::setScannedCount(DeviceListKind kind, int) {
 void ScanPage::scanFinished() {
     m_ScanRunning = false;
     setScanButtonsEnabled(true);
-    const kweave::scanpage::DeviceTableSnapshot found = kweave::scanpage::takeDeviceTableSnapshot();
+    const DeviceTableSnapshot found = takeDeviceTableSnapshot();
     showStatus(found.tx.empty() && found.rx.empty()
                    ? QStringLiteral("No device answered: check the network cable and the adapter, and that "
                                     "only one copy of this tool runs.")
@@ -371,3 +358,5 @@ void ScanPage::scanFinished() {
     if (m_CloseAfterUpdate)
         onUpdateClicked();
 }
+
+}  // namespace kweave::scanpage

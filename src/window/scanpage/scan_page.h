@@ -10,13 +10,15 @@
 #include <optional>
 #include <string>
 
+#include "background_task.h"
 #include "device_row.h"
 #include "device_table_changes.h"
 #include "editable_device_list.h"
-#include "list_update_worker.h"
+#include "list_update.h"
 #include "property_page.h"
+#include "scan_page_wiring.h"
 #include "scan_view.h"
-#include "scan_workers.h"
+#include "scan_tasks.h"
 #include "mode_file_xml.h"
 
 class QGroupBox;
@@ -30,21 +32,26 @@ namespace kweave::ui {
 class DropDownCombo;
 }
 
-class ScanPage : public kweave::ui::PropertyPage, private kweave::scanpage::ScanView {
+namespace kweave::scanpage {
+
+class ScanPage : public ui::PropertyPage, private ScanView {
     Q_OBJECT
 
 public:
     // The page on this computer's mode file.
-    explicit ScanPage(QWidget* parent = nullptr);
+    explicit ScanPage(ScanPageWiring wiring = {}, QWidget* parent = nullptr);
     // The page on another mode file (tests use temporary folders).
+    ScanPage(ScanPageWiring wiring, const std::string& modeFilePath, QWidget* parent = nullptr);
+    // The same with nothing wired: the setup buttons and menus open nothing.
     explicit ScanPage(const std::string& modeFilePath, QWidget* parent = nullptr);
-    // Stops the scan workers first; none touches the page afterwards.
+    // Stops the scan and the Update; nothing of them touches the page
+    // afterwards. What cannot stop at once goes to the host.
     ~ScanPage() override;
 
     // Empties both lists and gives them their columns again.
     void initListColumns();
     // initListColumns(), then fills both lists from the device database.
-    void initCListCtrl();
+    void fillListsFromDevices();
     // Refills the Select Mode combo from the mode file and selects name
     // when the file has it; the empty name selects nothing.
     void initCmbModeList(const QString& name);
@@ -84,8 +91,9 @@ protected:
 private:
     void onInitDialog();
     void connectControls();
-    void openSetupIp(int deviceKind);
-    void setCounter(kweave::scanpage::DeviceListKind kind, int count);
+    void openSetupIp(DeviceListKind kind);
+    void openSetupPage(DeviceListKind kind, const QString& mac);
+    void setCounter(DeviceListKind kind, int count);
     // The counters show how many devices the lists hold.
     void showCounters();
     // An ID cell still being edited gets its value back: while its combo is
@@ -99,29 +107,29 @@ private:
     bool mayDropUnsentEdits(const QString& question);
     void setScanButtonsEnabled(bool enabled);
     void setUpdateRunning(bool running);
-    void updateDone(const kweave::scanpage::ListSendResult& result);
+    void updateDone(const ListSendResult& result);
     void showStatus(const QString& text);
     // Runs open (a setup page or Setup Ip) and then shows in the rows what it
     // changed in the device table.
     void runAndShowTableChanges(const std::function<void()>& open);
-    QTableWidget& listOf(kweave::scanpage::DeviceListKind kind);
+    QTableWidget& listOf(DeviceListKind kind);
 
-    // ScanView: what the scan workers change, on the GUI thread.
+    // ScanView: what the scan tasks change, on the GUI thread.
     void setScanProgressRange(int maximum) override;
     void setScanProgress(int position) override;
-    void insertScannedRow(kweave::scanpage::DeviceListKind kind, int row,
-                          const kweave::scanpage::DeviceRowTexts& texts) override;
-    void setScannedCount(kweave::scanpage::DeviceListKind kind, int count) override;
+    void insertScannedRow(DeviceListKind kind, int row, const DeviceRowTexts& texts) override;
+    void setScannedCount(DeviceListKind kind, int count) override;
     void scanFinished() override;
 
+    ScanPageWiring m_wiring;
     QTableWidget* m_List_Tx;
     // Tx editing state: the cell under the drop-down, the name being
     // changed and the cell combo m_List_Tx_Com.
-    kweave::scanpage::EditableDeviceList m_List_Tx_Edit;
+    devicelist::EditableDeviceList m_List_Tx_Edit;
     QTableWidget* m_List_Rx;
-    kweave::scanpage::EditableDeviceList m_List_Rx_Edit;
-    kweave::fleet::ModeFileXml m_XmlParse;
-    kweave::ui::DropDownCombo* m_Cmb_Mode;
+    devicelist::EditableDeviceList m_List_Rx_Edit;
+    fleet::ModeFileXml m_XmlParse;
+    ui::DropDownCombo* m_Cmb_Mode;
 
     QLineEdit* m_Edit_ScanTime;
     QProgressBar* m_Progress;
@@ -134,16 +142,19 @@ private:
     QLabel* m_Status;
     // The device table when Update started: a page activation may rebuild
     // the rows from it while the values are still on their way.
-    kweave::scanpage::DeviceTableSnapshot m_BeforeUpdate;
+    DeviceTableSnapshot m_BeforeUpdate;
     // Set while an Update sends before the window closes.
     std::function<void()> m_CloseAfterUpdate;
     bool m_ScanRunning = false;
     // The rows as the last mode selection filled them; none once the rows
     // come from the device table again. Replacing them loses nothing typed.
-    std::optional<kweave::scanpage::ListRows> m_ModeRows;
-    kweave::scanpage::ListUpdateWorker m_Update;
+    std::optional<ListRows> m_ModeRows;
+    // Update: sends the lists' values (see sendListRows).
+    ui::BackgroundTask m_Update;
 
-    // Last member: destroyed first, so the workers stop while every control
+    // Last member: destroyed first, so the tasks stop while every control
     // still exists.
-    kweave::scanpage::ScanWorkers m_ScanWorkers;
+    ScanTasks m_scanTasks;
 };
+
+}  // namespace kweave::scanpage

@@ -1,10 +1,13 @@
-// What the scan workers change on the page. Every call runs on the GUI
-// thread: the workers reach the view only through ScanSession::post.
+// What the scan tasks change on the page. Every call runs on the GUI
+// thread: the tasks reach the view only through what they post.
 #pragma once
 
 #include "device_row.h"
 
 namespace kweave::scanpage {
+
+using devicelist::DeviceListKind;
+using devicelist::DeviceRowTexts;
 
 class ScanView {
 public:

@@ -12,9 +12,10 @@
 #include "device_text.h"
 #include "setup_page_forms.h"
 
-using namespace kweave::res;
-using namespace kweave::setup;
-using kweave::ui::Ipv4Field;
+namespace kweave::setup {
+
+using namespace res;
+using ui::Ipv4Field;
 
 namespace {
 
@@ -35,7 +36,7 @@ const DeviceOps kRxOps{IptvRxGetLinkStatus, IptvRxGetVideoLock, IptvRxGetHdcpSta
 
 const std::array<int, 3> kIpFields{IDC_RX_IP_ADDRESS, IDC_RX_NETMASK, IDC_RX_GATEWAY};
 
-using enum kweave::core::SettingId;
+using enum core::SettingId;
 const SettingControl kRxSettingControls[] = {
     {Dhcp, {IDC_RX_DHCP}},
     {Screen, {IDC_RX_SCREEN_MODE}},
@@ -49,13 +50,13 @@ const SettingControl kRxSettingControls[] = {
     {Version, {IDC_RX_VERSION_VALUE}},
 };
 
-const PageSettings kRxSettings{kweave::core::Family::Rx, kweave::core::kRxPageReads, kweave::core::kRxPageSends,
+const PageSettings kRxSettings{core::Family::Rx, core::kRxPageReads, core::kRxPageSends,
                                kRxSettingControls};
 
 }  // namespace
 
-RxSetupPage::RxSetupPage(QWidget* parent)
-    : SetupPageBase(IDD_RX_SETUP, DeviceKindRx, kRxControls, kRxOps, kRxSettings, parent) {}
+RxSetupPage::RxSetupPage(QWidget* parent, ui::TaskHost* host)
+    : SetupPageBase(IDD_RX_SETUP, DeviceKindRx, kRxControls, kRxOps, kRxSettings, parent, host) {}
 
 void RxSetupPage::onInitDialog() {
     openCommon();
@@ -78,7 +79,9 @@ void RxSetupPage::clearDeviceFields() {
 }
 
 void RxSetupPage::openUpgradeDialog(const uint8_t address[4]) {
-    RxUpgradeDialog dialog(this);
+    upgrade::RxUpgradeDialog dialog(this, m_host);
     dialog.setTargetAddress(address);
-    kweave::ui::runModal(dialog);
+    ui::runModal(dialog);
 }
+
+}  // namespace kweave::setup

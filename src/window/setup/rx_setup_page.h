@@ -6,11 +6,14 @@
 
 #include "setup_page_base.h"
 
-class RxSetupPage : public kweave::setup::SetupPageBase {
+namespace kweave::setup {
+
+class RxSetupPage : public SetupPageBase {
     Q_OBJECT
 
 public:
-    explicit RxSetupPage(QWidget* parent = nullptr);
+    // host: see SetupPageBase.
+    explicit RxSetupPage(QWidget* parent = nullptr, ui::TaskHost* host = nullptr);
 
 protected:
     void onInitDialog() override;
@@ -18,3 +21,5 @@ protected:
     void clearDeviceFields() override;
     void openUpgradeDialog(const uint8_t address[4]) override;
 };
+
+}  // namespace kweave::setup

@@ -62,8 +62,8 @@ core::SettingValue ipConfigOf(QWidget& page, const std::array<int, 3>& ids, QStr
 
 QString editText(const core::Setting& setting, const core::SettingValue& value) {
     switch (setting.type) {
-        case ValueType::Mac: return ui::macText(value.bytes.data());
-        case ValueType::Text: return ui::nameText(textField(value).data());
+        case ValueType::Mac: return devicelist::macText(value.bytes.data());
+        case ValueType::Text: return devicelist::nameText(textField(value).data());
         default: return QString::number(value.number);
     }
 }
@@ -74,14 +74,14 @@ core::SettingValue editValue(const core::Setting& setting, const QString& text, 
     switch (setting.type) {
         case ValueType::Mac: {
             why = core::typedMacProblem(setting, text.toStdString());
-            const core::MacBytes mac = ui::macFromHexDigits(text);
+            const core::MacBytes mac = devicelist::macFromHexDigits(text);
             std::copy(mac.begin(), mac.end(), value.bytes.begin());
             break;
         }
         case ValueType::Text: {
             // A name that does not fit is refused, never cut.
             why = core::typedTextProblem(setting, text.toStdString());
-            const core::NameField field = ui::nameField(text);
+            const core::NameField field = devicelist::nameField(text);
             value.text.assign(reinterpret_cast<const char*>(field.data()), field.size());
             break;
         }

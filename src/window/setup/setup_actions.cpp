@@ -22,10 +22,7 @@ namespace kweave::setup {
 namespace {
 
 void showWarning(QWidget* parent, const QString& message) {
-    NoticeDialog warning(parent);
-    warning.SetCaption(QStringLiteral("warning"));
-    warning.SetMessage(message);
-    ui::runModal(warning);
+    dialogs::showNotice(parent, QStringLiteral("warning"), message);
 }
 
 }  // namespace
@@ -39,7 +36,7 @@ struct SetupPageBase::UpdateOutcome {
 };
 
 void SetupPageBase::onUpdate() {
-    if (!selectedEntry() || m_deviceWork.busy())
+    if (!selectedEntry() || m_deviceTask.running())
         return;
     // The steps take the controls' values now; only their sending waits.
     // Nothing at all is sent while one changed field fails its check.
@@ -55,12 +52,14 @@ void SetupPageBase::onUpdate() {
         }
         return;
     }
-    ++m_updateBusyCount;
-    m_closeAfterUpdate = false;
-    m_work.begin(QStringLiteral("Sending the changes to %1 ...").arg(ui::nameText(selectedEntry()->name)));
-    m_deviceWork.start([this, steps, reader = settingsReader(false)](const DeviceWork::KeepGoing& keepGoing) {
+    m_updating = true;
+    m_closeAfterUpdate->store(false);
+    m_work.begin(QStringLiteral("Sending the changes to %1 ...").arg(devicelist::nameText(selectedEntry()->name)));
+    m_deviceTask.startForResult([this, steps, reader = settingsReader(false),
+                                 closing = m_closeAfterUpdate](const ui::TaskContext& task) {
         // Closing the page waits for every step rather than dropping the rest
         // unseen; only a page destroyed outright stops them.
+        const std::function<bool()> keepGoing = task.keepGoing();
         UpdateOutcome outcome;
         bool changed = false;
         for (size_t i = 0; i < steps.size() && keepGoing(); ++i) {
@@ -76,12 +75,12 @@ void SetupPageBase::onUpdate() {
             }
         }
         // A page about to close has no use for the values read back.
-        auto stillShown = [this, &keepGoing] { return keepGoing() && !m_closeAfterUpdate; };
+        auto stillShown = [&keepGoing, &closing] { return keepGoing() && !closing->load(); };
         if (outcome.failure == UpdateStep::Result::Sent && changed && stillShown()) {
             outcome.reread = reader(stillShown);
             outcome.readBack = true;
         }
-        return DeviceWork::Apply([this, steps, outcome] { finishUpdate(steps, outcome); });
+        return std::function<void()>([this, steps, outcome] { finishUpdate(steps, outcome); });
     });
 }
 
@@ -92,15 +91,15 @@ void SetupPageBase::finishUpdate(const std::vector<UpdateStep>& steps, const Upd
         if (steps[i].onSent)
             steps[i].onSent();
     }
-    const bool closing = m_closeAfterUpdate;
+    const bool closing = m_closeAfterUpdate->load();
     if (outcome.readBack && outcome.reread.show && !closing)
         outcome.reread.show();
-    --m_updateBusyCount;
+    m_updating = false;
     // Said before the page closes, so no failure goes unseen.
     if (outcome.failure != UpdateStep::Result::Sent)
         reportFailedStep(steps, outcome);
     if (closing) {
-        m_closeAfterUpdate = false;
+        m_closeAfterUpdate->store(false);
         reject();
     }
 }
@@ -123,24 +122,10 @@ void SetupPageBase::reportFailedStep(const std::vector<UpdateStep>& steps, const
 }
 
 bool SetupPageBase::confirmAction(const QString& question) {
-    kweave::HarmlessDefaultQuestion ask(this);
-    ask.SetCaption(QStringLiteral("warning"));
-    ask.SetMessage(question);
+    dialogs::HarmlessDefaultQuestion ask(this);
+    ask.setCaption(QStringLiteral("warning"));
+    ask.setMessage(question);
     return ui::runModal(ask) == res::IDOK;
-}
-
-void SetupPageBase::postAction(uint64_t generation, std::function<void()> change) {
-    ui::postToGui(this, m_actionToken, generation, std::move(change));
-}
-
-void SetupPageBase::startActionWorker(std::function<void(uint64_t)> body) {
-    const uint64_t generation = m_actionToken.bump();
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    m_workers.push_back({std::thread([body = std::move(body), generation, done] {
-                             body(generation);
-                             done->store(true);
-                         }),
-                         done});
 }
 
 void SetupPageBase::onReboot() {
@@ -148,33 +133,31 @@ void SetupPageBase::onReboot() {
     if (!entry)
         return;
     if (!confirmAction(QStringLiteral("Reboot %1?\nThe device restarts and cannot be reached for a while.")
-                           .arg(ui::nameText(entry->name))))
+                           .arg(devicelist::nameText(entry->name))))
         return;
     entry = selectedEntry();
     if (!entry)
         return;
-    StopStatusWorker();
+    stopStatusPolling();
     setButtonsEnabled(false, m_ids.rebootDisablesAll);
-    const DeviceEntry target = *entry;
-    startActionWorker([this, target](uint64_t generation) { rebootWorker(generation, target); });
+    m_actionTask.start([this, target = *entry, ops = m_ops](const ui::TaskContext& task) {
+        countDownReboot(task, target, ops);
+    });
 }
 
-void SetupPageBase::rebootWorker(uint64_t generation, DeviceEntry target) {
-    if (m_ops.reboot(target.ipAddress) < 0)
+void SetupPageBase::countDownReboot(const ui::TaskContext& task, const DeviceEntry& target, const DeviceOps& ops) {
+    if (ops.reboot(target.ipAddress) < 0)
         diagPrintf("reboot is failed\n");
-    auto open = [this] { return !m_closing; };
     for (int n = 10; n >= 0; --n) {
-        postAction(generation, [this, n] { m_reboot->setText(QString::asprintf("Reboot(%d)", n)); });
+        task.post([this, n] { m_reboot->setText(QString::asprintf("Reboot(%d)", n)); });
         // Closing the page cuts the countdown short; the device reboots anyway.
-        if (!workerSleep(setupTiming().countdownStepMs, open))
-            break;
-    }
-    postAction(generation, [this] {
-        m_reboot->setText(QStringLiteral("Reboot"));
-        if (m_closing)
+        if (!task.pause(std::chrono::milliseconds(setupTiming().countdownStepMs)))
             return;
+    }
+    task.post([this] {
+        m_reboot->setText(QStringLiteral("Reboot"));
         afterRebootCountdown();
-        StartStatusWorker();
+        startStatusPolling();
     });
 }
 
@@ -184,58 +167,53 @@ void SetupPageBase::onFactoryReset() {
         return;
     if (!confirmAction(QStringLiteral("Factory reset %1?\nEvery setting goes back to its factory value: the name, "
                                       "the group ID, the IP configuration and all the others. This cannot be undone.")
-                           .arg(ui::nameText(entry->name))))
+                           .arg(devicelist::nameText(entry->name))))
         return;
     entry = selectedEntry();
     if (!entry)
         return;
-    StopStatusWorker();
+    stopStatusPolling();
     setButtonsEnabled(false);
-    const DeviceEntry target = *entry;
-    startActionWorker([this, target, reader = settingsReader(false)](uint64_t generation) {
-        factoryResetWorker(generation, target, reader);
+    m_actionTask.start([this, target = *entry, ops = m_ops, reader = settingsReader(false)](const ui::TaskContext& task) {
+        factoryReset(task, target, ops, reader);
     });
 }
 
-void SetupPageBase::factoryResetWorker(uint64_t generation, DeviceEntry target, SettingsReader reader) {
-    if (m_ops.factoryReset(target.ipAddress) < 0)
+void SetupPageBase::factoryReset(const ui::TaskContext& task, const DeviceEntry& target, const DeviceOps& ops,
+                                 const SettingsReader& reader) {
+    if (ops.factoryReset(target.ipAddress) < 0)
         diagPrintf("factory reset is failed\n");
-    auto open = [this] { return !m_closing; };
     for (int n = 10; n >= 0; --n) {
-        postAction(generation, [this, n] { m_factoryReset->setText(QString::asprintf("Factory Reset(%d)", n)); });
-        if (!workerSleep(setupTiming().countdownStepMs, open))
-            break;
+        task.post([this, n] { m_factoryReset->setText(QString::asprintf("Factory Reset(%d)", n)); });
+        if (!task.pause(std::chrono::milliseconds(setupTiming().countdownStepMs)))
+            return;
     }
-    postAction(generation, [this] { m_factoryReset->setText(QStringLiteral("Factory Reset")); });
+    task.post([this] { m_factoryReset->setText(QStringLiteral("Factory Reset")); });
 
     // The device comes back at its old address, or not at all: the wait ends
     // with the page or after a limit.
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(setupTiming().factoryResetLinkWaitMs);
     bool back = false;
-    while (!m_closing && !back) {
+    while (!back) {
         int link = 0;
-        back = m_ops.getLinkStatus(target.ipAddress, &link) == 0 && link == 1;
-        if (!back && (Clock::now() >= deadline || !workerSleep(setupTiming().statusPollMs, open)))
+        back = ops.getLinkStatus(target.ipAddress, &link) == 0 && link == 1;
+        if (!back && (Clock::now() >= deadline || !task.pause(std::chrono::milliseconds(setupTiming().statusPollMs))))
             break;
     }
-    if (m_closing)
+    if (task.stopRequested())
         return;
     if (!back) {
-        postAction(generation, [this] {
-            if (m_closing)
-                return;
+        task.post([this] {
             showWarning(this, QStringLiteral("The device did not come back after the factory reset."));
-            StartStatusWorker();
+            startStatusPolling();
         });
         return;
     }
-    const SettingsReading reading = reader(open);
-    postAction(generation, [this, show = reading.show] {
-        if (m_closing)
-            return;
+    const SettingsReading reading = reader(task.keepGoing());
+    task.post([this, show = reading.show] {
         show();
-        StartStatusWorker();
+        startStatusPolling();
     });
 }
 
@@ -245,18 +223,18 @@ void SetupPageBase::onFirmwareUpgrade() {
         return;
     uint8_t address[4];
     std::copy(entry->ipAddress, entry->ipAddress + 4, address);
-    StopStatusWorker();
+    stopStatusPolling();
     openUpgradeDialog(address);
-    StartStatusWorker();
+    startStatusPolling();
 }
 
 void SetupPageBase::reject() {
     if (m_closing)
         return;
-    if (m_updateBusyCount > 0) {
+    if (m_updating) {
         // The changes already under way are all sent (or the failure told)
         // first; the page says so and closes when the Update ends.
-        m_closeAfterUpdate = true;
+        m_closeAfterUpdate->store(true);
         m_work.setLine(QStringLiteral("Closing once the changes are sent ..."));
         return;
     }
@@ -264,17 +242,15 @@ void SetupPageBase::reject() {
     Dialog::reject();
     if (m_kind == DeviceKindTx)
         diagPrintf("OnCancel \n");
-    stopWorkers();
+    // A read ends after the exchange in flight and what it found is not
+    // shown any more; a countdown or the polling ends at its next step.
+    // Nothing waits for them here.
+    stopAllWork();
 }
 
-void SetupPageBase::stopWorkers() {
-    StopStatusWorker();
-    // A read or an Update ends after the exchange in flight; what it found is
-    // not shown any more.
-    m_deviceWork.stop();
-    m_updateBusyCount = 0;
-    // A reboot or factory-reset worker notices the closing at its next step.
-    joinFinished(true);
+void SetupPageBase::stopAllWork() {
+    for (ui::BackgroundTask* task : {&m_statusTask, &m_deviceTask, &m_actionTask})
+        task->requestStop();
 }
 
 }  // namespace kweave::setup

@@ -24,13 +24,11 @@
 #include "setup_conversions.h"
 #include "setup_ip_update.h"
 
-namespace res = kweave::res;
-namespace ui = kweave::ui;
-using kweave::diagPrintf;
+namespace kweave::setup {
 
 namespace {
 
-constexpr const uint8_t* kBroadcast = kweave::kLimitedBroadcast.data();
+constexpr const uint8_t* kBroadcast = kLimitedBroadcast.data();
 
 
 ui::Ipv4Field::Octets octetsAt(const uint8_t* bytes) {
@@ -38,8 +36,6 @@ ui::Ipv4Field::Octets octetsAt(const uint8_t* bytes) {
     std::copy_n(bytes, 4, octets.begin());
     return octets;
 }
-
-namespace core = kweave::core;
 
 // The three address fields, in the order of the 12 configuration bytes.
 constexpr core::AddressField kFields[3] = {core::AddressField::Address, core::AddressField::Netmask,
@@ -57,7 +53,7 @@ int fieldIndex(core::AddressField field) {
 
 }  // namespace
 
-SetupIpDialog::SetupIpDialog(QWidget* parent)
+SetupIpDialog::SetupIpDialog(QWidget* parent, ui::TaskHost* host)
     : Dialog(res::IDD_SETUP_IP, parent),
       m_Cmb_Device(ui::requireControl<ui::DropDownCombo>(this, res::IDC_SETUP_IP_DEVICE_LIST)),
       m_Ip_Address(ui::requireControl<ui::Ipv4Field>(this, res::IDC_SETUP_IP_ADDRESS)),
@@ -65,10 +61,11 @@ SetupIpDialog::SetupIpDialog(QWidget* parent)
       m_Ip_Gateway(ui::requireControl<ui::Ipv4Field>(this, res::IDC_SETUP_IP_GATEWAY)),
       m_Chk_Dhcp(ui::requireControl<QCheckBox>(this, res::IDC_SETUP_IP_DHCP)),
       m_Btn_Update(ui::requireControl<QPushButton>(this, res::IDC_SETUP_IP_UPDATE)),
+      m_host(host),
       m_work(*this, *m_Cmb_Device, {7, 186, 233, 10}) {
     // Enter does nothing here, whichever control has the focus.
-    kweave::setup::disarmEnter(*this);
-    kweave::setup::setReadingOrder(*this, {res::IDC_SETUP_IP_DEVICE_LIST, res::IDC_SETUP_IP_ADDRESS,
+    disarmEnter(*this);
+    setReadingOrder(*this, {res::IDC_SETUP_IP_DEVICE_LIST, res::IDC_SETUP_IP_ADDRESS,
                                        res::IDC_SETUP_IP_NETMASK, res::IDC_SETUP_IP_GATEWAY, res::IDC_SETUP_IP_DHCP,
                                        res::IDC_SETUP_IP_UPDATE});
     // A choice in the list, not every close of it, selects a device.
@@ -77,41 +74,47 @@ SetupIpDialog::SetupIpDialog(QWidget* parent)
     connect(m_Btn_Update, &QPushButton::clicked, this, [this] { onUpdateClicked(); });
 }
 
-SetupIpDialog::~SetupIpDialog() { IptvFreeDeviceArray(&m_deviceList); }
+SetupIpDialog::~SetupIpDialog() {
+    // Closing stopped a read already; an Update keeps the dialog open.
+    m_deviceTask.requestStop();
+    if (m_host)
+        m_deviceTask.handOver(*m_host);
+    IptvFreeDeviceArray(&m_deviceList);
+}
 
 void SetupIpDialog::onInitDialog() {
     IptvFreeDeviceArray(&m_deviceList);
     IptvGetDeviceArray(m_deviceKind, &m_deviceList);
     m_Cmb_Device->clear();
     for (int i = 0; i < m_deviceList.entryCount; ++i) {
-        m_Cmb_Device->insertItem(i, ui::nameText(m_deviceList.items[i].name));
+        m_Cmb_Device->insertItem(i, devicelist::nameText(m_deviceList.items[i].name));
     }
     if (m_deviceList.entryCount == 0) {
         m_Btn_Update->setEnabled(false);
         return;
     }
     m_Cmb_Device->setCurrentIndex(0);
-    LoadDevice(0);
+    loadDevice(0);
     m_selIndex = 0;
 }
 
-void SetupIpDialog::LoadDevice(int index) {
+void SetupIpDialog::loadDevice(int index) {
     m_Btn_Update->setEnabled(true);
     diagPrintf("tDeviceArray count:%d ,index:%d\n", m_deviceList.entryCount, index);
     diagPrintf("PARVO_COMMAND_BROADCAST tDeviceArray count:%d ,index:%d\n", m_deviceList.entryCount, index);
     std::array<uint8_t, 6> mac{};
     std::copy_n(m_deviceList.items[index].mac, 6, mac.begin());
-    const QString name = ui::nameText(m_deviceList.items[index].name);
+    const QString name = devicelist::nameText(m_deviceList.items[index].name);
     m_work.begin(QStringLiteral("Reading %1 ...").arg(name));
-    m_deviceWork.start([this, mac, index, name](const kweave::setup::DeviceWork::KeepGoing& keepGoing) {
+    m_deviceTask.startForResult([this, mac, index, name](const ui::TaskContext& task) {
         // Each device starts from nothing: a read that fails must not show
         // what the device shown before had.
         LoadResult loaded;
         if (IptvRxGetIpAddress(kBroadcast, loaded.config.data(), mac.data()) == 0)
             ++loaded.answered;
-        if (keepGoing() && IptvRxGetDhcpMode(kBroadcast, &loaded.dhcp, mac.data()) == 0)
+        if (!task.stopRequested() && IptvRxGetDhcpMode(kBroadcast, &loaded.dhcp, mac.data()) == 0)
             ++loaded.answered;
-        return kweave::setup::DeviceWork::Apply([this, index, name, loaded] { showLoaded(index, name, loaded); });
+        return std::function<void()>([this, index, name, loaded] { showLoaded(index, name, loaded); });
     });
 }
 
@@ -159,16 +162,16 @@ void SetupIpDialog::readAddressFields(uint8_t config[12]) const {
 void SetupIpDialog::onDeviceChosen() {
     const int index = m_Cmb_Device->currentIndex();
     diagPrintf("OnCbnSelendokComboDeviceList selIndex:%d \n", index);
-    if (index == m_selIndex || index < 0 || index >= m_deviceList.entryCount || m_deviceWork.busy())
+    if (index == m_selIndex || index < 0 || index >= m_deviceList.entryCount || m_deviceTask.running())
         return;
     m_selIndex = index;
-    LoadDevice(index);
+    loadDevice(index);
 }
 
 void SetupIpDialog::onDhcpToggled() { setAddressFieldsEnabled(!m_Chk_Dhcp->isChecked()); }
 
 void SetupIpDialog::onUpdateClicked() {
-    if (m_selIndex < 0 || m_selIndex >= m_deviceList.entryCount || m_deviceWork.busy())
+    if (m_selIndex < 0 || m_selIndex >= m_deviceList.entryCount || m_deviceTask.running())
         return;
     // Nothing goes out before every field passed and a restart was agreed.
     if (!addressFieldsPass())
@@ -186,10 +189,10 @@ void SetupIpDialog::onUpdateClicked() {
     std::copy_n(m_ipConfig, 12, request.shownConfig.begin());
     request.dhcp = m_Chk_Dhcp->isChecked() ? 1 : 0;
     request.shownDhcp = m_dhcpMode;
-    const kweave::core::IpChange change =
-        kweave::core::ipChangeFromEdit(request.mac, request.shownConfig, request.shownDhcp == 1, request.config,
+    const core::IpChange change =
+        core::ipChangeFromEdit(request.mac, request.shownConfig, request.shownDhcp == 1, request.config,
                                        request.dhcp == 1);
-    const QString name = ui::nameText(entry.name);
+    const QString name = devicelist::nameText(entry.name);
     if (change.addresses && !fixedAddressesPass(request.config.data()))
         return;
     if (change.reboot && !restartConfirmed(request.config.data(), request.dhcp == 1, name))
@@ -198,9 +201,9 @@ void SetupIpDialog::onUpdateClicked() {
     m_updating = true;
     m_closing->store(false);
     m_work.begin(QStringLiteral("Sending to %1 ...").arg(name));
-    m_deviceWork.start([this, request, entry, index, closing = m_closing](
-                           const kweave::setup::DeviceWork::KeepGoing& keepGoing) {
-        kweave::setup::IpUpdateRequest send;
+    m_deviceTask.startForResult([this, request, entry, index, kind = m_deviceKind,
+                                 closing = m_closing](const ui::TaskContext& task) {
+        IpUpdateRequest send;
         send.mac = request.mac.data();
         send.config = request.config.data();
         send.shownConfig = request.shownConfig.data();
@@ -208,17 +211,17 @@ void SetupIpDialog::onUpdateClicked() {
         send.shownDhcp = request.shownDhcp;
         // Closing the dialog only cuts the wait for the restart short: the
         // commands themselves are all sent.
-        const auto goOn = [&keepGoing, closing] { return keepGoing() && !closing->load(); };
-        const kweave::setup::IpUpdateResult result = kweave::setup::sendIpUpdate(send, goOn);
+        const auto goOn = [&task, closing] { return !task.stopRequested() && !closing->load(); };
+        const IpUpdateResult result = sendIpUpdate(send, goOn);
         // The device now answers at its new fixed address: the device table
         // says so too, so the scan page sends nothing stale back.
         DeviceEntry changed = entry;
         const bool moved = result.newAddress.has_value();
         if (moved) {
             std::copy(result.newAddress->begin(), result.newAddress->end(), changed.ipAddress);
-            kweave::setup::storeDeviceEntry(m_deviceKind, index, changed);
+            storeDeviceEntry(kind, index, changed);
         }
-        return kweave::setup::DeviceWork::Apply([this, index, changed, moved, failures = result.failures] {
+        return std::function<void()>([this, index, changed, moved, failures = result.failures] {
             if (moved && index < m_deviceList.entryCount)
                 m_deviceList.items[index] = changed;
             finishUpdate(failures);
@@ -273,26 +276,23 @@ bool SetupIpDialog::restartConfirmed(const uint8_t config[12], bool dhcpOn, cons
         // would only lengthen the question.
         if (std::equal(before, before + 4, after)) {
             if (i == 0)
-                lines << QStringLiteral("%1 %2 (unchanged)").arg(fieldName(i), kweave::setup::addressText(after));
+                lines << QStringLiteral("%1 %2 (unchanged)").arg(fieldName(i), addressText(after));
         } else {
             lines << QStringLiteral("%1 %2 \u2192 %3")
-                         .arg(fieldName(i), kweave::setup::addressText(before), kweave::setup::addressText(after));
+                         .arg(fieldName(i), addressText(before), addressText(after));
         }
     }
     if (dhcpOn)
         lines << QStringLiteral("DHCP On");
     lines << QStringLiteral("Send them and restart it?");
-    kweave::HarmlessDefaultQuestion question(this);
-    question.SetCaption(QStringLiteral("warning"));
-    question.SetMessage(lines.join(QLatin1Char('\n')));
+    dialogs::HarmlessDefaultQuestion question(this);
+    question.setCaption(QStringLiteral("warning"));
+    question.setMessage(lines.join(QLatin1Char('\n')));
     return ui::runModal(question) == res::IDOK;
 }
 
 void SetupIpDialog::warn(const QString& text) {
-    NoticeDialog message(this);
-    message.SetCaption(QStringLiteral("warning"));
-    message.SetMessage(text);
-    ui::runModal(message);
+    dialogs::showNotice(this, QStringLiteral("warning"), text);
     // Back to this dialog's field to mend it: without the window active,
     // Tab would not select the octet it reaches and typing would append.
     activateWindow();
@@ -302,16 +302,14 @@ void SetupIpDialog::finishUpdate(const QStringList& failures) {
     m_updating = false;
     m_work.end();
     // Update comes back once the operator has read the message.
-    kweave::setup::parkFocus(*m_Cmb_Device, {m_Btn_Update});
+    parkFocus(*m_Cmb_Device, {m_Btn_Update});
     m_Btn_Update->setEnabled(false);
     // A failed command must not read as success. Closing was asked for:
     // success needs no word, a failure still gets one.
     if (!m_closeAfterUpdate || !failures.isEmpty()) {
-        NoticeDialog message(this);
-        message.SetCaption(QStringLiteral("warning"));
-        message.SetMessage(failures.isEmpty() ? QStringLiteral("Update Success!")
-                                              : QStringLiteral("Update failed:\n") + failures.join(QLatin1Char('\n')));
-        ui::runModal(message);
+        dialogs::showNotice(this, QStringLiteral("warning"),
+                            failures.isEmpty() ? QStringLiteral("Update Success!")
+                                               : QStringLiteral("Update failed:\n") + failures.join(QLatin1Char('\n')));
     }
     m_Btn_Update->setEnabled(true);
     if (m_closeAfterUpdate) {
@@ -330,5 +328,8 @@ void SetupIpDialog::reject() {
         return;
     }
     Dialog::reject();
-    m_deviceWork.stop();
+    // A read ends after the exchange in flight; nothing it found is shown.
+    m_deviceTask.requestStop();
 }
+
+}  // namespace kweave::setup

@@ -10,9 +10,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "device_work.h"
+#include "background_task.h"
 #include "devicelink.h"
 #include "dialog.h"
+#include "task_host.h"
 #include "work_state.h"
 
 class QCheckBox;
@@ -23,11 +24,15 @@ class DropDownCombo;
 class Ipv4Field;
 }  // namespace kweave::ui
 
-class SetupIpDialog : public kweave::ui::Dialog {
+namespace kweave::setup {
+
+class SetupIpDialog : public ui::Dialog {
     Q_OBJECT
 
 public:
-    explicit SetupIpDialog(QWidget* parent = nullptr);
+    // host keeps a read the closed dialog leaves behind until it ends;
+    // without one, the dialog waits for it when it is destroyed.
+    explicit SetupIpDialog(QWidget* parent = nullptr, ui::TaskHost* host = nullptr);
     ~SetupIpDialog() override;
 
     // 1 lists transmitters, 0 receivers; set by the opener before the run.
@@ -42,7 +47,7 @@ public:
     // Enter (the dialog's OK command) leaves the dialog open.
     void accept() override {}
     // While a device is read or an Update sends.
-    bool working() const { return m_deviceWork.busy() || m_work.active(); }
+    bool working() const { return m_deviceTask.running() || m_work.active(); }
 
     // Closing ends a read after the exchange in flight. During an Update
     // the dialog stays until every command is through, so none is cut off
@@ -59,7 +64,7 @@ private:
         int dhcp = 0;
     };
 
-    void LoadDevice(int index);
+    void loadDevice(int index);
     void showLoaded(int index, const QString& name, const LoadResult& loaded);
     void showUpdateMessage(const QStringList& failures);
     void showConfig();
@@ -82,19 +87,23 @@ private:
     uint8_t m_ipConfig[12] = {};
     int32_t m_dhcpMode = 0;
 
-    kweave::ui::DropDownCombo* m_Cmb_Device;
-    kweave::ui::Ipv4Field* m_Ip_Address;
-    kweave::ui::Ipv4Field* m_Ip_Netmask;
-    kweave::ui::Ipv4Field* m_Ip_Gateway;
+    ui::DropDownCombo* m_Cmb_Device;
+    ui::Ipv4Field* m_Ip_Address;
+    ui::Ipv4Field* m_Ip_Netmask;
+    ui::Ipv4Field* m_Ip_Gateway;
     QCheckBox* m_Chk_Dhcp;
     QPushButton* m_Btn_Update;
 
     // Closing was asked for while an Update was sending.
     bool m_closeAfterUpdate = false;
     bool m_updating = false;
-    // Tells the Update's worker to cut its wait after the restart short.
+    // Tells the Update's task to cut its wait after the restart short.
     std::shared_ptr<std::atomic<bool>> m_closing = std::make_shared<std::atomic<bool>>(false);
 
-    kweave::setup::WorkState m_work;
-    kweave::setup::DeviceWork m_deviceWork{*this};
+    ui::TaskHost* m_host;
+    WorkState m_work;
+    // Last: destroyed first. A read of the device, or an Update.
+    ui::BackgroundTask m_deviceTask{*this};
 };
+
+}  // namespace kweave::setup

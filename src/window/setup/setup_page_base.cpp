@@ -6,12 +6,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <chrono>
 #include <cstring>
 
 #include "diagnostics.h"
-#include "modal.h"
-#include "notice_dialog.h"
 #include "store_device_entry.h"
 #include "setup_conversions.h"
 #include "device_text.h"
@@ -36,8 +33,9 @@ SetupTiming& setupTiming() {
 }
 
 SetupPageBase::SetupPageBase(int dialogId, DeviceKind kind, const PageControls& controls, const DeviceOps& ops,
-                             const PageSettings& settings, QWidget* parent)
+                             const PageSettings& settings, QWidget* parent, ui::TaskHost* host)
     : Dialog(dialogId, parent),
+      m_host(host),
       m_kind(kind),
       m_ids(controls),
       m_ops(ops),
@@ -76,27 +74,26 @@ SetupPageBase::SetupPageBase(int dialogId, DeviceKind kind, const PageControls& 
 }
 
 SetupPageBase::~SetupPageBase() {
-    // Normally the workers are gone by now (closing waits for them); a page
-    // destroyed without closing stops them here. Their pending changes are
-    // dropped with the tokens.
+    // Closing stopped the tasks already; a page destroyed without closing
+    // stops them here. An exchange in flight ends in the host; without one,
+    // the tasks wait for it as they go.
     m_closing = true;
-    m_statusToken.bump();
-    m_actionToken.bump();
-    m_statusRunCount = 0;
-    for (Worker& worker : m_workers)
-        worker.thread.join();
+    stopAllWork();
+    if (m_host) {
+        for (ui::BackgroundTask* task : {&m_statusTask, &m_deviceTask, &m_actionTask})
+            task->handOver(*m_host);
+    }
     IptvFreeDeviceArray(&m_deviceArray);
 }
 
 void SetupPageBase::openCommon() {
-    m_statusRunCount = 0;
     IptvFreeDeviceArray(&m_deviceArray);
     m_deviceArray = DeviceArray{};
     setButtonsEnabled(false);
-    RefreshDeviceList();
+    refreshDeviceList();
 }
 
-void SetupPageBase::RefreshDeviceList() {
+void SetupPageBase::refreshDeviceList() {
     DeviceArray fresh{};
     IptvGetDeviceArray(m_kind, &fresh);
     bool changed = m_deviceArray.entryCount == 0 || m_deviceArray.entryCount != fresh.entryCount;
@@ -104,22 +101,22 @@ void SetupPageBase::RefreshDeviceList() {
         changed = !sameListing(m_deviceArray.items[i], fresh.items[i]);
     if (changed) {
         if (m_deviceArray.entryCount > 0)
-            StopStatusWorker();
+            stopStatusPolling();
         m_deviceCombo->clear();
         IptvFreeDeviceArray(&m_deviceArray);
         m_deviceArray = fresh;
         for (int i = 0; i < m_deviceArray.entryCount; ++i)
-            m_deviceCombo->insertItem(i, ui::nameText(m_deviceArray.items[i].name));
+            m_deviceCombo->insertItem(i, devicelist::nameText(m_deviceArray.items[i].name));
         m_deviceCombo->setCurrentIndex(-1);
-        SetInitEntryDisplay();
+        resetEntryDisplay();
     } else {
         IptvFreeDeviceArray(&fresh);
     }
     if (m_deviceIndex >= 0)
-        StartStatusWorker();
+        startStatusPolling();
 }
 
-void SetupPageBase::SetInitEntryDisplay() {
+void SetupPageBase::resetEntryDisplay() {
     for (int id : {m_ids.nameValue, m_ids.ipValue, m_ids.lanValue, m_ids.lockValue, m_ids.hdcpValue, m_ids.txIpValue}) {
         if (auto* label = id ? bind<QLabel>(id) : nullptr)
             label->setText(kNoValue);
@@ -142,17 +139,15 @@ void SetupPageBase::onSelectDevice() {
     const int selIndex = m_deviceCombo->currentIndex();
     if (m_kind == DeviceKindTx)
         diagPrintf("OnCbnSelendokComboTxDeviceList  selIndex:%d, deviceIndex:%d \n", selIndex, m_deviceIndex);
-    if (selIndex == m_deviceIndex || !selectedEntry() || m_deviceWork.busy())
+    if (selIndex == m_deviceIndex || !selectedEntry() || m_deviceTask.running())
         return;
-    while (m_statusRunCount > 0) {
-        StopStatusWorker();
-        ui::pauseWithEvents(setupTiming().stopStepMs);
-    }
-    const QString name = ui::nameText(selectedEntry()->name);
+    // A poll in flight ends on its own; nothing it read is shown.
+    stopStatusPolling();
+    const QString name = devicelist::nameText(selectedEntry()->name);
     m_work.begin(QStringLiteral("Reading %1 ...").arg(name));
-    m_deviceWork.start([this, reader = settingsReader(true), selIndex, name](const DeviceWork::KeepGoing& keepGoing) {
-        const SettingsReading reading = reader(keepGoing);
-        return DeviceWork::Apply([this, reading, selIndex, name] { finishSelection(selIndex, name, reading); });
+    m_deviceTask.startForResult([this, reader = settingsReader(true), selIndex, name](const ui::TaskContext& task) {
+        const SettingsReading reading = reader(task.keepGoing());
+        return std::function<void()>([this, reading, selIndex, name] { finishSelection(selIndex, name, reading); });
     });
 }
 
@@ -162,7 +157,7 @@ void SetupPageBase::finishSelection(int selIndex, const QString& name, const Set
         // an Update would send every field: the page waits for the operator
         // to choose the device again.
         m_work.end(QStringLiteral("%1 is not answering.").arg(name));
-        SetInitEntryDisplay();
+        resetEntryDisplay();
         clearDeviceFields();
         m_lanValue->setText(QStringLiteral("not answering"));
         setButtonsEnabled(false);
@@ -170,7 +165,7 @@ void SetupPageBase::finishSelection(int selIndex, const QString& name, const Set
     }
     m_work.end();
     reading.show();
-    StartStatusWorker();
+    startStatusPolling();
     m_deviceIndex = selIndex;
 }
 
@@ -187,9 +182,9 @@ void SetupPageBase::showEntry(const uint8_t deviceName[32]) {
     bind<QLabel>(m_ids.ipValue)->setText(addressText(entry->ipAddress));
     if (std::memcmp(deviceName, entry->name, sizeof entry->name) != 0) {
         std::memcpy(entry->name, deviceName, sizeof entry->name);
-        renameComboItem(m_deviceCombo->currentIndex(), ui::nameText(entry->name));
+        renameComboItem(m_deviceCombo->currentIndex(), devicelist::nameText(entry->name));
     }
-    bind<QLabel>(m_ids.nameValue)->setText(ui::nameText(entry->name));
+    bind<QLabel>(m_ids.nameValue)->setText(devicelist::nameText(entry->name));
 }
 
 void SetupPageBase::showSentName(const std::array<uint8_t, 32>& name) {
@@ -197,7 +192,7 @@ void SetupPageBase::showSentName(const std::array<uint8_t, 32>& name) {
     if (!entry)
         return;
     std::memcpy(entry->name, name.data(), sizeof entry->name);
-    renameComboItem(m_deviceCombo->currentIndex(), ui::nameText(entry->name));
+    renameComboItem(m_deviceCombo->currentIndex(), devicelist::nameText(entry->name));
 }
 
 void SetupPageBase::keepSentGroup(uint16_t group) {

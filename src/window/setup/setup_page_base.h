@@ -1,11 +1,12 @@
 // What the Tx and the Rx setup pages share: the device combo and its copy
-// of the device table, the status worker that polls the loaded device, the
-// reboot and factory-reset workers with their countdowns, and the Update
-// that sends changed settings one step at a time.
+// of the device table, the status task that polls the loaded device, the
+// reboot and factory-reset tasks with their countdowns, and the Update that
+// sends changed settings one step at a time.
 //
-// Threads never touch widgets: every worker posts its changes to the GUI
-// thread under a WorkerToken, and stopping a worker bumps its token, so a
-// stopped worker changes nothing afterwards.
+// Threads never touch widgets: every task posts its changes to the GUI
+// thread, and a stopped task changes nothing afterwards. Closing the page
+// stops its tasks without waiting for them: a device exchange in flight ends
+// on its own, in the task host the page was given.
 #pragma once
 
 #include <QList>
@@ -19,15 +20,14 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <thread>
 #include <vector>
 
-#include "device_work.h"
+#include "background_task.h"
 #include "devicelink.h"
 #include "dialog.h"
 #include "dialog_builder.h"
-#include "gui_post.h"
 #include "setting_controls.h"
+#include "task_host.h"
 #include "work_state.h"
 
 class QComboBox;
@@ -59,14 +59,14 @@ struct PageControls {
     int reboot;
     int upgrade;
     int factoryReset;
-    bool rebootDisablesAll;  // else the reboot worker disables Update and Reboot only
+    bool rebootDisablesAll;  // else a reboot disables Update and Reboot only
     res::DlgRect workLine;   // where the line that says what the page is doing sits
     QList<int> tabOrder;     // the input controls in reading order
 };
 
 // One step of an Update, for a control the operator changed: sends its
 // value when it differs from the loaded setting.
-// run() is called on the Update's worker; onSent, when set, on the GUI
+// run() is called on the Update's task; onSent, when set, on the GUI
 // thread after the Update, if the step was sent.
 struct UpdateStep {
     enum class Result {
@@ -81,16 +81,17 @@ struct UpdateStep {
     std::function<void()> onSent;
 };
 
-// What a worker read from a device: how many reads it answered, and the
+// What a task read from a device: how many reads it answered, and the
 // change that shows the settings on the GUI thread.
 struct SettingsReading {
     int answered = 0;
     std::function<void()> show;
 };
-using SettingsReader = std::function<SettingsReading(const DeviceWork::KeepGoing&)>;
+// Reads until keepGoing fails.
+using SettingsReader = std::function<SettingsReading(const std::function<bool()>& keepGoing)>;
 
 // The table entry of the device an Update works on, kept in step with what
-// the Update sent, on its worker. Shared by the steps of one Update.
+// the Update sent, on its task. Shared by the steps of one Update.
 class SentEntry {
 public:
     SentEntry(DeviceKind kind, int index, const DeviceEntry& entry) : kind_(kind), index_(index), entry_(entry) {}
@@ -103,19 +104,19 @@ private:
     DeviceEntry entry_;
 };
 
-// Waits used by the workers. Tests shorten them; the product keeps these.
+// Waits used by the tasks. Tests shorten them; the product keeps these.
 struct SetupTiming {
     int statusPollMs = 1000;
     int countdownStepMs = 1000;
-    int stopStepMs = 200;
     int factoryResetLinkWaitMs = 120000;
 };
 SetupTiming& setupTiming();
 
-class SetupPageBase : public kweave::ui::Dialog {
+class SetupPageBase : public ui::Dialog {
     Q_OBJECT
 
 public:
+    // Stops the page's tasks; those still going are handed to the host.
     ~SetupPageBase() override;
 
     // Set by the opener before the modal run; only printed on opening.
@@ -127,25 +128,31 @@ public:
     void accept() override {}  // Enter keeps the page open
 
     // While a device's settings are read or an Update sends them.
-    bool working() const { return m_deviceWork.busy() || m_work.active(); }
+    bool working() const { return m_deviceTask.running() || m_work.active(); }
 
 protected:
+    // host keeps the work of a closed page until it ends (and the upgrade
+    // dialog's upload); without one, the page waits for its work when it is
+    // destroyed.
     SetupPageBase(int dialogId, DeviceKind kind, const PageControls& controls, const DeviceOps& ops,
-                  const PageSettings& settings, QWidget* parent);
+                  const PageSettings& settings, QWidget* parent, ui::TaskHost* host);
 
-    // Binds the shared controls and runs RefreshDeviceList; the pages call it
+    // Binds the shared controls and runs refreshDeviceList; the pages call it
     // at the end of their own opening.
     void openCommon();
-    void RefreshDeviceList();
-    void SetInitEntryDisplay();
+    void refreshDeviceList();
+    // No device loaded: every value shows as unknown.
+    void resetEntryDisplay();
     void onSelectDevice();
     void onUpdate();
     void onReboot();
     void onFactoryReset();
     void onFirmwareUpgrade();
     void finishSelection(int selIndex, const QString& name, const SettingsReading& reading);
-    void StartStatusWorker();
-    void StopStatusWorker();
+    // Polls the selected device's status (again) from now on.
+    void startStatusPolling();
+    // The polling stops: nothing it still reads is shown.
+    void stopStatusPolling();
 
     // The entry at the combo's selection, or null.
     DeviceEntry* selectedEntry();
@@ -155,7 +162,7 @@ protected:
     // taking the device's name into the entry when they differ.
     void showEntry(const uint8_t deviceName[32]);
     // After a sent name: the page's entry and the combo take the new name
-    // (the Update's worker has written it into the device table).
+    // (the Update's task has written it into the device table).
     void showSentName(const std::array<uint8_t, 32>& name);
     // After a sent group ID: the page's entry takes it.
     void keepSentGroup(uint16_t group);
@@ -172,7 +179,7 @@ protected:
     virtual void clearDeviceFields() = 0;
     // Shows the loaded settings in their controls.
     void showDeviceSettings();
-    // Called on the GUI thread; returns work for a worker thread that reads
+    // Called on the GUI thread; returns work for a task that reads
     // the selected device's settings, starting from the loaded ones or, when
     // fresh, from none, so another device's values never show.
     SettingsReader settingsReader(bool fresh);
@@ -201,6 +208,7 @@ protected:
         return ui::control<W>(this, id);
     }
 
+    ui::TaskHost* m_host;
     DeviceKind m_kind;
     PageControls m_ids;
     DeviceOps m_ops;
@@ -208,27 +216,22 @@ protected:
     core::SettingValues m_settings;  // as last read from the loaded device
     DeviceArray m_deviceArray{};
     int m_deviceIndex = -1;
-    std::atomic<int> m_statusRunCount{0};
-    std::atomic<int> m_updateBusyCount{0};
 
     QComboBox* m_deviceCombo = nullptr;
 
 private:
-    void runStatusWorker(uint64_t generation, DeviceEntry target);
-    void startActionWorker(std::function<void(uint64_t)> body);
-    void rebootWorker(uint64_t generation, DeviceEntry target);
-    void factoryResetWorker(uint64_t generation, DeviceEntry target, SettingsReader reader);
+    // Task bodies: they use the page only in what they post.
+    void pollStatus(const ui::TaskContext& task, DeviceKind kind, const DeviceEntry& target, bool showsTransmitter);
+    void countDownReboot(const ui::TaskContext& task, const DeviceEntry& target, const DeviceOps& ops);
+    void factoryReset(const ui::TaskContext& task, const DeviceEntry& target, const DeviceOps& ops,
+                      const SettingsReader& reader);
     struct UpdateOutcome;
     void finishUpdate(const std::vector<UpdateStep>& steps, const UpdateOutcome& outcome);
-    // Posts change for the action worker of generation.
-    void postAction(uint64_t generation, std::function<void()> change);
-    // Sleeps about ms on a worker; returns early (false) once keepGoing fails.
-    static bool workerSleep(int ms, const std::function<bool()>& keepGoing);
     void reportFailedStep(const std::vector<UpdateStep>& steps, const UpdateOutcome& outcome);
     UpdateStep settingStep(const SettingControl& control, const core::SettingValue& value,
                            const std::array<uint8_t, 4>& address, const std::shared_ptr<SentEntry>& sent);
-    void stopWorkers();
-    void joinFinished(bool all);
+    // Asks every task to stop; none waits.
+    void stopAllWork();
 
     QPushButton* m_update = nullptr;
     QPushButton* m_reboot = nullptr;
@@ -239,24 +242,23 @@ private:
     QLabel* m_hdcpValue = nullptr;
     QLabel* m_txIpValue = nullptr;
     WorkState m_work;
-    DeviceWork m_deviceWork{*this};
 
-    ui::WorkerToken m_statusToken;
-    ui::WorkerToken m_actionToken;
-    std::atomic<bool> m_closing{false};
+    bool m_closing = false;
+    bool m_updating = false;
     // Closing was asked for while an Update sends: the page closes once the
-    // Update has ended (and said what failed).
-    std::atomic<bool> m_closeAfterUpdate{false};
+    // Update has ended (and said what failed). Its task reads it too.
+    std::shared_ptr<std::atomic<bool>> m_closeAfterUpdate = std::make_shared<std::atomic<bool>>(false);
     // What each setting's control showed for the loaded value, and the
     // choice controls the operator has chosen in since.
     std::map<core::SettingId, QStringList> m_shownState;
     std::set<core::SettingId> m_chosen;
-    std::atomic<bool> m_actionRunning{false};
-    struct Worker {
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> done;
-    };
-    std::vector<Worker> m_workers;
+
+    // Last: destroyed first, while everything their changes touch exists.
+    // The status polling; a read of the device or an Update; a reboot or
+    // factory reset with its countdown.
+    ui::BackgroundTask m_statusTask{*this};
+    ui::BackgroundTask m_deviceTask{*this};
+    ui::BackgroundTask m_actionTask{*this};
 };
 
 }  // namespace kweave::setup

@@ -16,7 +16,7 @@ SettingsReader SetupPageBase::settingsReader(bool fresh) {
     if (entry)
         std::copy(entry->ipAddress, entry->ipAddress + 4, address.begin());
     return [this, address, page = m_pageSettings, start = fresh ? core::SettingValues{} : m_settings](
-               const DeviceWork::KeepGoing& keepGoing) {
+               const std::function<bool()>& keepGoing) {
         core::SettingValues settings = start;
         const int answered = core::readSettings(page.family, address.data(), page.readOrder, settings, keepGoing);
         return SettingsReading{answered, [this, settings] {

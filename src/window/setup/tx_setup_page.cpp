@@ -13,9 +13,10 @@
 #include "setup_page_forms.h"
 #include "tx_upgrade_dialog.h"
 
-using namespace kweave::res;
-using namespace kweave::setup;
-using kweave::ui::Ipv4Field;
+namespace kweave::setup {
+
+using namespace res;
+using ui::Ipv4Field;
 
 namespace {
 
@@ -34,7 +35,7 @@ const PageControls kTxControls{
 const DeviceOps kTxOps{IptvTxGetLinkStatus, IptvTxGetVideoLock, IptvTxGetHdcpStatus, nullptr,
                        IptvTxRebootByIp,    IptvTxFactoryReset};
 
-using enum kweave::core::SettingId;
+using enum core::SettingId;
 const SettingControl kTxSettingControls[] = {
     {Dhcp, {IDC_TX_DHCP}},
     {Output, {IDC_TX_OUTPUT_PATH}},
@@ -53,25 +54,25 @@ const SettingControl kTxSettingControls[] = {
     {EncoderVersion, {IDC_TX_ENCODER_VERSION_VALUE}},
 };
 
-const PageSettings kTxSettings{kweave::core::Family::Tx, kweave::core::kTxPageReads, kweave::core::kTxPageSends,
+const PageSettings kTxSettings{core::Family::Tx, core::kTxPageReads, core::kTxPageSends,
                                kTxSettingControls};
 
 }  // namespace
 
-TxSetupPage::TxSetupPage(QWidget* parent)
-    : SetupPageBase(IDD_TX_SETUP, DeviceKindTx, kTxControls, kTxOps, kTxSettings, parent) {
-    kweave::diagPrintf("DoDataExchange \n");
+TxSetupPage::TxSetupPage(QWidget* parent, ui::TaskHost* host)
+    : SetupPageBase(IDD_TX_SETUP, DeviceKindTx, kTxControls, kTxOps, kTxSettings, parent, host) {
+    diagPrintf("DoDataExchange \n");
 }
 
 void TxSetupPage::onInitDialog() {
-    kweave::diagPrintf("OnInitDialog  deviceIndex %d\n", m_deviceIndex);
+    diagPrintf("OnInitDialog  deviceIndex %d\n", m_deviceIndex);
     for (int id : {IDC_TX_OUTPUT_PATH, IDC_TX_BAUD_RATE, IDC_TX_DOWNSCALE_FHD, IDC_TX_DOWNSCALE_HD})
         bind<QComboBox>(id)->setCurrentIndex(0);
     openCommon();
 }
 
 void TxSetupPage::initEntryDisplay() {
-    kweave::diagPrintf("SetInitEntryDisplay \n");
+    diagPrintf("SetInitEntryDisplay \n");
     for (int id : {IDC_TX_VERSION_VALUE, IDC_TX_ENCODER_VERSION_VALUE})
         bind<QLabel>(id)->setText(QStringLiteral("-----"));
     for (int id : {IDC_TX_BITRATE_FHD, IDC_TX_BITRATE_HD, IDC_TX_BITRATE_SD, IDC_TX_GROUP_ID, IDC_TX_MAC})
@@ -102,7 +103,9 @@ void TxSetupPage::afterRebootCountdown() {
 }
 
 void TxSetupPage::openUpgradeDialog(const uint8_t address[4]) {
-    TxUpgradeDialog dialog(this);
+    upgrade::TxUpgradeDialog dialog(this, m_host);
     dialog.setTargetAddress(address);
-    kweave::ui::runModal(dialog);
+    ui::runModal(dialog);
 }
+
+}  // namespace kweave::setup

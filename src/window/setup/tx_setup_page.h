@@ -6,11 +6,14 @@
 
 #include "setup_page_base.h"
 
-class TxSetupPage : public kweave::setup::SetupPageBase {
+namespace kweave::setup {
+
+class TxSetupPage : public SetupPageBase {
     Q_OBJECT
 
 public:
-    explicit TxSetupPage(QWidget* parent = nullptr);
+    // host: see SetupPageBase.
+    explicit TxSetupPage(QWidget* parent = nullptr, ui::TaskHost* host = nullptr);
 
 protected:
     void onInitDialog() override;
@@ -19,3 +22,5 @@ protected:
     void afterRebootCountdown() override;
     void openUpgradeDialog(const uint8_t address[4]) override;
 };
+
+}  // namespace kweave::setup

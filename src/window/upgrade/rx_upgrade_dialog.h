@@ -7,11 +7,14 @@
 
 #include "upgrade_dialog_base.h"
 
-class RxUpgradeDialog : public kweave::upgrade::UpgradeDialogBase {
+namespace kweave::upgrade {
+
+class RxUpgradeDialog : public UpgradeDialogBase {
     Q_OBJECT
 
 public:
-    explicit RxUpgradeDialog(QWidget* parent = nullptr);
+    // host: see UpgradeDialogBase.
+    explicit RxUpgradeDialog(QWidget* parent = nullptr, ui::TaskHost* host = nullptr);
 
     const QString& firmwarePath() const { return rowPath(m_row); }
 
@@ -20,3 +23,5 @@ private:
 
     int m_row;
 };
+
+}  // namespace kweave::upgrade

@@ -6,9 +6,9 @@
 #include "firmware_file.h"
 #include "resource_ids.h"
 
-using namespace kweave::res;
-using kweave::upgrade::kEncoderFirmwareFilter;
-using kweave::upgrade::kTxFirmwareFilter;
+namespace kweave::upgrade {
+
+using namespace res;
 
 namespace {
 
@@ -16,8 +16,8 @@ constexpr int kTxMaxDots = 9;
 
 }  // namespace
 
-TxUpgradeDialog::TxUpgradeDialog(QWidget* parent)
-    : UpgradeDialogBase(IDD_TX_UPGRADE, IDC_TX_UPGRADE_PROGRESS, IDC_TX_UPGRADE_TEXT, kTxMaxDots, parent),
+TxUpgradeDialog::TxUpgradeDialog(QWidget* parent, ui::TaskHost* host)
+    : UpgradeDialogBase(IDD_TX_UPGRADE, IDC_TX_UPGRADE_PROGRESS, IDC_TX_UPGRADE_TEXT, kTxMaxDots, parent, host),
       m_txRow(addRow({IDC_TX_UPGRADE_TX_PATH, IDC_TX_UPGRADE_TX_BROWSE, IDC_TX_UPGRADE_TX_START, kTxFirmwareFilter})),
       m_encoderRow(addRow({IDC_TX_UPGRADE_ENCODER_PATH, IDC_TX_UPGRADE_ENCODER_BROWSE, IDC_TX_UPGRADE_ENCODER_START,
                            kEncoderFirmwareFilter})) {
@@ -33,3 +33,5 @@ void TxUpgradeDialog::upgradeRow(int row, int firmwareType) {
     m_firmwareType = firmwareType;
     startUpgrade(row, firmwareType);
 }
+
+}  // namespace kweave::upgrade

@@ -8,11 +8,14 @@
 
 #include "upgrade_dialog_base.h"
 
-class TxUpgradeDialog : public kweave::upgrade::UpgradeDialogBase {
+namespace kweave::upgrade {
+
+class TxUpgradeDialog : public UpgradeDialogBase {
     Q_OBJECT
 
 public:
-    explicit TxUpgradeDialog(QWidget* parent = nullptr);
+    // host: see UpgradeDialogBase.
+    explicit TxUpgradeDialog(QWidget* parent = nullptr, ui::TaskHost* host = nullptr);
 
     const QString& txFirmwarePath() const { return rowPath(m_txRow); }
     const QString& encoderFirmwarePath() const { return rowPath(m_encoderRow); }
@@ -28,3 +31,5 @@ private:
     int m_encoderRow;
     int m_firmwareType = 0;
 };
+
+}  // namespace kweave::upgrade

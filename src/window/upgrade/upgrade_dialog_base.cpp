@@ -16,10 +16,10 @@
 namespace kweave::upgrade {
 
 UpgradeDialogBase::UpgradeDialogBase(int dialogId, int progressBarId, int labelId, int maxDots,
-                                     QWidget* parent)
+                                     QWidget* parent, ui::TaskHost* host)
     : Dialog(dialogId, parent),
       m_run(std::make_unique<UpgradeRun>(*this, *ui::requireControl<QProgressBar>(this, progressBarId),
-                                         *ui::requireControl<QLabel>(this, labelId), maxDots)) {
+                                         *ui::requireControl<QLabel>(this, labelId), maxDots, host)) {
     m_run->setOnStateChanged([this] { refreshButtons(); });
 }
 

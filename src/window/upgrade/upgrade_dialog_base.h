@@ -1,6 +1,6 @@
 // What the Tx and Rx upgrade dialogs share: rows of a path edit, a "..."
 // button and an upgrade button; the progress bar and label; one upgrade at
-// a time; and no closing while an upgrade runs, since its workers report to
+// a time; and no closing while an upgrade runs, since its tasks report to
 // this dialog. A row's path field shows the file "..." chose, which is the
 // file its upgrade sends; it takes no typing. Enter never presses an upgrade
 // button.
@@ -49,7 +49,9 @@ protected:
         const char* filter;
     };
 
-    UpgradeDialogBase(int dialogId, int progressBarId, int labelId, int maxDots, QWidget* parent);
+    // host keeps an upload the dialog leaves behind (see UpgradeRun).
+    UpgradeDialogBase(int dialogId, int progressBarId, int labelId, int maxDots, QWidget* parent,
+                      ui::TaskHost* host);
 
     // Binds a row's controls; "..." chooses its file. Returns the row's index.
     int addRow(const RowControls& controls);

@@ -3,7 +3,6 @@
 #include "devicelink.h"
 #include "firmware_outcome.h"
 #include "message_box.h"
-#include "modal.h"
 #include "notice_dialog.h"
 
 namespace kweave::upgrade {
@@ -44,10 +43,7 @@ void showOutcome(const UpgradeOutcome& outcome) {
 }
 
 void showUpgradeWarning(QWidget* parent, const QString& message) {
-    NoticeDialog warning(parent);
-    warning.SetCaption(QStringLiteral("warning"));
-    warning.SetMessage(message);
-    ui::runModal(warning);
+    dialogs::showNotice(parent, QStringLiteral("warning"), message);
 }
 
 }  // namespace kweave::upgrade

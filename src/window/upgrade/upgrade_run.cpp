@@ -4,30 +4,26 @@
 
 #include <algorithm>
 #include <chrono>
-#include <vector>
 
 #include "firmware_file.h"
-#include "unfinished_uploads.h"
 
 namespace kweave::upgrade {
 
 namespace {
 
-constexpr int kSleepSliceMs = 20;
+constexpr auto kReadingPoll = std::chrono::milliseconds(20);
 
 }  // namespace
 
-UpgradeRun::UpgradeRun(QWidget& dialog, QProgressBar& bar, QLabel& label, int maxDots)
-    : dialog_(dialog), bar_(bar), label_(label), maxDots_(maxDots) {}
+UpgradeRun::UpgradeRun(QWidget& dialog, QProgressBar& bar, QLabel& label, int maxDots, ui::TaskHost* host)
+    : dialog_(dialog), bar_(bar), label_(label), maxDots_(maxDots), host_(host), progress_(dialog) {}
 
 UpgradeRun::~UpgradeRun() {
-    token_.bump();
-    stopping_.store(true);
-    if (progressThread_.joinable())
-        progressThread_.join();
-    // It holds the device link, never the dialog; the program waits for it.
-    if (job_)
-        core::keepUntilUploaded(std::move(job_));
+    // The progress task watches the job: it goes first.
+    progress_.stopAndWait();
+    // The upload holds the device link, never the dialog.
+    if (job_ && host_)
+        host_->keep(std::move(job_));
 }
 
 void UpgradeRun::start(const QString& path, const core::FirmwareTarget& target) {
@@ -36,54 +32,40 @@ void UpgradeRun::start(const QString& path, const core::FirmwareTarget& target) 
     job_ = std::make_unique<core::FirmwareJob>(target, localPath(path));
     running_ = uploading_ = true;
     changed();
-    const uint64_t generation = token_.bump();
-    progressThread_ = std::thread([this, generation, job = job_.get(), path, timing = upgradeTiming()] {
-        progressWorker(generation, *job, path, timing);
-    });
+    progress_.start(
+        [this, job = job_.get(), path, timing = upgradeTiming()](const ui::TaskContext& task) {
+            watchJob(task, *job, path, timing);
+        },
+        // The upload has returned, or the run is being destroyed.
+        [this] { uploadEnded(); });
 }
 
-void UpgradeRun::post(uint64_t generation, std::function<void()> change) {
-    ui::postToGui(&dialog_, token_, generation, std::move(change));
-}
-
-bool UpgradeRun::workerSleep(int ms) const {
-    using Clock = std::chrono::steady_clock;
-    const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    while (!stopping_.load()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
-        if (left.count() <= 0)
-            return true;
-        std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(kSleepSliceMs)));
-    }
-    return false;
-}
-
-void UpgradeRun::progressWorker(uint64_t generation, const core::FirmwareJob& job, const QString& path,
-                                UpgradeTiming timing) {
+void UpgradeRun::watchJob(const ui::TaskContext& task, const core::FirmwareJob& job, const QString& path,
+                          const UpgradeTiming& timing) {
     using Stage = core::FirmwareJob::Stage;
     // The file is read first; its size sets the bar's range.
     while (job.stage() == Stage::Reading) {
-        if (!workerSleep(kSleepSliceMs))
+        if (!task.pause(kReadingPoll))
             return;
     }
     if (job.stage() == Stage::Refused)
-        post(generation, [this, message = imageProblemMessage(job.refusal(), path)] { showFileProblem(message); });
+        task.post([this, message = imageProblemMessage(job.refusal(), path)] { showFileProblem(message); });
     else
-        watchProgress(generation, job, timing);
+        watchProgress(task, job, timing);
     // The final message is on its way; the upload returns right after it,
     // unless its device keeps polling with a status without a message.
     while (!job.ended()) {
-        if (!workerSleep(timing.progressPollMs))
+        if (!task.pause(std::chrono::milliseconds(timing.progressPollMs)))
             return;
     }
-    post(generation, [this] { uploadEnded(); });
 }
 
-void UpgradeRun::watchProgress(uint64_t generation, const core::FirmwareJob& job, const UpgradeTiming& timing) {
+void UpgradeRun::watchProgress(const ui::TaskContext& task, const core::FirmwareJob& job,
+                               const UpgradeTiming& timing) {
     using Clock = std::chrono::steady_clock;
     const int32_t fileSize = job.imageSize();
     // Qt draws a bar with an empty range as busy; an empty file shows empty.
-    post(generation, [this, fileSize] {
+    task.post([this, fileSize] {
         bar_.setRange(0, std::max(fileSize, 1));
         bar_.setValue(0);
     });
@@ -103,7 +85,7 @@ void UpgradeRun::watchProgress(uint64_t generation, const core::FirmwareJob& job
             lastChange = Clock::now();
         }
         if (const auto outcome = upgradeOutcome(status)) {
-            post(generation, [this, offset, outcome = *outcome] {
+            task.post([this, offset, outcome = *outcome] {
                 bar_.setValue(offset);
                 showFinal(outcome);
             });
@@ -111,12 +93,12 @@ void UpgradeRun::watchProgress(uint64_t generation, const core::FirmwareJob& job
         }
         if (uploadReturned) {
             // No result will come: the upload gave up waiting for one.
-            post(generation, [this, outcome = unfinishedOutcome(status)] { showFinal(outcome); });
+            task.post([this, outcome = unfinishedOutcome(status)] { showFinal(outcome); });
             return;
         }
         // The watchdog covers every status, sending and writing included.
         if (Clock::now() - lastChange >= std::chrono::milliseconds(timing.stallLimitMs)) {
-            post(generation, [this, outcome = stalledOutcome(status)] { showFinal(outcome); });
+            task.post([this, outcome = stalledOutcome(status)] { showFinal(outcome); });
             return;
         }
         QString text;
@@ -126,12 +108,12 @@ void UpgradeRun::watchProgress(uint64_t generation, const core::FirmwareJob& job
             text = upgradingText(dotCount);
             dotCount = dotCount >= maxDots_ ? 0 : dotCount + 1;
         }
-        post(generation, [this, offset, text] {
+        task.post([this, offset, text] {
             bar_.setValue(offset);
             if (!text.isNull())
                 label_.setText(text);
         });
-        if (!workerSleep(timing.progressPollMs))
+        if (!task.pause(std::chrono::milliseconds(timing.progressPollMs)))
             return;
     }
 }
@@ -158,10 +140,7 @@ void UpgradeRun::endRun() {
 }
 
 void UpgradeRun::uploadEnded() {
-    // Both workers are past their last step: the upload returned, and
-    // posting this was the progress worker's.
-    if (progressThread_.joinable())
-        progressThread_.join();
+    // The upload has returned and the progress task with it.
     job_.reset();
     uploading_ = false;
     changed();

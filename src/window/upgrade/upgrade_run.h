@@ -1,14 +1,14 @@
 // One firmware upgrade of a dialog: the firmware job reads the file and
-// runs the upload on its own worker; the progress worker watches the job's
+// runs the upload on its own worker; the progress task watches the job's
 // progress and posts the bar, the label and the final message to the GUI
 // thread.
 //
 // The upload may outlive the dialog: a device that keeps answering status
 // polls without a result keeps the upload polling, up to the device link's
-// commit limit, after the dialog has given up on it. Such a job is handed to
-// the keeper of unfinished uploads, which the program awaits before the
-// device link shuts down. Everything that touches the dialog runs on the
-// progress worker, which the run always stops and joins.
+// commit limit, after the dialog has given up on it. Such a job goes to the
+// task host, which the program joins before the device link shuts down.
+// Everything that touches the dialog runs on the progress task, which the
+// run always stops and joins.
 #pragma once
 
 #include <QLabel>
@@ -16,14 +16,13 @@
 #include <QString>
 #include <QWidget>
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <thread>
 
+#include "background_task.h"
 #include "firmware_job.h"
-#include "gui_post.h"
+#include "task_host.h"
 #include "upgrade_messages.h"
 #include "upgrade_timing.h"
 
@@ -32,9 +31,11 @@ namespace kweave::upgrade {
 class UpgradeRun {
 public:
     // maxDots: the longest row of dots while the device writes the firmware.
-    UpgradeRun(QWidget& dialog, QProgressBar& bar, QLabel& label, int maxDots);
-    // Stops watching and joins the progress worker; an upload still running
-    // goes to the keeper of unfinished uploads.
+    // host keeps an upload the run leaves behind; without one, the run
+    // waits for it when it is destroyed.
+    UpgradeRun(QWidget& dialog, QProgressBar& bar, QLabel& label, int maxDots, ui::TaskHost* host);
+    // Stops watching and joins the progress task; an upload still running
+    // goes to the host.
     ~UpgradeRun();
     UpgradeRun(const UpgradeRun&) = delete;
     UpgradeRun& operator=(const UpgradeRun&) = delete;
@@ -52,11 +53,10 @@ public:
     void setOnStateChanged(std::function<void()> callback) { onStateChanged_ = std::move(callback); }
 
 private:
-    void progressWorker(uint64_t generation, const core::FirmwareJob& job, const QString& path, UpgradeTiming timing);
-    void watchProgress(uint64_t generation, const core::FirmwareJob& job, const UpgradeTiming& timing);
-    // Sleeps about ms on the progress worker; false once the run is stopping.
-    bool workerSleep(int ms) const;
-    void post(uint64_t generation, std::function<void()> change);
+    // Progress task.
+    void watchJob(const ui::TaskContext& task, const core::FirmwareJob& job, const QString& path,
+                  const UpgradeTiming& timing);
+    void watchProgress(const ui::TaskContext& task, const core::FirmwareJob& job, const UpgradeTiming& timing);
 
     // GUI thread.
     void showFinal(const UpgradeOutcome& outcome);
@@ -69,14 +69,14 @@ private:
     QProgressBar& bar_;
     QLabel& label_;
     const int maxDots_;
+    ui::TaskHost* host_;
     bool running_ = false;
     bool uploading_ = false;
     std::function<void()> onStateChanged_;
 
-    ui::WorkerToken token_;
-    std::atomic<bool> stopping_{false};
     std::unique_ptr<core::FirmwareJob> job_;
-    std::thread progressThread_;
+    // Declared after the job: destroyed before it.
+    ui::BackgroundTask progress_;
 };
 
 }  // namespace kweave::upgrade

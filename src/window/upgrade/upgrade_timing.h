@@ -1,11 +1,11 @@
-// The waits of an upgrade's progress worker. Tests shorten them; the product
+// The waits of an upgrade's progress task. Tests shorten them; the product
 // keeps these.
 #pragma once
 
 namespace kweave::upgrade {
 
 struct UpgradeTiming {
-    // How often the progress worker looks at the upload's progress.
+    // How often the progress task looks at the upload's progress.
     int progressPollMs = 500;
     // How long any status (sending, writing, or one the dialog has no
     // message for) may stand unchanged before the dialog stops waiting and

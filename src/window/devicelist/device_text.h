@@ -9,7 +9,7 @@
 #include "mac_text.h"
 #include "name_field.h"
 
-namespace kweave::ui {
+namespace kweave::devicelist {
 
 // Twelve upper-case hex digits.
 inline QString macText(const uint8_t mac[6]) { return QString::fromStdString(core::macText(mac)); }
@@ -25,4 +25,4 @@ inline QString nameText(const uint8_t field[kDeviceNameSize]) {
 // The name cut to its 32-byte field on a character boundary.
 inline core::NameField nameField(const QString& name) { return core::nameField(name.toStdU16String()); }
 
-}  // namespace kweave::ui
+}  // namespace kweave::devicelist

@@ -1,4 +1,4 @@
-// The scan workers on their own, watched through a recording view.
+// The scan's tasks on their own, watched through a recording view.
 #include <QApplication>
 #include <QObject>
 
@@ -9,13 +9,14 @@
 
 #include "loopback.h"
 #include "scan_page_harness.h"
-#include "scan_workers.h"
+#include "scan_tasks.h"
+#include "task_host.h"
 
 namespace kweave::test {
 namespace {
 
-using scanpage::DeviceListKind;
-using scanpage::DeviceRowTexts;
+using devicelist::DeviceListKind;
+using devicelist::DeviceRowTexts;
 
 // Records what reaches the view; every call must come on the GUI thread.
 class RecordingView : public scanpage::ScanView {
@@ -55,18 +56,19 @@ private:
     std::thread::id guiThread_ = std::this_thread::get_id();
 };
 
-class ScanWorkersTest : public ::testing::Test {
+class ScanTasksTest : public ::testing::Test {
 protected:
-    void TearDown() override { scanpage::awaitDetachedScans(); }
+    void TearDown() override { host_.joinAll(); }
 
     LoopbackLan lan_{{testDevice(DeviceKindTx, "Tx One", 2), testDevice(DeviceKindRx, "Rx One", 3)}};
+    ui::TaskHost host_;
     QObject context_;
     RecordingView view_;
 };
 
-TEST_F(ScanWorkersTest, ReportEveryStepOnTheGuiThread) {
+TEST_F(ScanTasksTest, ReportEveryStepOnTheGuiThread) {
     {
-        scanpage::ScanWorkers workers(context_, view_);
+        scanpage::ScanTasks workers(context_, view_, &host_);
         workers.start(1);
         ASSERT_TRUE(waitUntil([&] { return view_.finished && view_.steps.size() == 3; }));
     }
@@ -77,16 +79,16 @@ TEST_F(ScanWorkersTest, ReportEveryStepOnTheGuiThread) {
     EXPECT_EQ(view_.rxNames, QStringList({"Rx One"}));
 }
 
-TEST_F(ScanWorkersTest, AReleasedScanChangesNothingEvenWhileItsContextLives) {
+TEST_F(ScanTasksTest, AReleasedScanChangesNothingEvenWhileItsContextLives) {
     {
-        scanpage::ScanWorkers workers(context_, view_);
+        scanpage::ScanTasks workers(context_, view_, &host_);
         workers.start(1);
         // Let the first step be posted, then let go mid-scan.
         ASSERT_TRUE(waitUntil([&] { return !view_.steps.empty(); }));
     }
     const int callsAtRelease = view_.calls;
     // Discovery ran on after the release and has now ended ...
-    EXPECT_EQ(scanpage::awaitDetachedScans(), 1);
+    EXPECT_EQ(host_.joinAll(), 1);
     QApplication::sendPostedEvents();
     QApplication::processEvents();
     // ... without a single change reaching the view.
@@ -95,8 +97,8 @@ TEST_F(ScanWorkersTest, AReleasedScanChangesNothingEvenWhileItsContextLives) {
     EXPECT_EQ(copyDeviceTable(DeviceKindTx).size(), 1u);
 }
 
-TEST_F(ScanWorkersTest, ANewScanDropsWhatTheEarlierOneStillHadQueued) {
-    scanpage::ScanWorkers workers(context_, view_);
+TEST_F(ScanTasksTest, ANewScanDropsWhatTheEarlierOneStillHadQueued) {
+    scanpage::ScanTasks workers(context_, view_, &host_);
     workers.start(-1);
     // Discovery of a negative time is over at once; its progress worker may
     // still tick. Starting again stops it, and its queued changes die.

@@ -1,6 +1,7 @@
-#include "scan_workers.h"
+#include "scan_tasks.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -11,6 +12,9 @@
 
 namespace kweave::scanpage {
 namespace {
+
+using devicelist::DeviceListKind;
+using devicelist::DeviceRowTexts;
 
 constexpr int kSelectorBothKinds = 2;
 constexpr auto kTick = std::chrono::milliseconds(1000);
@@ -40,85 +44,71 @@ constexpr KindLines kTxLines{DeviceListKind::Tx, DeviceKindTx,
                              "tTxArray.entryCount:%d, i:%d, name:%s \n"};
 
 // Adds the entries from shown on; returns the new number shown.
-int showNewEntries(ScanSession& session, const KindLines& lines, const DeviceArray& copy, int shown) {
+int showNewEntries(const ui::TaskContext& task, ScanView& view, const KindLines& lines, const DeviceArray& copy,
+                   int shown) {
     if (copy.entryCount <= 0)
         return shown;
     for (int i = shown; i < copy.entryCount; ++i) {
         const DeviceEntry& entry = copy.items[i];
-        DeviceRowTexts texts = deviceRowTexts(entry);
+        DeviceRowTexts texts = devicelist::deviceRowTexts(entry);
         diagPrintf(lines.rowLine, texts.mac.utf16(), texts.groupId.utf16(), texts.deviceId.utf16());
         diagPrintf(lines.countLine, copy.entryCount, i, nameBytes(entry).c_str());
-        session.post([list = lines.list, i, texts = std::move(texts)](ScanView& view) {
-            view.insertScannedRow(list, i, texts);
-        });
+        task.post([&view, list = lines.list, i, texts = std::move(texts)] { view.insertScannedRow(list, i, texts); });
     }
     if (copy.entryCount != shown) {
         shown = copy.entryCount;
-        session.post([list = lines.list, shown](ScanView& view) { view.setScannedCount(list, shown); });
+        task.post([&view, list = lines.list, shown] { view.setScannedCount(list, shown); });
     }
     return shown;
 }
 
 }  // namespace
 
-int ScanDeviceThread(std::shared_ptr<ScanSession> session) {
-    const int seconds = session->seconds();
+void discoverDevices(const ui::TaskContext& task, ScanView& view, int seconds) {
     // N seconds make N + 1 rounds; a negative time makes none, so nothing
     // is asked at all (the device link would still run one round).
     if (seconds >= 0)
         IptvScanDevices(kSelectorBothKinds, scanDurationMs(seconds));
-    session->post([](ScanView& view) { view.scanFinished(); });
-    return 0;
+    task.post([&view] { view.scanFinished(); });
 }
 
-int ScanProgressThread(std::shared_ptr<ScanSession> session) {
-    const int seconds = session->seconds();
-    session->post([seconds](ScanView& view) { view.setScanProgressRange(seconds); });
+void showScanProgress(const ui::TaskContext& task, ScanView& view, int seconds) {
+    task.post([&view, seconds] { view.setScanProgressRange(seconds); });
     int shownRx = 0;
     int shownTx = 0;
     int tick = 0;
     do {
-        session->post([tick](ScanView& view) { view.setScanProgress(tick); });
-        if (!session->pause(kTick))
-            return 0;
+        task.post([&view, tick] { view.setScanProgress(tick); });
+        if (!task.pause(kTick))
+            return;
         ++tick;
         DeviceArray rx;
         DeviceArray tx;
         IptvGetDeviceArray(DeviceKindRx, &rx);
         IptvGetDeviceArray(DeviceKindTx, &tx);
-        shownRx = showNewEntries(*session, kRxLines, rx, shownRx);
-        shownTx = showNewEntries(*session, kTxLines, tx, shownTx);
+        shownRx = showNewEntries(task, view, kRxLines, rx, shownRx);
+        shownTx = showNewEntries(task, view, kTxLines, tx, shownTx);
         IptvFreeDeviceArray(&rx);
         IptvFreeDeviceArray(&tx);
     } while (tick <= seconds);
-    session->post([](ScanView& view) { view.setScanProgress(0); });
-    return 0;
+    task.post([&view] { view.setScanProgress(0); });
 }
 
-ScanWorkers::ScanWorkers(QObject& context, ScanView& view) : context_(context), view_(view) {}
+ScanTasks::ScanTasks(QObject& context, ScanView& view, ui::TaskHost* host)
+    : view_(view), host_(host), discovery_(context), progress_(context) {}
 
-ScanWorkers::~ScanWorkers() { stopWorkers(false); }
-
-void ScanWorkers::stopWorkers(bool waitForDiscovery) {
-    token_.bump();
-    if (session_)
-        session_->release();
-    if (progress_.joinable())
-        progress_.join();
-    if (!discovery_.joinable())
-        return;
-    if (waitForDiscovery)
-        discovery_.join();
-    else
-        keepUntilDone(std::move(discovery_));
+ScanTasks::~ScanTasks() {
+    progress_.stopAndWait();
+    discovery_.requestStop();
+    if (host_)
+        discovery_.handOver(*host_);
 }
 
-void ScanWorkers::start(int seconds) {
-    stopWorkers(true);
-    const uint64_t generation = token_.bump();
-    session_ = std::make_shared<ScanSession>(context_, view_, token_, generation, seconds);
-    discovery_ = std::thread(ScanDeviceThread, session_);
-    progress_ = std::thread(ScanProgressThread, session_);
+void ScanTasks::start(int seconds) {
+    // The tasks only reach the view through what they post, which runs on
+    // the GUI thread while this scan is the current one.
+    discovery_.start([view = &view_, seconds](const ui::TaskContext& task) { discoverDevices(task, *view, seconds); });
+    progress_.start([view = &view_, seconds](const ui::TaskContext& task) { showScanProgress(task, *view, seconds); });
 }
 
 }  // namespace kweave::scanpage
