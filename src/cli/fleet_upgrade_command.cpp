@@ -131,9 +131,8 @@ void upgradeUntilSent(const DeviceEntry& device, const FleetUpgradeOptions& opti
         return;
     }
     markUploading(live);
-    rest = std::thread([&device, &options, &image, start, link, &live, &upgrade] {
-        // The device's adapter, as on the thread that started it.
-        const LinkContextScope use(link);
+    // The device's adapter, as on the thread that started it.
+    rest = startThreadInLink(link, [&device, &options, &image, start, &live, &upgrade] {
         uploadTo(device, options, image, start, live, upgrade);
         live.phase.store(UpgradeLive::Phase::Ended);
     });
@@ -174,12 +173,11 @@ std::vector<DeviceUpgrade> upgradeAll(const std::vector<DeviceEntry>& targets, c
         targets.size(), options.fleet.parallel,
         [&](size_t i) {
             LinkContext* link = session.linkFor(targets[i]);
-            const LinkContextScope use(link);
             const PcSubnet subnet = session.subnetFor(targets[i]);
             if (overlapWrites) upgradeUntilSent(targets[i], options, image, subnet, link, live[i], upgrades[i], flashWaits[i]);
             else upgradeOne(targets[i], options, image, subnet, live[i], upgrades[i]);
         },
-        [&interrupt] { return interrupt.interrupted(); });
+        [&interrupt] { return interrupt.interrupted(); }, session.linksOf(targets));
     while (!devices.finished() || !everyStartedEnded(devices, live)) {
         view.refresh(live, upgrades);
         std::this_thread::sleep_for(kRedrawInterval);
