@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "device_name.h"
+#include "fleet_scan.h"
 #include "json_text.h"
 #include "mac_text.h"
 #include "name_field.h"
