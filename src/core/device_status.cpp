@@ -18,13 +18,20 @@ bool readNumber(SettingId id, Family family, const uint8_t address[4], std::opti
 
 }  // namespace
 
+SignalState readSignals(Family family, const uint8_t address[4], AfterSilence afterSilence) {
+    SignalState signals;
+    const bool stop = afterSilence == AfterSilence::Stop;
+    if (!readNumber(SettingId::Link, family, address, signals.link) && stop) return signals;
+    if (!readNumber(SettingId::VideoLock, family, address, signals.videoLock) && stop) return signals;
+    readNumber(SettingId::Hdcp, family, address, signals.hdcp);
+    return signals;
+}
+
 DeviceStatus readDeviceStatus(bool transmitter, const uint8_t address[4]) {
     const Family family = transmitter ? Family::Tx : Family::Rx;
     DeviceStatus status;
-    const bool read = readNumber(SettingId::Link, family, address, status.link) &&
-                      readNumber(SettingId::VideoLock, family, address, status.videoLock) &&
-                      readNumber(SettingId::Hdcp, family, address, status.hdcp);
-    if (read && !transmitter) {
+    static_cast<SignalState&>(status) = readSignals(family, address, AfterSilence::Stop);
+    if (status.hdcp && !transmitter) {
         SettingValues values;
         if (readSetting(SettingId::TxIp, family, address, values) == 0) {
             std::array<uint8_t, 4> shown{};

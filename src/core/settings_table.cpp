@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "devicelink.h"
+#include "mac_field.h"
 
 namespace kweave::core {
 namespace {
@@ -125,7 +126,7 @@ constexpr long kBaudRates[] = {115200, 57600, 38400, 28800, 19200, 9600, 4800, 2
 // The receiver's screen list offers "on" first.
 constexpr long kScreenPageOrder[] = {1, 0};
 
-constexpr long kMaxU16 = 65535;
+constexpr long kMaxU16 = 65535;  // a 16-bit value on the wire
 
 struct Row {
     Setting made;
@@ -183,7 +184,7 @@ const Setting kSettings[] = {
     Row(Group, "group", "group ID: a receiver shows the transmitter of its group", kNumber,
         {getU16<Group, IptvTxGetGroupIdByIp>, setInt<IptvTxSetGroupIdByIp>},
         {getU16<Group, IptvRxGetGroupIdByIp>, setInt<IptvRxSetGroupIdByIp>})
-        .upTo(kMaxU16)
+        .upTo(kMaxGroupId)
         .sentAs("group ID")
         .made,
     Row(Dhcp, "dhcp", "DHCP", kChoice, {getInt<Dhcp, IptvTxGetDhcpModeByIp>, setInt<IptvTxSetDhcpModeByIp>},

@@ -6,6 +6,7 @@
 #include "device_name.h"
 #include "device_probe.h"
 #include "fleet_scan.h"
+#include "ip_change.h"
 #include "name_field.h"
 #include "network_settings.h"
 #include "setting_reads.h"
@@ -24,9 +25,8 @@ std::optional<int> readState(core::SettingId id, const DeviceEntry& device) {
 void readByIp(InventoryRecord& record) {
     const DeviceEntry& device = record.device;
     readFirmwareTexts(device, record.txFirmware, record.encoderFirmware, record.rxFirmware);
-    record.link = readState(core::SettingId::Link, device);
-    record.videoLock = readState(core::SettingId::VideoLock, device);
-    record.hdcp = readState(core::SettingId::Hdcp, device);
+    static_cast<core::SignalState&>(record) =
+        core::readSignals(familyOf(device), device.ipAddress, core::AfterSilence::AskTheRest);
     core::SettingValues values;
     if (core::readSetting(core::SettingId::Ip, familyOf(device), device.ipAddress, values) == 0) {
         std::array<uint8_t, 12> config{};
@@ -36,15 +36,12 @@ void readByIp(InventoryRecord& record) {
     record.dhcp = readState(core::SettingId::Dhcp, device);
 }
 
-// The by-MAC address commands exist in the receiver family only; every
-// device understands them.
 void readByMac(InventoryRecord& record) {
-    const uint8_t* mac = record.device.mac;
-    std::array<uint8_t, 12> config{};
-    if (IptvRxGetIpAddress(kLimitedBroadcast.data(), config.data(), mac) == 0) record.ipConfig = config;
-    int dhcp = 0;
-    if (IptvRxGetDhcpMode(kLimitedBroadcast.data(), &dhcp, mac) == 0)
-        record.dhcp = static_cast<int>(core::meaningOf(core::setting(core::SettingId::Dhcp), dhcp));
+    std::array<uint8_t, 6> mac{};
+    std::copy_n(record.device.mac, mac.size(), mac.begin());
+    const core::IpConfigByMac read = core::readIpConfigByMac(mac);
+    record.ipConfig = read.addresses;
+    if (read.dhcp) record.dhcp = static_cast<int>(core::meaningOf(core::setting(core::SettingId::Dhcp), *read.dhcp));
 }
 
 }  // namespace

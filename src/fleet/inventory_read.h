@@ -7,19 +7,18 @@
 #include <string>
 
 #include "device_probe.h"
+#include "device_status.h"
 
 namespace kweave::cli {
 
-struct InventoryRecord {
+// The signal (link, video lock, HDCP) as the device reports it.
+struct InventoryRecord : core::SignalState {
     DeviceEntry device{};
     ProbeResult probe;
     // Unread values stay empty.
     std::optional<std::string> txFirmware;       // Tx only
     std::optional<std::string> encoderFirmware;  // Tx only
     std::optional<std::string> rxFirmware;       // Rx only
-    std::optional<int> link;                     // 1 up, 0 down
-    std::optional<int> videoLock;                // 1 locked
-    std::optional<int> hdcp;                     // 1 on
     std::optional<std::array<uint8_t, 12>> ipConfig;
     std::optional<int> dhcp;  // 1 on
 

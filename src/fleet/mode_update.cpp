@@ -27,22 +27,8 @@ ModeUpdate runModeUpdate(const Mode& mode, std::vector<DeviceEntry> tx, std::vec
     return core::runListUpdate(listRowsOf(mode), std::move(tx), std::move(rx), options);
 }
 
-const char* fieldWord(MacField field) {
-    switch (field) {
-        case MacField::Name: return "name";
-        case MacField::Group: return "group ID";
-        case MacField::Id: return "device ID";
-    }
-    return "";
-}
+const char* fieldWord(MacField field) { return core::macFieldWord(field); }
 
-const char* fieldKey(MacField field) {
-    switch (field) {
-        case MacField::Name: return "name";
-        case MacField::Group: return "groupId";
-        case MacField::Id: return "deviceId";
-    }
-    return "";
-}
+const char* fieldKey(MacField field) { return core::macFieldKey(field); }
 
 }  // namespace kweave::cli

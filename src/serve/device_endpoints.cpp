@@ -52,7 +52,7 @@ void oneDevice(const ServiceState& state, const httplib::Request& req, httplib::
     // do, both are shown.
     std::vector<DeviceEntry> matches;
     for (const DeviceEntry& device : *devices)
-        if (std::equal(mac->begin(), mac->end(), device.mac)) matches.push_back(device);
+        if (core::hasMac(device, mac->data())) matches.push_back(device);
     if (matches.empty()) return replyError(res, 404, "no device with MAC " + core::macText(mac->data()) + " was found");
     // By-IP exchanges run beside scans and changes: no lock is taken.
     if (matches.size() == 1) return replyJson(res, 200, deviceWithStatus(matches.front()));

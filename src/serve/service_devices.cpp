@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "device_lookup.h"
+
 namespace kweave::serve {
 namespace {
 
-bool sameDevice(const DeviceEntry& a, const DeviceEntry& b) {
-    return a.kind == b.kind && std::memcmp(a.mac, b.mac, sizeof a.mac) == 0;
-}
+bool sameDevice(const DeviceEntry& a, const DeviceEntry& b) { return a.kind == b.kind && core::hasMac(a, b.mac); }
 
 std::vector<std::string> changedFields(const DeviceEntry& before, const DeviceEntry& after) {
     std::vector<std::string> fields;
@@ -62,12 +62,6 @@ std::vector<DeviceChange> DeviceTable::amend(const std::function<void(DeviceList
     std::vector<DeviceChange> changes = compareDevices(*devices_, *next);
     devices_ = std::move(next);
     return changes;
-}
-
-DeviceEntry* findByMac(DeviceList& devices, int kind, const uint8_t mac[6]) {
-    for (DeviceEntry& device : devices)
-        if (device.kind == kind && std::memcmp(device.mac, mac, sizeof device.mac) == 0) return &device;
-    return nullptr;
 }
 
 }  // namespace kweave::serve

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "device_lookup.h"
 #include "devicelink.h"
 
 namespace kweave::serve {
@@ -40,6 +41,6 @@ private:
 };
 
 // Finds the device of kind with this MAC; null when none.
-DeviceEntry* findByMac(DeviceList& devices, int kind, const uint8_t mac[6]);
+using core::findByMac;
 
 }  // namespace kweave::serve

@@ -90,5 +90,18 @@ TEST_F(DeviceStatusTest, AFailedRequestLeavesTheValuesAfterItUnasked) {
     }
 }
 
+// Inventory asks for every signal value even after one went unanswered.
+TEST_F(DeviceStatusTest, ReadingEverySignalGoesOnPastASilentOne) {
+    sim::Fault silent;
+    silent.kind = sim::FaultKind::Silent;
+    lan_.sim().setCommandFault(kRx, order[1], silent);
+    const sim::SimDevice rx = lan_.sim().device(kRx);
+    const SignalState signals = readSignals(Family::Rx, rx.ip.data(), AfterSilence::AskTheRest);
+    EXPECT_EQ(signals.link, 1);
+    EXPECT_FALSE(signals.videoLock);
+    EXPECT_EQ(signals.hdcp, 1);
+    EXPECT_THAT(codesSent(), ElementsAreArray({order[0], order[1], order[2]}));
+}
+
 }  // namespace
 }  // namespace kweave::core

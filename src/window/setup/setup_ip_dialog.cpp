@@ -30,9 +30,6 @@ using kweave::diagPrintf;
 
 namespace {
 
-constexpr const uint8_t* kBroadcast = kweave::kLimitedBroadcast.data();
-
-
 ui::Ipv4Field::Octets octetsAt(const uint8_t* bytes) {
     ui::Ipv4Field::Octets octets{};
     std::copy_n(bytes, 4, octets.begin());
@@ -107,10 +104,10 @@ void SetupIpDialog::LoadDevice(int index) {
         // Each device starts from nothing: a read that fails must not show
         // what the device shown before had.
         LoadResult loaded;
-        if (IptvRxGetIpAddress(kBroadcast, loaded.config.data(), mac.data()) == 0)
-            ++loaded.answered;
-        if (keepGoing() && IptvRxGetDhcpMode(kBroadcast, &loaded.dhcp, mac.data()) == 0)
-            ++loaded.answered;
+        const kweave::core::IpConfigByMac read = kweave::core::readIpConfigByMac(mac, keepGoing);
+        loaded.config = read.addresses.value_or(loaded.config);
+        loaded.dhcp = read.dhcp.value_or(loaded.dhcp);
+        loaded.answered = (read.addresses ? 1 : 0) + (read.dhcp ? 1 : 0);
         return kweave::setup::DeviceWork::Apply([this, index, name, loaded] { showLoaded(index, name, loaded); });
     });
 }

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "device_status.h"
+#include "stoppable_sleep.h"
 #include "setup_conversions.h"
 #include "setup_page_base.h"
 
@@ -17,20 +18,17 @@ namespace kweave::setup {
 
 namespace {
 
-// A value that was not read stays unknown: a device that ignores its
-// status requests is not a device whose link is down.
-struct StatusPoll {
-    std::optional<int> link;
-    std::optional<int> lock;
-    std::optional<int> hdcp;
-    std::optional<std::array<uint8_t, 4>> txAddress;
-    bool complete = false;
+// A value that was not read stays unknown.
+struct StatusPoll : core::DeviceStatus {
+    bool everyValueRead = false;
 };
 
 StatusPoll poll(DeviceKind kind, const uint8_t address[4]) {
     const bool transmitter = kind == DeviceKindTx;
-    const core::DeviceStatus status = core::readDeviceStatus(transmitter, address);
-    return {status.link, status.videoLock, status.hdcp, status.txShown, status.complete(transmitter)};
+    StatusPoll now;
+    static_cast<core::DeviceStatus&>(now) = core::readDeviceStatus(transmitter, address);
+    now.everyValueRead = now.complete(transmitter);
+    return now;
 }
 
 const QString kUnknown = QStringLiteral("?");
@@ -49,14 +47,7 @@ const QString& statusSilentLine() {
 }  // namespace
 
 bool SetupPageBase::workerSleep(int ms, const std::function<bool()>& keepGoing) {
-    using Clock = std::chrono::steady_clock;
-    const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    while (Clock::now() < end) {
-        if (!keepGoing())
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return keepGoing();
+    return core::sleepUnlessStopped(std::chrono::milliseconds(ms), keepGoing);
 }
 
 void SetupPageBase::StartStatusWorker() {
@@ -107,17 +98,17 @@ void SetupPageBase::runStatusWorker(uint64_t generation, DeviceEntry target) {
         const StatusPoll now = poll(m_kind, target.ipAddress);
         if (now.link != shown.link)
             post([this, text = statusText(now.link, "Link Up", "Link Down")] { m_lanValue->setText(text); });
-        if (now.lock != shown.lock)
-            post([this, text = statusText(now.lock, "Lock", "Unlock")] { m_lockValue->setText(text); });
+        if (now.videoLock != shown.videoLock)
+            post([this, text = statusText(now.videoLock, "Lock", "Unlock")] { m_lockValue->setText(text); });
         if (now.hdcp != shown.hdcp)
             post([this, text = statusText(now.hdcp, "On", "Off")] { m_hdcpValue->setText(text); });
         // With the link down the label keeps the last transmitter shown.
-        if (m_txIpValue && now.link.value_or(0) != 0 && now.txAddress && now.txAddress != shownTx) {
-            post([this, text = addressText(now.txAddress->data())] { m_txIpValue->setText(text); });
-            shownTx = now.txAddress;
+        if (m_txIpValue && now.link.value_or(0) != 0 && now.txShown && now.txShown != shownTx) {
+            post([this, text = addressText(now.txShown->data())] { m_txIpValue->setText(text); });
+            shownTx = now.txShown;
         }
         shown = now;
-        post([this, link = now.link, complete = now.complete] {
+        post([this, link = now.link, complete = now.everyValueRead] {
             // While the page's own work runs its buttons and its line are the
             // work's; the next poll after it brings them back.
             if (m_work.active())

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "firmware_file.h"
+#include "stoppable_sleep.h"
 #include "unfinished_uploads.h"
 
 namespace kweave::upgrade {
@@ -47,15 +48,8 @@ void UpgradeRun::post(uint64_t generation, std::function<void()> change) {
 }
 
 bool UpgradeRun::workerSleep(int ms) const {
-    using Clock = std::chrono::steady_clock;
-    const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    while (!stopping_.load()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
-        if (left.count() <= 0)
-            return true;
-        std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(kSleepSliceMs)));
-    }
-    return false;
+    return core::sleepUnlessStopped(std::chrono::milliseconds(ms), [this] { return !stopping_.load(); },
+                                    std::chrono::milliseconds(kSleepSliceMs));
 }
 
 void UpgradeRun::progressWorker(uint64_t generation, const core::FirmwareJob& job, const QString& path,
