@@ -292,11 +292,32 @@ const Setting kSettings[] = {
 
 static_assert(std::size(kSettings) == kSettingCount);
 
+// The setup pages' orders, beside the rows: a setting the window shows takes
+// its place here too. The transmitter page reads the name first; its
+// downscale and version replies each fill two settings.
+constexpr SettingId kTxPageReads[] = {
+    Name, Dhcp, Ip, Group, Baud, BitrateFullHd, BitrateHd, BitrateSd, Output, DownscaleFullHd, Mac, Version, Streaming,
+};
+constexpr SettingId kTxPageSends[] = {
+    Dhcp, Output, Baud, Group, DownscaleFullHd, DownscaleHd, BitrateFullHd, BitrateHd, BitrateSd, Ip, Mac, Name,
+    Streaming,
+};
+constexpr SettingId kRxPageReads[] = {
+    Dhcp, Ip, Group, Baud, Screen, Mac, Name, TxIp, Osd, Version, Streaming,
+};
+constexpr SettingId kRxPageSends[] = {
+    Dhcp, Screen, Baud, Group, Ip, Mac, Name, Osd, Streaming,
+};
+
 }  // namespace
 
 std::span<const Setting> allSettings() { return kSettings; }
 
 const Setting& setting(SettingId id) { return kSettings[static_cast<size_t>(id)]; }
+
+std::span<const SettingId> pageReadOrder(Family family) { return family == Family::Tx ? kTxPageReads : kRxPageReads; }
+
+std::span<const SettingId> pageSendOrder(Family family) { return family == Family::Tx ? kTxPageSends : kRxPageSends; }
 
 const Setting* findSetting(std::string_view name) {
     for (const Setting& row : kSettings) {

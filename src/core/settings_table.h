@@ -120,6 +120,12 @@ std::span<const Setting> allSettings();
 const Setting& setting(SettingId id);
 const Setting* findSetting(std::string_view name);
 
+// The order in which the family's setup page reads a device's settings, and
+// the order in which its Update sends the ones the operator changed. A
+// reply that carries two settings is read once.
+std::span<const SettingId> pageReadOrder(Family family);
+std::span<const SettingId> pageSendOrder(Family family);
+
 // What a reported number means: itself when it has a word (or the setting
 // has no words), else the setting's `otherwise` when it has one. A device
 // that reports DHCP as 2 has it off: only 1 is on.

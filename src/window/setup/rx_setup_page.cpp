@@ -49,7 +49,8 @@ const SettingControl kRxSettingControls[] = {
     {Version, {IDC_RX_VERSION_VALUE}},
 };
 
-const PageSettings kRxSettings{kweave::core::Family::Rx, kweave::core::kRxPageReads, kweave::core::kRxPageSends,
+const PageSettings kRxSettings{kweave::core::Family::Rx, kweave::core::pageReadOrder(kweave::core::Family::Rx),
+                               kweave::core::pageSendOrder(kweave::core::Family::Rx),
                                kRxSettingControls};
 
 }  // namespace

@@ -53,7 +53,8 @@ const SettingControl kTxSettingControls[] = {
     {EncoderVersion, {IDC_TX_ENCODER_VERSION_VALUE}},
 };
 
-const PageSettings kTxSettings{kweave::core::Family::Tx, kweave::core::kTxPageReads, kweave::core::kTxPageSends,
+const PageSettings kTxSettings{kweave::core::Family::Tx, kweave::core::pageReadOrder(kweave::core::Family::Tx),
+                               kweave::core::pageSendOrder(kweave::core::Family::Tx),
                                kTxSettingControls};
 
 }  // namespace
