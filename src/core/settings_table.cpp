@@ -315,9 +315,15 @@ std::span<const Setting> allSettings() { return kSettings; }
 
 const Setting& setting(SettingId id) { return kSettings[static_cast<size_t>(id)]; }
 
-std::span<const SettingId> pageReadOrder(Family family) { return family == Family::Tx ? kTxPageReads : kRxPageReads; }
+std::span<const SettingId> pageReadOrder(Family family) {
+    if (family == Family::Tx) return kTxPageReads;
+    return kRxPageReads;
+}
 
-std::span<const SettingId> pageSendOrder(Family family) { return family == Family::Tx ? kTxPageSends : kRxPageSends; }
+std::span<const SettingId> pageSendOrder(Family family) {
+    if (family == Family::Tx) return kTxPageSends;
+    return kRxPageSends;
+}
 
 const Setting* findSetting(std::string_view name) {
     for (const Setting& row : kSettings) {
