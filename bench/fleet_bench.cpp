@@ -28,6 +28,7 @@ namespace {
 
 using namespace kweave::bench;
 namespace cli = kweave::cli;
+namespace fleet = kweave::fleet;
 
 constexpr int kUpgradeReceivers = 16;
 constexpr int kUpgradeLatencyMs = 5;
@@ -66,12 +67,12 @@ void scanFleetOf(benchmark::State& state, const FleetShape& shape) {
     if (!started(state, lan)) return;
     Sink sink;
     for (auto _ : state) {
-        cli::DeviceSession session;
+        fleet::DeviceSession session;
         if (session.open(false, sink.file) != 0) {
             state.SkipWithError("the PC ports could not be bound");
             break;
         }
-        const size_t found = cli::scanFleet(kScanSeconds).size();
+        const size_t found = fleet::scanFleet(kScanSeconds).size();
         state.counters["found"] = static_cast<double>(found);
     }
 }
@@ -119,18 +120,18 @@ void BM_InventoryAfterScan(benchmark::State& state) {
     const int parallel = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        cli::DeviceSession session;
+        fleet::DeviceSession session;
         if (session.open(false, sink.file) != 0) {
             state.SkipWithError("the PC ports could not be bound");
             break;
         }
-        const std::vector<DeviceEntry> devices = cli::scanFleet(kScanSeconds);
-        const cli::PcSubnet subnet = cli::currentPcSubnet();
+        const std::vector<DeviceEntry> devices = fleet::scanFleet(kScanSeconds);
+        const fleet::PcSubnet subnet = fleet::currentPcSubnet();
         state.ResumeTiming();
-        const auto records = cli::readEachDevice<cli::InventoryRecord>(
-            devices.size(), parallel, [&](size_t i) { return cli::readInventory(devices[i], subnet); });
+        const auto records = fleet::readEachDevice<fleet::InventoryRecord>(
+            devices.size(), parallel, [&](size_t i) { return fleet::readInventory(devices[i], subnet); });
         int complete = 0;
-        for (const cli::InventoryRecord& record : records) complete += record.complete() ? 1 : 0;
+        for (const fleet::InventoryRecord& record : records) complete += record.complete() ? 1 : 0;
         state.counters["devices"] = static_cast<double>(records.size());
         state.counters["complete"] = complete;
     }

@@ -157,9 +157,9 @@ void BM_SetByMacCommand(benchmark::State& state) {
 void BM_RouteCore(benchmark::State& state) {
     Lan lan;
     if (!lan.start(state)) return;
-    cli::DeviceSession session;
+    fleet::DeviceSession session;
     if (session.open(false, stderr) != 0) return state.SkipWithError("no device link");
-    const std::vector<DeviceEntry> devices = cli::scanFleet(1);
+    const std::vector<DeviceEntry> devices = fleet::scanFleet(1);
     const auto rx = core::findDevice(devices, "Rx", DeviceKindRx);
     const auto tx0 = core::findDevice(devices, "Tx 0", DeviceKindTx);
     const auto tx1 = core::findDevice(devices, "Tx 1", DeviceKindTx);

@@ -62,20 +62,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Scratch& paths = scratch();
     writeFile(paths.file, data, size);
 
-    ModeFileXml store(paths.file);
+    kweave::fleet::ModeFileXml store(paths.file);
     std::vector<std::string> names;
     store.readXmlModeList(names);
     if (names.empty()) return 0;
 
-    kweave::ModeRows tx;
-    kweave::ModeRows rx;
+    kweave::fleet::ModeRows tx;
+    kweave::fleet::ModeRows rx;
     store.readXmlModeNode(names.front(), tx, rx);
 
     // Removing rewrites the file: do it on a copy in a folder of its own so
     // a save's temporary files never land beside the input. The rewritten
     // file must load again, with the removed mode's names gone.
     writeFile(paths.copy, data, size);
-    ModeFileXml copy(paths.copy);
+    kweave::fleet::ModeFileXml copy(paths.copy);
     copy.removeXmlModeNode(names.front());
     std::vector<std::string> after;
     copy.readXmlModeList(after);

@@ -112,7 +112,7 @@ const std::vector<Entry>& entries() {
         {"sheet", "the main window with the Device Scan Page in front", [] { return sheetShot(0); }},
         {"scan-page", "the same as sheet", [] { return sheetShot(0); }},
         {"mode-page", "the main window with the Pre edit mode page in front", [] { return sheetShot(1); }},
-        {"ok", "the one-button message dialog", [] { return messageShot<OK>("name is null!!!!!"); }},
+        {"ok", "the one-button message dialog", [] { return messageShot<NoticeDialog>("name is null!!!!!"); }},
         {"okcancle", "the confirmation dialog", [] { return messageShot<ConfirmDialog>("are you sure delete Evening"); }},
         {"change-name", "the Change Name dialog", changeNameShot},
         {"tx-setup", "Tx setup page (template)", [] { return templateShot(res::IDD_TX_SETUP); }},

@@ -8,11 +8,13 @@
 #include "device_name.h"
 #include "device_session.h"
 #include "devicelink.h"
-#include "json_text.h"
+#include "fleet_json.h"
 #include "mac_text.h"
 #include "shared_help.h"
 
 namespace kweave::cli {
+
+using namespace fleet;
 
 using core::MacField;
 
@@ -58,16 +60,12 @@ int sendField(const ByMacOptions& options) {
 }
 
 std::string valueText(const ByMacOptions& options) {
-    return options.field == MacField::Name ? singleLine(options.name) : std::to_string(options.number);
+    return options.field == MacField::Name ? fleet::singleLine(options.name) : std::to_string(options.number);
 }
 
 std::string jsonRecord(const ByMacOptions& options) {
-    std::string out = "{\"mac\":\"" + core::macText(options.mac.data()) + "\",\"setting\":\"";
-    out += fieldName(options.field);
-    out += "\",\"value\":";
-    if (options.field == MacField::Name) appendJsonString(out, options.name);
-    else out += std::to_string(options.number);
-    return out + "}\n";
+    const fleet::Json value = options.field == MacField::Name ? fleet::Json(options.name) : fleet::Json(options.number);
+    return fleet::jsonDocument(fleet::macSettingJson(options.mac, fieldName(options.field), value));
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 #include "text_table.h"
 
 namespace kweave::cli {
+
+using namespace fleet;
+
 namespace {
 
 std::string fleetCounts(const std::vector<DeviceEntry>& devices) {
@@ -46,7 +49,7 @@ int runCheck(const FleetOptions& options, std::FILE* out, std::FILE* err) {
     const PcSubnet subnet = currentPcSubnet();
     const std::vector<FleetProblem> problems = findFleetProblems(devices, subnet);
     const std::string text =
-        options.json ? formatProblemsJson(problems, devices, subnet) : formatProblemsText(problems, devices, isTerminal(out));
+        options.json ? jsonDocument(problemsJson(problems, devices, subnet)) : formatProblemsText(problems, devices, isTerminal(out));
     if (const int failure = writeResult(text, out, err); failure != 0) return failure;
     if (devices.empty()) std::fprintf(err, "kweave: no device answered the scan\n");
     if (!subnet.known) std::fprintf(err, "kweave: the PC's subnet is unknown; devices outside it were not looked for\n");

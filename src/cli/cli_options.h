@@ -15,6 +15,10 @@
 
 namespace kweave::cli {
 
+using fleet::Ipv4Bytes;
+using fleet::Kind;
+using fleet::MacBytes;
+
 struct ScanOptions {
     int seconds = 3;
     bool json = false;

@@ -9,7 +9,7 @@
 
 #include "arg_list.h"
 #include "cli_options.h"
-#include "device_probe.h"
+#include "fleet_upgrade.h"
 
 namespace kweave::cli {
 
@@ -18,17 +18,5 @@ bool parseFleetUpgradeArgs(const ArgList& args, FleetUpgradeOptions& options, st
 
 // 0 when every device was upgraded; 1 when one was not, or none was found.
 int runFleetUpgrade(const FleetUpgradeOptions& options, std::FILE* out, std::FILE* err);
-
-enum class UpgradeResult { Upgraded, Failed, Skipped, NotStarted };
-
-struct DeviceUpgrade {
-    DeviceEntry device{};
-    UpgradeResult result = UpgradeResult::NotStarted;
-    int status = -1;      // the upload status, when an upload ran
-    std::string message;  // the outcome in words
-    double seconds = 0;
-};
-
-const char* resultWord(UpgradeResult result);  // "upgraded", "failed", "skipped", "not-started"
 
 }  // namespace kweave::cli

@@ -4,9 +4,13 @@
 
 #include "devicelink.h"
 #include "fleet_json.h"
+#include "fleet_upgrade.h"
 #include "text_table.h"
 
 namespace kweave::cli {
+
+using namespace fleet;
+
 namespace {
 
 const char* kindNoun(const FleetUpgradeOptions& options, size_t count) {
@@ -20,11 +24,6 @@ std::string secondsText(double seconds) {
     return text;
 }
 
-std::string headJson(const FleetUpgradeOptions& options) {
-    return std::string("{\n  \"firmwareType\":\"") + firmwareTypeWord(options.firmwareType) + "\",\n  \"file\":" +
-           jsonString(options.file);
-}
-
 size_t countResult(const std::vector<DeviceUpgrade>& upgrades, UpgradeResult result) {
     size_t count = 0;
     for (const DeviceUpgrade& u : upgrades) count += u.result == result ? 1 : 0;
@@ -32,14 +31,6 @@ size_t countResult(const std::vector<DeviceUpgrade>& upgrades, UpgradeResult res
 }
 
 }  // namespace
-
-const char* firmwareTypeWord(int firmwareType) {
-    switch (firmwareType) {
-        case FirmwareTx: return "tx";
-        case FirmwareEncoder: return "encoder";
-        default: return "rx";
-    }
-}
 
 std::string formatTargets(const FleetUpgradeOptions& options, size_t imageSize, const std::vector<DeviceEntry>& targets,
                           const SubnetOfDevice& subnetOf, bool aligned) {
@@ -62,14 +53,9 @@ std::string formatTargets(const FleetUpgradeOptions& options, size_t imageSize, 
 
 std::string formatTargetsJson(const FleetUpgradeOptions& options, size_t imageSize,
                               const std::vector<DeviceEntry>& targets, const SubnetOfDevice& subnetOf) {
-    std::vector<std::string> elements;
-    for (const DeviceEntry& device : targets) {
-        const bool inside = inSubnet(subnetOf(device), device.ipAddress);
-        elements.push_back("{" + deviceJsonMembers(device) + ",\"plan\":\"" + (inside ? "upgrade" : "skip") +
-                           "\",\"reach\":\"" + reachWord(inside ? Reach::Answered : Reach::OutsideSubnet) + "\"}");
-    }
-    return headJson(options) + ",\n  \"size\":" + std::to_string(imageSize) + ",\n  \"dryRun\":true,\n  \"targets\":" +
-           jsonArray(elements, "    ") + "\n}\n";
+    std::vector<UpgradeTarget> planned;
+    for (const DeviceEntry& device : targets) planned.push_back({device, inSubnet(subnetOf(device), device.ipAddress)});
+    return jsonDocument(upgradeTargetsJson(options.firmwareType, options.file, imageSize, planned));
 }
 
 std::string formatSummary(const FleetUpgradeOptions& options, const std::vector<DeviceUpgrade>& upgrades, bool aligned) {
@@ -95,22 +81,7 @@ std::string formatSummary(const FleetUpgradeOptions& options, const std::vector<
 }
 
 std::string formatSummaryJson(const FleetUpgradeOptions& options, const std::vector<DeviceUpgrade>& upgrades) {
-    std::vector<std::string> elements;
-    for (const DeviceUpgrade& u : upgrades) {
-        char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%.0f", u.seconds * 1000);
-        elements.push_back("{" + deviceJsonMembers(u.device) + ",\"result\":\"" + resultWord(u.result) +
-                           "\",\"status\":" + (u.status < 0 ? std::string("null") : std::to_string(u.status)) +
-                           ",\"message\":" + jsonString(u.message) + ",\"milliseconds\":" + seconds + "}");
-    }
-    std::string out = headJson(options) + ",\n  \"results\":" + jsonArray(elements, "    ");
-    for (const UpgradeResult result :
-         {UpgradeResult::Upgraded, UpgradeResult::Failed, UpgradeResult::Skipped, UpgradeResult::NotStarted}) {
-        std::string key = resultWord(result);
-        if (key == "not-started") key = "notStarted";
-        out += ",\n  \"" + key + "\":" + std::to_string(countResult(upgrades, result));
-    }
-    return out + "\n}\n";
+    return jsonDocument(upgradeSummaryJson(options.firmwareType, options.file, upgrades));
 }
 
 }  // namespace kweave::cli

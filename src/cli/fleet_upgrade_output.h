@@ -14,16 +14,15 @@ namespace kweave::cli {
 
 // The subnet each target is judged against: the PC's, or with a link per
 // adapter that of the adapter that found it.
-using SubnetOfDevice = std::function<PcSubnet(const DeviceEntry&)>;
+using SubnetOfDevice = std::function<fleet::PcSubnet(const DeviceEntry&)>;
 
 std::string formatTargets(const FleetUpgradeOptions& options, size_t imageSize, const std::vector<DeviceEntry>& targets,
                           const SubnetOfDevice& subnetOf, bool aligned);
 std::string formatTargetsJson(const FleetUpgradeOptions& options, size_t imageSize,
                               const std::vector<DeviceEntry>& targets, const SubnetOfDevice& subnetOf);
 
-std::string formatSummary(const FleetUpgradeOptions& options, const std::vector<DeviceUpgrade>& upgrades, bool aligned);
-std::string formatSummaryJson(const FleetUpgradeOptions& options, const std::vector<DeviceUpgrade>& upgrades);
-
-const char* firmwareTypeWord(int firmwareType);  // "tx", "encoder", "rx"
+std::string formatSummary(const FleetUpgradeOptions& options, const std::vector<fleet::DeviceUpgrade>& upgrades,
+                          bool aligned);
+std::string formatSummaryJson(const FleetUpgradeOptions& options, const std::vector<fleet::DeviceUpgrade>& upgrades);
 
 }  // namespace kweave::cli

@@ -9,11 +9,14 @@
 #include "value_text.h"
 
 namespace kweave::cli {
+
+using namespace fleet;
+
 namespace {
 
 std::string deviceLabel(const DeviceEntry& device) {
-    return std::string(isTransmitter(device) ? "Tx " : "Rx ") + std::to_string(device.deviceId) + " \"" +
-           singleLine(core::nameFieldText(device.name)) + "\" " + formatIpv4(device.ipAddress) + " (" +
+    return std::string(kindLabel(device)) + " " + std::to_string(device.deviceId) + " \"" +
+           singleLine(deviceName(device)) + "\" " + formatIpv4(device.ipAddress) + " (" +
            core::macText(device.mac) + ")";
 }
 

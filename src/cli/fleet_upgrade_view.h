@@ -15,18 +15,13 @@
 #include <vector>
 
 #include "devicelink.h"
-#include "fleet_upgrade_command.h"
+#include "fleet_upgrade.h"
 #include "progress_bar.h"
 
 namespace kweave::cli {
 
-// Where one device's upgrade is, written by its worker.
-struct UpgradeLive {
-    enum class Phase { Waiting, Checking, Uploading, Ended };
-    // Ended is stored after the device's DeviceUpgrade is complete.
-    std::atomic<Phase> phase{Phase::Waiting};
-    UploadProgress upload;  // while Uploading
-};
+using fleet::DeviceUpgrade;
+using fleet::UpgradeLive;
 
 enum class UpgradeViewKind { Board, Log };
 

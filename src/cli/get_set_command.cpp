@@ -4,13 +4,15 @@
 #include "command_table.h"
 #include "common_args.h"
 #include "device_session.h"
-#include "json_text.h"
+#include "fleet_json.h"
 #include "network_settings.h"
 #include "reply_failure.h"
 #include "setting_words.h"
 #include "shared_help.h"
 
 namespace kweave::cli {
+
+using namespace fleet;
 
 namespace {
 
@@ -44,10 +46,7 @@ core::Family familyOf(Kind kind) { return kind == Kind::Tx ? core::Family::Tx : 
 const core::KindOps& opsFor(const GetSetOptions& options) { return options.setting->ops(familyOf(options.kind)); }
 
 std::string jsonRecord(const GetSetOptions& options, const core::SettingValue& value) {
-    std::string out = "{\"ip\":\"" + formatIpv4(options.address.data()) + "\",\"setting\":";
-    appendJsonString(out, options.setting->name);
-    out += ",\"value\":" + settingJson(*options.setting, value) + "}\n";
-    return out;
+    return fleet::jsonDocument(fleet::settingRecordJson(options.address, *options.setting, value));
 }
 
 // Called right after the failed command, on its thread.

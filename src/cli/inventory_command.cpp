@@ -13,6 +13,8 @@
 
 namespace kweave::cli {
 
+using namespace fleet;
+
 bool parseInventoryArgs(const ArgList& args, InventoryOptions& options, std::string& error) {
     InventoryOptions parsed;
     if (!parseFleetCommon(args, "inventory", false, parsed.fleet, error)) return false;

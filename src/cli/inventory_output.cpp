@@ -2,14 +2,17 @@
 
 #include <bit>
 
+#include "csv_writer.h"
 #include "fleet_json.h"
 #include "fleet_scan.h"
-#include "mac_text.h"
 #include "network_settings.h"
-#include "state_words.h"
 #include "text_table.h"
 
 namespace kweave::cli {
+
+using namespace fleet;
+using core::ValueType;
+
 namespace {
 
 std::string orNoValue(const std::optional<std::string>& text) { return text ? *text : std::string(kNoValue); }
@@ -25,9 +28,7 @@ uint32_t asNumber(const uint8_t* bytes) {
 }
 
 // "192.168.1.20/24"; a netmask with holes is spelled out.
-std::string addressCell(const InventoryRecord& r) {
-    if (!r.ipConfig) return std::string(kNoValue);
-    const uint8_t* config = r.ipConfig->data();
+std::string addressCell(const uint8_t* config) {
     const uint32_t mask = asNumber(config + 4);
     const int ones = std::popcount(mask);
     const bool contiguous = ones == 0 || mask == ~uint32_t{0} << (32 - ones);
@@ -35,50 +36,40 @@ std::string addressCell(const InventoryRecord& r) {
     return formatIpv4(config) + " mask " + formatIpv4(config + 4);
 }
 
-struct ConfigTexts {
-    std::optional<std::string> address, netmask, gateway;
-};
-
-ConfigTexts configTexts(const InventoryRecord& r) {
-    if (!r.ipConfig) return {};
-    const uint8_t* config = r.ipConfig->data();
-    return {formatIpv4(config), formatIpv4(config + 4), formatIpv4(config + 8)};
+// An IP configuration takes two columns of a table (the address with its
+// prefix, the gateway) and three of a CSV file; any other setting one.
+void addTitles(const core::Setting& setting, TableRow& header) {
+    header.emplace_back(setting.title);
+    if (setting.type == ValueType::IpConfig) header.emplace_back("GATEWAY");
 }
 
-std::string csvField(const std::optional<std::string>& value) {
-    if (!value) return "";
-    if (value->find_first_of(",\"\r\n") == std::string::npos) return *value;
-    std::string out = "\"";
-    for (const char c : *value) {
-        if (c == '"') out += '"';
-        out += c;
+void addCells(const core::Setting& setting, const InventoryRecord& r, TableRow& row) {
+    const bool shown = readable(setting.id, r.device);
+    const core::SettingValue* value = r.values.find(setting.id);
+    if (setting.type == ValueType::IpConfig) {
+        row.push_back(!shown ? "" : value != nullptr ? addressCell(value->bytes.data()) : std::string(kNoValue));
+        row.push_back(!shown ? "" : value != nullptr ? formatIpv4(value->bytes.data() + 8) : std::string(kNoValue));
+        return;
     }
-    return out + "\"";
+    row.push_back(shown ? orNoValue(valueText(setting, r.values)) : "");
 }
 
-std::string firmwareJson(const InventoryRecord& r) {
-    if (isTransmitter(r.device))
-        return "{\"tx\":" + jsonStringOrNull(r.txFirmware) + ",\"encoder\":" + jsonStringOrNull(r.encoderFirmware) + "}";
-    return "{\"rx\":" + jsonStringOrNull(r.rxFirmware) + "}";
+void addCsvColumns(const core::Setting& setting, std::vector<std::string>& header) {
+    if (setting.type != ValueType::IpConfig) {
+        header.emplace_back(setting.key);
+        return;
+    }
+    for (const char* column : {"address", "netmask", "gateway"}) header.emplace_back(column);
 }
 
-std::string configJson(const InventoryRecord& r) {
-    const ConfigTexts c = configTexts(r);
-    if (!c.address) return "null";
-    return "{\"address\":\"" + *c.address + "\",\"netmask\":\"" + *c.netmask + "\",\"gateway\":\"" + *c.gateway + "\"}";
-}
-
-std::string recordJson(const InventoryRecord& r) {
-    std::string out = "{" + deviceJsonMembers(r.device);
-    out += ",\"status\":" + jsonString(r.status());
-    if (r.probe.reach == Reach::OtherDevice) out += ",\"answeredBy\":\"" + core::macText(r.probe.answeredMac.data()) + "\"";
-    out += ",\"firmware\":" + firmwareJson(r);
-    out += ",\"link\":" + jsonStringOrNull(stateWord(r.link, core::SettingId::Link));
-    out += ",\"videoLock\":" + jsonStringOrNull(stateWord(r.videoLock, core::SettingId::VideoLock));
-    out += ",\"hdcp\":" + jsonStringOrNull(stateWord(r.hdcp, core::SettingId::Hdcp));
-    out += ",\"ipConfig\":" + configJson(r);
-    out += ",\"dhcp\":" + jsonStringOrNull(stateWord(r.dhcp, core::SettingId::Dhcp));
-    return out + "}";
+void addCsvFields(const core::Setting& setting, const InventoryRecord& r, CsvRow& row) {
+    const core::SettingValue* value = r.values.find(setting.id);
+    if (setting.type != ValueType::IpConfig) {
+        row.push_back(value != nullptr ? std::optional(valueText(setting, *value)) : std::nullopt);
+        return;
+    }
+    for (int i = 0; i < 3; ++i)
+        row.push_back(value != nullptr ? std::optional(formatIpv4(value->bytes.data() + 4 * i)) : std::nullopt);
 }
 
 }  // namespace
@@ -86,62 +77,36 @@ std::string recordJson(const InventoryRecord& r) {
 std::string formatInventoryTable(const std::vector<InventoryRecord>& records, bool aligned) {
     TextTable table;
     table.header = deviceHeader();
-    for (const char* column : {"STATUS", "FIRMWARE", "LINK", "VIDEO", "HDCP", "ADDRESS", "GATEWAY", "DHCP"})
-        table.header.emplace_back(column);
+    for (const char* column : {"STATUS", "FIRMWARE"}) table.header.emplace_back(column);
+    for (const core::SettingId id : core::inventorySettings()) addTitles(core::setting(id), table.header);
     for (const InventoryRecord& r : records) {
         TableRow row = deviceCells(r.device);
         row.push_back(r.status());
         row.push_back(firmwareCell(r));
-        row.push_back(orNoValue(stateWord(r.link, core::SettingId::Link)));
-        row.push_back(orNoValue(stateWord(r.videoLock, core::SettingId::VideoLock)));
-        row.push_back(orNoValue(stateWord(r.hdcp, core::SettingId::Hdcp)));
-        row.push_back(addressCell(r));
-        row.push_back(orNoValue(configTexts(r).gateway));
-        row.push_back(orNoValue(stateWord(r.dhcp, core::SettingId::Dhcp)));
+        for (const core::SettingId id : core::inventorySettings()) addCells(core::setting(id), r, row);
         table.rows.push_back(std::move(row));
     }
     return renderTable(table, aligned);
 }
 
 std::string formatInventoryCsv(const std::vector<InventoryRecord>& records) {
-    std::string out =
-        "kind,deviceId,name,groupId,ip,mac,status,txFirmware,encoderFirmware,rxFirmware,link,videoLock,hdcp,"
-        "address,netmask,gateway,dhcp\r\n";
+    std::vector<std::string> header = {"kind", "deviceId", "name", "groupId", "ip", "mac",
+                                       "status", "txFirmware", "encoderFirmware", "rxFirmware"};
+    for (const core::SettingId id : core::inventorySettings()) addCsvColumns(core::setting(id), header);
+    std::vector<CsvRow> rows;
     for (const InventoryRecord& r : records) {
         const TableRow device = deviceCells(r.device);
-        const ConfigTexts config = configTexts(r);
-        const std::optional<std::string> fields[] = {device[0],
-                                                     device[1],
-                                                     device[2],
-                                                     device[3],
-                                                     device[4],
-                                                     device[5],
-                                                     r.status(),
-                                                     r.txFirmware,
-                                                     r.encoderFirmware,
-                                                     r.rxFirmware,
-                                                     stateWord(r.link, core::SettingId::Link),
-                                                     stateWord(r.videoLock, core::SettingId::VideoLock),
-                                                     stateWord(r.hdcp, core::SettingId::Hdcp),
-                                                     config.address,
-                                                     config.netmask,
-                                                     config.gateway,
-                                                     stateWord(r.dhcp, core::SettingId::Dhcp)};
-        bool first = true;
-        for (const auto& field : fields) {
-            if (!first) out += ',';
-            out += csvField(field);
-            first = false;
-        }
-        out += "\r\n";
+        CsvRow row(device.begin(), device.end());
+        for (const std::optional<std::string>& field : {std::optional(r.status()), r.txFirmware, r.encoderFirmware, r.rxFirmware})
+            row.push_back(field);
+        for (const core::SettingId id : core::inventorySettings()) addCsvFields(core::setting(id), r, row);
+        rows.push_back(std::move(row));
     }
-    return out;
+    return csvDocument(header, rows);
 }
 
 std::string formatInventoryJson(const std::vector<InventoryRecord>& records) {
-    std::vector<std::string> elements;
-    for (const InventoryRecord& r : records) elements.push_back(recordJson(r));
-    return jsonArray(elements, "  ") + "\n";
+    return jsonDocument(inventoryJson(records));
 }
 
 }  // namespace kweave::cli

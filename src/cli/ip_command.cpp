@@ -13,6 +13,8 @@
 
 namespace kweave::cli {
 
+using namespace fleet;
+
 namespace {
 
 constexpr const char* kAddressOptions[] = {"--address", "--netmask", "--gateway"};

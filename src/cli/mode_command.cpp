@@ -7,6 +7,7 @@
 #include "command_table.h"
 #include "device_session.h"
 #include "diagnostics.h"
+#include "json_writer.h"
 #include "mode_apply.h"
 #include "mode_check.h"
 #include "mode_file_path.h"
@@ -14,6 +15,8 @@
 #include "mode_json.h"
 #include "mode_live.h"
 #include "mode_report.h"
+#include "mode_report_json.h"
+#include "mode_store.h"
 #include "shared_help.h"
 #include "text_table.h"
 #include "value_text.h"
@@ -21,6 +24,8 @@
 namespace kweave::cli {
 
 namespace {
+
+using namespace kweave::fleet;
 
 struct ActionShape {
     ModeAction action;
@@ -30,15 +35,17 @@ struct ActionShape {
 };
 
 const ActionShape kActions[] = {
-    {ModeAction::List, "list", "", {"--file", "--json", "--verbose"}},
-    {ModeAction::Show, "show", "NAME", {"--file", "--json", "--verbose"}},
+    {ModeAction::List, "list", "", {"--file", "--no-repair", "--json", "--verbose"}},
+    {ModeAction::Show, "show", "NAME", {"--file", "--no-repair", "--json", "--verbose"}},
     {ModeAction::Capture, "capture", "NAME",
-     {"--file", "--json", "--verbose", "--time", "--replace", "--all-adapters", "--interface"}},
-    {ModeAction::Diff, "diff", "NAME", {"--file", "--json", "--verbose", "--time", "--all-adapters", "--interface"}},
-    {ModeAction::Apply, "apply", "NAME", {"--file", "--json", "--verbose", "--time", "--all-adapters", "--interface"}},
-    {ModeAction::Delete, "delete", "NAME", {"--file", "--json", "--verbose", "--all"}},
-    {ModeAction::Export, "export", "NAME", {"--file", "--json", "--verbose"}},
-    {ModeAction::Import, "import", "FILE", {"--file", "--json", "--verbose", "--name", "--replace"}},
+     {"--file", "--no-repair", "--json", "--verbose", "--time", "--replace", "--all-adapters", "--interface"}},
+    {ModeAction::Diff, "diff", "NAME",
+     {"--file", "--no-repair", "--json", "--verbose", "--time", "--all-adapters", "--interface"}},
+    {ModeAction::Apply, "apply", "NAME",
+     {"--file", "--no-repair", "--json", "--verbose", "--time", "--all-adapters", "--interface"}},
+    {ModeAction::Delete, "delete", "NAME", {"--file", "--no-repair", "--json", "--verbose", "--all"}},
+    {ModeAction::Export, "export", "NAME", {"--file", "--no-repair", "--json", "--verbose"}},
+    {ModeAction::Import, "import", "FILE", {"--file", "--no-repair", "--json", "--verbose", "--name", "--replace"}},
 };
 
 constexpr long kMaxScanSeconds = 3600;
@@ -76,7 +83,6 @@ public:
     ~DiagnosticsScope() { setDiagnosticsOff(); }
     DiagnosticsScope(const DiagnosticsScope&) = delete;
     DiagnosticsScope& operator=(const DiagnosticsScope&) = delete;
-    std::FILE* stream() const { return stream_; }
 
 private:
     std::FILE* stream_;
@@ -84,68 +90,91 @@ private:
 
 std::string modeFileOf(const ModeOptions& options) { return options.file.empty() ? modeFilePath() : options.file; }
 
-// Loads the mode file and finds the mode; 0, or the exit code after saying why.
-int loadMode(const ModeOptions& options, ModeFile& file, Mode& mode, std::FILE* err) {
+// A file that cannot be loaded holds no modes, as in the window, unless
+// --no-repair refuses it. 0, or the exit code. An action that saves leaves
+// it to the save to say what became of such a file.
+int openStore(const ModeOptions& options, ModeStore& store, std::FILE* err) {
     std::string error;
-    if (!file.load(error)) return fail(err, error);
-    if (!file.exists()) return fail(err, "there is no mode file at " + file.path());
-    if (!file.find(options.name, mode))
-        return fail(err, "no mode named " + quoted(options.name) + " in " + file.path());
+    if (!store.open(options.noRepair ? UnreadableFile::Refuse : UnreadableFile::StartAfresh, error))
+        return fail(err, error);
     return 0;
 }
 
-int refuseExisting(const std::string& name, const ModeFile& file, std::FILE* err) {
+// For an action that does not save: one line tells why no mode is there.
+int openForReading(const ModeOptions& options, ModeStore& store, std::FILE* err) {
+    if (const int failure = openStore(options, store, err); failure != 0) return failure;
+    if (store.state() == ModeFileLoad::Unloadable)
+        std::fprintf(err, "kweave: %s\n", unreadableModeFileNote(store.path(), store.backupPath()).c_str());
+    return 0;
+}
+
+int save(ModeStore& store, std::FILE* err) {
+    std::string error;
+    std::string kept;
+    if (!store.save(error, &kept)) return fail(err, error);
+    if (!kept.empty()) std::fprintf(err, "kweave: %s\n", replacedModeFileNote(store.path(), kept).c_str());
+    return 0;
+}
+
+// Opens the mode file and finds the mode; 0, or the exit code after saying why.
+int loadMode(const ModeOptions& options, ModeStore& store, Mode& mode, std::FILE* err) {
+    if (const int failure = openForReading(options, store, err); failure != 0) return failure;
+    if (store.state() == ModeFileLoad::Missing) return fail(err, "there is no mode file at " + store.path());
+    if (!store.find(options.name, mode))
+        return fail(err, "no mode named " + quoted(options.name) + " in " + store.path());
+    return 0;
+}
+
+int refuseExisting(const std::string& name, const ModeStore& store, std::FILE* err) {
     return fail(err,
-                "a mode named " + quoted(name) + " is already in " + file.path() + "; add --replace to replace it");
+                "a mode named " + quoted(name) + " is already in " + store.path() + "; add --replace to replace it");
 }
 
 int runList(const ModeOptions& options, std::FILE* out, std::FILE* err) {
-    ModeFile file(modeFileOf(options));
-    std::string error;
-    if (!file.load(error)) return fail(err, error);
-    const auto modes = file.list();
-    return writeResult(options.json ? modeListJson(modes) : modeListText(modes, isTerminal(out)), out, err);
+    ModeStore store(modeFileOf(options));
+    if (const int failure = openForReading(options, store, err); failure != 0) return failure;
+    const auto modes = store.list();
+    return writeResult(options.json ? jsonDocument(modeListJson(modes)) : modeListText(modes, isTerminal(out)), out,
+                       err);
 }
 
 int runShow(const ModeOptions& options, std::FILE* out, std::FILE* err) {
-    ModeFile file(modeFileOf(options));
+    ModeStore store(modeFileOf(options));
     Mode mode;
-    if (const int failure = loadMode(options, file, mode, err); failure != 0) return failure;
-    return writeResult(options.json ? modeJson(mode) + "\n" : modeShowText(mode, isTerminal(out)), out, err);
+    if (const int failure = loadMode(options, store, mode, err); failure != 0) return failure;
+    return writeResult(options.json ? jsonDocument(modeJson(mode)) : modeShowText(mode, isTerminal(out)), out, err);
 }
 
 int runExport(const ModeOptions& options, std::FILE* out, std::FILE* err) {
-    ModeFile file(modeFileOf(options));
+    ModeStore store(modeFileOf(options));
     Mode mode;
-    if (const int failure = loadMode(options, file, mode, err); failure != 0) return failure;
-    return writeResult(options.json ? modeJson(mode) + "\n" : modeDocumentBytes({mode}), out, err);
+    if (const int failure = loadMode(options, store, mode, err); failure != 0) return failure;
+    return writeResult(options.json ? jsonDocument(modeJson(mode)) : modeDocumentBytes({mode}), out, err);
 }
 
-int runDelete(const ModeOptions& options, std::FILE* out, std::FILE* err, std::FILE* diagnostics) {
-    ModeFile file(modeFileOf(options));
+int runDelete(const ModeOptions& options, std::FILE* out, std::FILE* err) {
+    ModeStore store(modeFileOf(options));
     Mode mode;
-    if (const int failure = loadMode(options, file, mode, err); failure != 0) return failure;
-    const int removed = file.remove(options.name, options.all ? ModeCopies::Every : ModeCopies::First);
-    std::string error;
-    if (!file.save(error, diagnostics)) return fail(err, error);
+    if (const int failure = loadMode(options, store, mode, err); failure != 0) return failure;
+    const int removed = store.remove(options.name, options.all ? ModeCopies::Every : ModeCopies::First);
+    if (const int failure = save(store, err); failure != 0) return failure;
     // Select Mode loads the first of several modes of one name; without
     // --all the next of them takes its place.
-    const std::string kept = file.contains(options.name) ? "; another mode of that name remains (--all deletes every one)"
-                                                         : std::string();
+    const std::string kept = store.contains(options.name)
+                                 ? "; another mode of that name remains (--all deletes every one)"
+                                 : std::string();
     const std::string text =
-        options.json
-            ? "{\"deleted\":" + modeNameJson(options.name) + ",\"copies\":" + std::to_string(removed) + "}\n"
-            : "deleted mode " + quoted(options.name) + " from " + file.path() +
-                  (removed > 1 ? " (" + std::to_string(removed) + " modes had that name)" : std::string()) + kept +
-                  "\n";
+        options.json ? jsonDocument(modeDeletedJson(options.name, removed))
+                     : "deleted mode " + quoted(options.name) + " from " + store.path() +
+                           (removed > 1 ? " (" + std::to_string(removed) + " modes had that name)" : std::string()) +
+                           kept + "\n";
     return writeResult(text, out, err);
 }
 
-int runCapture(const ModeOptions& options, std::FILE* out, std::FILE* err, std::FILE* diagnostics) {
-    ModeFile file(modeFileOf(options));
-    std::string error;
-    if (!file.load(error)) return fail(err, error);
-    if (file.contains(options.name) && !options.replace) return refuseExisting(options.name, file, err);
+int runCapture(const ModeOptions& options, std::FILE* out, std::FILE* err) {
+    ModeStore store(modeFileOf(options));
+    if (const int failure = openStore(options, store, err); failure != 0) return failure;
+    if (store.contains(options.name) && !options.replace) return refuseExisting(options.name, store, err);
 
     DeviceSession session;
     if (const int failure = session.openFleet(options.adapters, options.verbose, err); failure != 0) return failure;
@@ -154,77 +183,69 @@ int runCapture(const ModeOptions& options, std::FILE* out, std::FILE* err, std::
     const Mode mode = modeFromDevices(options.name, live);
 
     // The scan took seconds: the window may have saved meanwhile.
-    if (!file.load(error)) return fail(err, error);
-    if (file.contains(options.name) && !options.replace) return refuseExisting(options.name, file, err);
-    file.remove(options.name);
-    file.append(mode);
-    if (!file.save(error, diagnostics)) return fail(err, error);
+    if (const int failure = openStore(options, store, err); failure != 0) return failure;
+    if (store.contains(options.name) && !options.replace) return refuseExisting(options.name, store, err);
+    store.remove(options.name, ModeCopies::Every);
+    store.append(mode);
+    if (const int failure = save(store, err); failure != 0) return failure;
     const std::string text = options.json
-                                 ? modeJson(mode) + "\n"
+                                 ? jsonDocument(modeJson(mode))
                                  : "captured mode " + quoted(mode.name) + " (" + std::to_string(mode.tx.rowCount()) +
-                                       " Tx, " + std::to_string(mode.rx.rowCount()) + " Rx) in " + file.path() + "\n";
+                                       " Tx, " + std::to_string(mode.rx.rowCount()) + " Rx) in " + store.path() + "\n";
     return writeResult(text, out, err);
 }
 
 int runDiffOrApply(const ModeOptions& options, std::FILE* out, std::FILE* err) {
-    ModeFile file(modeFileOf(options));
+    ModeStore store(modeFileOf(options));
     Mode mode;
-    if (const int failure = loadMode(options, file, mode, err); failure != 0) return failure;
+    if (const int failure = loadMode(options, store, mode, err); failure != 0) return failure;
 
     DeviceSession session;
     if (const int failure = session.openFleet(options.adapters, options.verbose, err); failure != 0) return failure;
     const LiveDevices live = splitByKind(session.scan(options.seconds));
+    const bool aligned = isTerminal(out);
     if (options.action == ModeAction::Diff) {
-        // Every value counts as confirmed: what diff lists is what apply
-        // sends when every device answers.
-        const auto sendNothing = [](const ValueChange&) { return 0; };
-        const ModeUpdate update = runModeUpdate(mode, live.tx, live.rx, sendNothing, false);
-        const bool aligned = isTerminal(out);
-        return writeResult(options.json ? modeDiffJson(mode.name, update) : modeDiffText(mode.name, update, aligned),
+        const ModeUpdate update = diffMode(mode, live);
+        return writeResult(options.json ? jsonDocument(modeDiffJson(mode.name, update))
+                                        : modeDiffText(mode.name, update, aligned),
                            out, err);
     }
     // Through several adapters each value goes out on its device's; the
     // device table then is each adapter's own, so the merged list's rows
     // are not written back to one.
-    const auto send = [&session](const ValueChange& change) {
-        const LinkContextScope use(session.linkForMac(change.mac.data()));
-        return core::sendValueByMac(change);
-    };
-    const ModeUpdate update = runModeUpdate(mode, live.tx, live.rx, send, session.adapters() == nullptr);
-    const ApplyReport report = verifyModeUpdate(mode, update, live.tx, live.rx,
-                                                [&session](const DeviceEntry& d) { return session.linkFor(d); });
-    const bool aligned = isTerminal(out);
-    if (const int failure = writeResult(options.json ? modeApplyJson(report) : modeApplyText(report, aligned), out, err);
+    const ApplyReport report = applyMode(
+        mode, live, [&session](const uint8_t mac[6]) { return session.linkForMac(mac); },
+        session.adapters() == nullptr);
+    if (const int failure = writeResult(
+            options.json ? jsonDocument(modeApplyJson(report)) : modeApplyText(report, aligned), out, err);
         failure != 0)
         return failure;
     return report.count(DeviceResult::Failed) + report.count(DeviceResult::Absent) > 0 ? 1 : 0;
 }
 
-int runImport(const ModeOptions& options, std::FILE* out, std::FILE* err, std::FILE* diagnostics) {
+int runImport(const ModeOptions& options, std::FILE* out, std::FILE* err) {
     std::vector<Mode> modes;
     std::string error;
     if (!readImportFile(options.source, modes, error)) return fail(err, error);
     if (!prepareImport(options.name, modes, error)) return fail(err, options.source + ": " + error);
 
-    ModeFile file(modeFileOf(options));
-    if (!file.load(error)) return fail(err, error);
+    ModeStore store(modeFileOf(options));
+    if (const int failure = openStore(options, store, err); failure != 0) return failure;
     for (const Mode& mode : modes) {
-        if (file.contains(mode.name) && !options.replace) return refuseExisting(mode.name, file, err);
+        if (store.contains(mode.name) && !options.replace) return refuseExisting(mode.name, store, err);
     }
     for (const Mode& mode : modes) {
-        file.remove(mode.name);
-        file.append(mode);
+        store.remove(mode.name, ModeCopies::Every);
+        store.append(mode);
     }
-    if (!file.save(error, diagnostics)) return fail(err, error);
+    if (const int failure = save(store, err); failure != 0) return failure;
     std::string text;
     if (options.json) {
-        text = "{\"imported\":[";
-        for (size_t i = 0; i < modes.size(); ++i) text += (i > 0 ? "," : "") + modeNameJson(modes[i].name);
-        text += "]}\n";
+        text = jsonDocument(modesImportedJson(modes));
     } else {
         for (const Mode& mode : modes)
             text += "imported mode " + quoted(mode.name) + " (" + std::to_string(mode.tx.rowCount()) + " Tx, " +
-                    std::to_string(mode.rx.rowCount()) + " Rx) into " + file.path() + "\n";
+                    std::to_string(mode.rx.rowCount()) + " Rx) into " + store.path() + "\n";
     }
     return writeResult(text, out, err);
 }
@@ -275,6 +296,7 @@ bool parseModeArgs(const ArgList& args, ModeOptions& options, std::string& error
     }
     parsed.replace = args.has("--replace");
     parsed.all = args.has("--all");
+    parsed.noRepair = args.has("--no-repair");
     parsed.json = args.has("--json");
     parsed.verbose = args.has("--verbose");
     if (!parseAdapterRequest(args, parsed.adapters, error)) return false;
@@ -287,12 +309,12 @@ int runMode(const ModeOptions& options, std::FILE* out, std::FILE* err) {
     switch (options.action) {
         case ModeAction::List: return runList(options, out, err);
         case ModeAction::Show: return runShow(options, out, err);
-        case ModeAction::Capture: return runCapture(options, out, err, diagnostics.stream());
+        case ModeAction::Capture: return runCapture(options, out, err);
         case ModeAction::Diff:
         case ModeAction::Apply: return runDiffOrApply(options, out, err);
-        case ModeAction::Delete: return runDelete(options, out, err, diagnostics.stream());
+        case ModeAction::Delete: return runDelete(options, out, err);
         case ModeAction::Export: return runExport(options, out, err);
-        case ModeAction::Import: return runImport(options, out, err, diagnostics.stream());
+        case ModeAction::Import: return runImport(options, out, err);
     }
     return 2;
 }
@@ -300,10 +322,14 @@ int runMode(const ModeOptions& options, std::FILE* out, std::FILE* err) {
 namespace {
 
 constexpr std::string_view kModeFileText = "the mode file to use instead of this computer's (the window's)";
+constexpr std::string_view kNoRepairText =
+    "a mode file that cannot be read is an error; without it, such a file holds no modes and the next save keeps it "
+    "as XMLTEST.XML.bak before starting a new one, as the window does";
 // Every option any mode action takes; parseModeArgs checks which action
 // takes which.
 constexpr OptionHelp kModeOptions[] = {
     {"--file PATH", kModeFileText},
+    {"--no-repair", kNoRepairText},
     {"--time N", kScanTimeText},
     {"--replace", "capture, import: replace a mode of the same name"},
     {"--name NAME", "import: store the one mode of the file under this name"},
@@ -315,6 +341,7 @@ constexpr OptionHelp kModeOptions[] = {
 };
 constexpr OptionHelp kModeScanOptions[] = {
     {"--file PATH", kModeFileText},
+    {"--no-repair", kNoRepairText},
     {"--time N", kScanTimeText},
     {"--json", kJsonText},
     kAllAdaptersOption,
@@ -324,6 +351,7 @@ constexpr OptionHelp kModeScanOptions[] = {
 constexpr OptionHelp kModeCaptureOptions[] = {
     {"--replace", "replace a mode of the same name (without it, an existing name is\nrefused before anything is scanned)"},
     {"--file PATH", kModeFileText},
+    {"--no-repair", kNoRepairText},
     {"--time N", kScanTimeText},
     {"--json", "print the stored mode as JSON"},
     kAllAdaptersOption,
@@ -335,6 +363,7 @@ constexpr OptionHelp kModeMoveOptions[] = {
     {"--name NAME", "import: store the one mode of the file under this name"},
     {"--replace", "import: replace modes of the same names"},
     {"--file PATH", kModeFileText},
+    {"--no-repair", kNoRepairText},
     {"--verbose", kVerboseText},
 };
 constexpr ExampleHelp kModeExamples[] = {
@@ -423,7 +452,10 @@ extern const CommandSpec kModeCommand = {
              "capture stores the devices found as a mode; diff prints what applying\n"
              "would send and sends nothing; apply sends like the window's Update and\n"
              "reads every value back by MAC. export and import move modes between\n"
-             "sites. kweave help mode capture|diff|apply|import has the details.",
+             "sites. A mode file that cannot be read holds no modes: a line on\n"
+             "standard error says so, and the next save keeps the old file beside the\n"
+             "new one (--no-repair refuses such a file instead). kweave help mode\n"
+             "capture|diff|apply|import has the details.",
              kModeOptions, kModeExamples},
     .run = [](const CommandCall& call) { return parseThenRun(call, parseModeArgs, runMode); },
     .subpages = kModeSubpages,

@@ -23,6 +23,7 @@ struct ModeOptions {
     int seconds = 3;       // how long capture, diff and apply scan
     bool replace = false;  // capture, import: an existing mode of that name is replaced
     bool all = false;      // delete: every mode of that name, not only the first
+    bool noRepair = false; // a mode file that cannot be loaded is an error, not started afresh
     bool json = false;
     bool verbose = false;
     AdapterRequest adapters;  // capture, diff, apply: the adapters to scan and send on
@@ -32,7 +33,8 @@ struct ModeOptions {
 bool parseModeArgs(const ArgList& args, ModeOptions& options, std::string& error);
 
 // Exit codes: 0 done; 1 the mode file or a device failed, a mode is missing
-// or exists, apply left a device without the mode; 2 usage.
+// or exists, apply left a device without the mode, or (--no-repair) the
+// mode file cannot be loaded; 2 usage.
 int runMode(const ModeOptions& options, std::FILE* out, std::FILE* err);
 
 }  // namespace kweave::cli

@@ -1,13 +1,13 @@
 #include "mode_report.h"
 
-#include "json_text.h"
 #include "mac_text.h"
+#include "mode_report_json.h"
 #include "text_table.h"
-#include "utf8.h"
-#include "value_text.h"
 
 namespace kweave::cli {
 namespace {
+
+using namespace kweave::fleet;
 
 constexpr const char* kArrow = " \xE2\x86\x92 ";  // " → "
 
@@ -32,48 +32,6 @@ std::string changeText(const ValueChange& change) {
     return text;
 }
 
-// Mode cells come from a file that may have been edited by hand; JSON text
-// must be UTF-8.
-void appendMember(std::string& out, const char* key, const std::string& value) {
-    out += '"';
-    out += key;
-    out += "\":";
-    appendJsonString(out, utf16ToUtf8(utf8ToUtf16(value)));
-}
-
-std::string deviceKey(int kind, const std::string& mac, const char* nameKey, const std::string& name) {
-    std::string out;
-    appendMember(out, "kind", kindLabel(kind));
-    out += ',';
-    appendMember(out, "mac", mac);
-    out += ',';
-    appendMember(out, nameKey, name);
-    return out;
-}
-
-std::string changeJson(const ValueChange& change) {
-    std::string out = "{" + deviceKey(change.kind, core::macText(change.mac.data()), "device", change.device) + ",";
-    appendMember(out, "value", fieldKey(change.field));
-    out += ',';
-    appendMember(out, "old", change.oldText);
-    out += ',';
-    appendMember(out, "new", change.newText);
-    out += ',';
-    appendMember(out, "sent", sentText(change));
-    return out + "}";
-}
-
-template <typename Item, typename Format>
-std::string jsonArray(const std::vector<Item>& items, Format format, const char* indent) {
-    if (items.empty()) return "[]";
-    std::string out = "[\n";
-    for (size_t i = 0; i < items.size(); ++i) {
-        out += indent + format(items[i]);
-        out += i + 1 < items.size() ? ",\n" : "\n";
-    }
-    return out + std::string(indent).substr(2) + "]";
-}
-
 std::string outcomeDetails(const DeviceOutcome& device) {
     if (device.result == DeviceResult::Absent) return "not found by the scan";
     std::string details;
@@ -93,40 +51,7 @@ std::string outcomeDetails(const DeviceOutcome& device) {
     return details;
 }
 
-std::string valueOutcomeJson(const ValueOutcome& value) {
-    const ValueChange& c = value.change;
-    std::string out = "{";
-    appendMember(out, "value", fieldKey(c.field));
-    out += ',';
-    appendMember(out, "old", c.oldText);
-    out += ',';
-    appendMember(out, "new", c.newText);
-    out += ',';
-    appendMember(out, "sent", sentText(c));
-    out += ',';
-    appendMember(out, "set", c.sendResult == 0 ? "confirmed" : "no reply");
-    if (value.readBack) {
-        out += ',';
-        appendMember(out, "readBack", value.readText);
-    }
-    out += ',';
-    appendMember(out, "result", value.took ? "took" : "failed");
-    return out + "}";
-}
-
-std::string deviceOutcomeJson(const DeviceOutcome& device) {
-    std::string out = "{" + deviceKey(device.kind, device.mac, "device", device.device) + ",";
-    appendMember(out, "result", resultWord(device.result));
-    out += ",\"values\":[";
-    for (size_t i = 0; i < device.values.size(); ++i) {
-        if (i > 0) out += ',';
-        out += valueOutcomeJson(device.values[i]);
-    }
-    return out + "]}";
-}
-
 }  // namespace
-
 
 std::string modeListText(const std::vector<ModeListing>& modes, bool aligned) {
     if (modes.empty()) return "no modes\n";
@@ -135,7 +60,6 @@ std::string modeListText(const std::vector<ModeListing>& modes, bool aligned) {
         table.rows.push_back({mode.name, std::to_string(mode.txRows), std::to_string(mode.rxRows)});
     return renderTable(table, aligned);
 }
-
 
 std::string modeShowText(const Mode& mode, bool aligned) {
     std::string out = "mode " + quoted(mode.name) + ": " + plural(mode.tx.rowCount(), "Tx", "Tx") + ", " +
@@ -182,7 +106,6 @@ std::string modeDiffText(const std::string& mode, const ModeUpdate& update, bool
     return out;
 }
 
-
 std::string modeApplyText(const ApplyReport& report, bool aligned) {
     std::string out;
     if (!report.devices.empty()) {
@@ -198,6 +121,5 @@ std::string modeApplyText(const ApplyReport& report, bool aligned) {
            std::to_string(report.count(DeviceResult::Absent)) + " absent\n";
     return out;
 }
-
 
 }  // namespace kweave::cli

@@ -11,6 +11,8 @@
 
 namespace kweave::cli {
 
+using namespace fleet;
+
 namespace {
 
 // Reboot by IP and factory reset are the same request in both families;

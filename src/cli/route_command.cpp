@@ -6,12 +6,15 @@
 #include "common_args.h"
 #include "device_session.h"
 #include "fleet_args.h"
+#include "fleet_json.h"
 #include "fleet_scan.h"
 #include "route.h"
 #include "route_output.h"
 #include "shared_help.h"
 
 namespace kweave::cli {
+
+using namespace fleet;
 
 bool parseRouteArgs(const ArgList& args, RouteOptions& options, std::string& error) {
     if (!positionalCount(args, 2, "route", "<rx> <tx>", error)) return false;
@@ -37,7 +40,7 @@ int runRoute(const RouteOptions& options, std::FILE* out, std::FILE* err) {
         return 1;
     }
     const core::RouteOutcome outcome = core::routeReceiver(rx.device, tx.device);
-    const std::string text = options.json ? routeJson(outcome) + "\n" : routeLine(outcome);
+    const std::string text = options.json ? jsonDocument(routeJson(outcome)) : routeLine(outcome);
     if (const int failure = writeResult(text, out, err); failure != 0) return failure;
     return outcome.took() ? 0 : 1;
 }

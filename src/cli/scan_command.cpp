@@ -9,18 +9,23 @@
 #include "device_output.h"
 #include "device_session.h"
 #include "devicelink.h"
+#include "fleet_json.h"
 #include "fleet_scan.h"
 #include "shared_help.h"
 #include "usage.h"
 
 namespace kweave::cli {
+
+using namespace fleet;
+
 namespace {
 
 std::string devicesText(const std::vector<DeviceEntry>& devices, bool json, const AdapterLinks* adapters) {
-    if (adapters == nullptr) return json ? formatDeviceJson(devices) : formatDeviceLines(devices);
     std::vector<std::string> names;
-    for (const DeviceEntry& device : devices) names.push_back(adapters->adapterOf(device));
-    return json ? formatDeviceJson(devices, names) : formatDeviceLines(devices, names);
+    if (adapters != nullptr)
+        for (const DeviceEntry& device : devices) names.push_back(adapters->adapterOf(device));
+    if (json) return jsonDocument(deviceListJson(devices, names));
+    return adapters == nullptr ? formatDeviceLines(devices) : formatDeviceLines(devices, names);
 }
 
 int printDevices(const std::string& text, std::FILE* out, std::FILE* err) {

@@ -1,5 +1,5 @@
-// The settings table's values on the command line: the words a user types,
-// the line printed, and the JSON value.
+// The settings table's values on the command line: the words a user types
+// and the line printed (the JSON value is fleet_json.h's).
 #pragma once
 
 #include <string>
@@ -15,7 +15,5 @@ bool parseSettingWords(const core::Setting& setting, const std::vector<std::stri
 
 // One line of text, without the newline.
 std::string settingText(const core::Setting& setting, const core::SettingValue& value);
-// A JSON value: a number, a string or an object.
-std::string settingJson(const core::Setting& setting, const core::SettingValue& value);
 
 }  // namespace kweave::cli

@@ -12,6 +12,8 @@
 
 namespace kweave::cli {
 
+using namespace fleet;
+
 bool isTerminal(std::FILE* stream) { return isatty(fileno(stream)) == 1; }
 
 namespace {

@@ -18,6 +18,8 @@
 
 namespace kweave::cli {
 
+using namespace fleet;
+
 namespace {
 
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);

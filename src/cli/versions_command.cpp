@@ -12,6 +12,9 @@
 #include "text_table.h"
 
 namespace kweave::cli {
+
+using namespace fleet;
+
 namespace {
 
 constexpr std::string_view kOddMark = " *";
@@ -34,11 +37,6 @@ std::string versionCell(const VersionRecord& r, VersionColumn column, const Summ
     return s.of(column).isOdd(version) ? *version + std::string(kOddMark) : *version;
 }
 
-std::string statusWord(const VersionRecord& r) {
-    if (r.probe.reach == Reach::Answered && !r.read()) return "unreachable";
-    return reachWord(r.probe.reach);
-}
-
 std::string summaryLine(VersionColumn column, const ColumnSummary& summary) {
     std::string line = std::string(columnTitle(column)) + ": ";
     if (summary.common) {
@@ -59,28 +57,6 @@ std::string summaryLine(VersionColumn column, const ColumnSummary& summary) {
     return line + "); all marked *\n";
 }
 
-std::string summaryJson(const ColumnSummary& summary) {
-    std::string versions = "{";
-    bool first = true;
-    for (const auto& [version, count] : summary.counts) {
-        versions += (first ? "" : ",") + jsonString(version) + ":" + std::to_string(count);
-        first = false;
-    }
-    return "{\"common\":" + jsonStringOrNull(summary.common) + ",\"read\":" + std::to_string(summary.read) +
-           ",\"versions\":" + versions + "}}";
-}
-
-std::string recordJson(const VersionRecord& r, const Summaries& s) {
-    std::string out = "{" + deviceJsonMembers(r.device) + ",\"status\":" + jsonString(statusWord(r));
-    std::string odd;
-    for (const VersionColumn column : kVersionColumns) {
-        if (!r.belongs(column)) continue;
-        out += ",\"" + std::string(columnKey(column)) + "\":" + jsonStringOrNull(r.value(column));
-        if (s.of(column).isOdd(r.value(column))) odd += (odd.empty() ? "\"" : ",\"") + std::string(columnKey(column)) + "\"";
-    }
-    return out + ",\"odd\":[" + odd + "]}";
-}
-
 }  // namespace
 
 bool parseVersionsArgs(const ArgList& args, FleetOptions& options, std::string& error) {
@@ -95,7 +71,7 @@ std::string formatVersionsText(const std::vector<VersionRecord>& records, bool a
     for (const VersionRecord& r : records) {
         TableRow row = deviceCells(r.device);
         for (const VersionColumn column : kVersionColumns) row.push_back(versionCell(r, column, s));
-        row.push_back(statusWord(r));
+        row.push_back(r.status());
         table.rows.push_back(std::move(row));
     }
     std::string out = renderTable(table, aligned);
@@ -106,16 +82,7 @@ std::string formatVersionsText(const std::vector<VersionRecord>& records, bool a
 }
 
 std::string formatVersionsJson(const std::vector<VersionRecord>& records) {
-    const Summaries s = summarizeAll(records);
-    std::vector<std::string> elements;
-    for (const VersionRecord& r : records) elements.push_back(recordJson(r, s));
-    std::string out = "{\n  \"devices\":" + jsonArray(elements, "    ") + ",\n  \"summary\":{";
-    bool first = true;
-    for (const VersionColumn column : kVersionColumns) {
-        out += (first ? "" : ",") + std::string("\"") + columnKey(column) + "\":" + summaryJson(s.of(column));
-        first = false;
-    }
-    return out + "}\n}\n";
+    return jsonDocument(versionsJson(records));
 }
 
 int runVersions(const FleetOptions& options, std::FILE* out, std::FILE* err) {

@@ -15,7 +15,7 @@ bool parseVersionsArgs(const ArgList& args, FleetOptions& options, std::string& 
 // 0 when every device's versions were read, else 1 (all are listed).
 int runVersions(const FleetOptions& options, std::FILE* out, std::FILE* err);
 
-std::string formatVersionsText(const std::vector<VersionRecord>& records, bool aligned);
-std::string formatVersionsJson(const std::vector<VersionRecord>& records);
+std::string formatVersionsText(const std::vector<fleet::VersionRecord>& records, bool aligned);
+std::string formatVersionsJson(const std::vector<fleet::VersionRecord>& records);
 
 }  // namespace kweave::cli

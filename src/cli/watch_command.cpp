@@ -15,6 +15,8 @@
 
 namespace kweave::cli {
 
+using namespace fleet;
+
 namespace {
 
 constexpr auto kRefreshInterval = std::chrono::milliseconds(1000);
@@ -23,7 +25,7 @@ constexpr long kMaxCount = 1000000;
 struct Watched {
     DeviceEntry device{};
     bool polled = true;  // false: another device answers at its address, or only MAC reaches it
-    std::optional<WatchState> shown;
+    std::optional<LiveState> shown;
 };
 
 // Devices whose address another device answers, or that only commands by
@@ -36,7 +38,7 @@ std::vector<Watched> prepare(const std::vector<DeviceEntry>& devices, int parall
         const ProbeResult probe = probeDevice(devices[i], session.subnetFor(devices[i]));
         if (probe.reach == Reach::OtherDevice || probe.reach == Reach::OutsideSubnet) {
             w.polled = false;
-            WatchState state;
+            LiveState state;
             state.reach = probe.reach;
             w.shown = state;
         }
@@ -50,7 +52,7 @@ std::vector<Watched> prepare(const std::vector<DeviceEntry>& devices, int parall
 // device is read.
 void refresh(std::vector<Watched>& watched, WatchDisplay& display, const InterruptGuard& interrupt, int parallel,
              const DeviceSession& session) {
-    std::vector<std::optional<WatchState>> states(watched.size());
+    std::vector<std::optional<LiveState>> states(watched.size());
     std::vector<bool> read(watched.size(), false);
     size_t nextShown = 0;
     std::mutex showing;
@@ -65,8 +67,8 @@ void refresh(std::vector<Watched>& watched, WatchDisplay& display, const Interru
     ParallelDevices(
         watched.size(), parallel,
         [&](size_t i) {
-            std::optional<WatchState> state;
-            if (watched[i].polled) state = pollDevice(watched[i].device);
+            std::optional<LiveState> state;
+            if (watched[i].polled) state = readLiveState(watched[i].device, core::liveSettings());
             const std::lock_guard lock(showing);
             states[i] = state;
             read[i] = true;

@@ -1,19 +1,12 @@
 #include "watch_display.h"
 
-#include <ctime>
-
+#include "fleet_json.h"
 #include "terminal_screen.h"
+#include "time_text.h"
 
 namespace kweave::cli {
 
-std::string localTimestamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
-    return text;
-}
+using fleet::localTimestamp;
 
 WatchDisplay::WatchDisplay(std::FILE* out, WatchOutput mode, const std::vector<DeviceEntry>& devices)
     : out_(out), mode_(mode), devices_(devices), names_(devices), widths_(watchWidths(devices, names_)) {
@@ -45,11 +38,11 @@ void WatchDisplay::redrawRow(size_t index, const TableRow& cells) {
     write("\x1b[" + std::to_string(up) + "A\r" + row + "\x1b[K\x1b[" + std::to_string(up) + "B\r");
 }
 
-void WatchDisplay::show(size_t index, const WatchState& state) {
+void WatchDisplay::show(size_t index, const fleet::LiveState& state) {
     const DeviceEntry& device = devices_[index];
     switch (mode_) {
         case WatchOutput::Table: redrawRow(index, watchCells(device, state, names_)); return;
-        case WatchOutput::Json: write(watchJson(localTimestamp(), device, state, names_)); return;
+        case WatchOutput::Json: write(fleet::jsonLine(fleet::watchJson(localTimestamp(), device, state, names_)) + "\n"); return;
         case WatchOutput::Lines: {
             TableRow cells = watchCells(device, state, names_);
             cells.insert(cells.begin(), localTimestamp());

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "watch_state.h"
+#include "live_state.h"
+#include "watch_table.h"
 
 namespace kweave::cli {
 
@@ -18,7 +19,7 @@ public:
     WatchDisplay(std::FILE* out, WatchOutput mode, const std::vector<DeviceEntry>& devices);
     // Table: the header and a row of "-----" per device.
     void start();
-    void show(size_t index, const WatchState& state);
+    void show(size_t index, const fleet::LiveState& state);
     // False once the output cannot be written (a closed pipe).
     bool healthy() const { return healthy_; }
 
@@ -29,13 +30,10 @@ private:
     std::FILE* out_;
     WatchOutput mode_;
     const std::vector<DeviceEntry>& devices_;
-    TransmitterNames names_;
+    fleet::TransmitterNames names_;
     std::vector<size_t> widths_;
     size_t screenColumns_ = 0;  // 0: unknown, rows are not cut
     bool healthy_ = true;
 };
-
-// Local time as 2024-05-01T12:00:01.
-std::string localTimestamp();
 
 }  // namespace kweave::cli

@@ -167,6 +167,11 @@ struct Row {
         made.kindMatters = true;
         return *this;
     }
+    Row& shownAs(std::string_view key, std::string_view title) {
+        made.key = key;
+        made.title = title;
+        return *this;
+    }
 };
 
 constexpr KindOps kNone{};
@@ -192,11 +197,13 @@ const Setting kSettings[] = {
         .choices(kOnOff)
         .otherwise(0)
         .sentAs("DHCP mode")
+        .shownAs("dhcp", "DHCP")
         .made,
     Row(Ip, "ip", "IP configuration: address netmask gateway", ValueType::IpConfig,
         {getBytes<Ip, IptvTxGetIpAddressByIp, 12>, setBytes<IptvTxSetIpAddressByIp>},
         {getBytes<Ip, IptvRxGetIpAddressByIp, 12>, setBytes<IptvRxSetIpAddressByIp>})
         .sentAs("IP configuration")
+        .shownAs("ipConfig", "ADDRESS")
         .made,
     Row(Baud, "baud", "UART baud rate", kNumber, {getInt<Baud, IptvTxGetBaudRate>, setInt<IptvTxSetBaudRate>},
         {getInt<Baud, IptvRxGetBaudRate>, setInt<IptvRxSetBaudRate>})
@@ -212,16 +219,19 @@ const Setting kSettings[] = {
         {getInt<Link, IptvRxGetLinkStatus>, nullptr})
         .choices(kLink)
         .otherwise(1)
+        .shownAs("link", "LINK")
         .made,
     Row(Hdcp, "hdcp", "HDCP (read only)", kChoice, {getInt<Hdcp, IptvTxGetHdcpStatus>, nullptr},
         {getInt<Hdcp, IptvRxGetHdcpStatus>, nullptr})
         .choices(kOnOff)
         .otherwise(1)
+        .shownAs("hdcp", "HDCP")
         .made,
     Row(VideoLock, "video-lock", "video lock (read only)", kChoice, {getInt<VideoLock, IptvTxGetVideoLock>, nullptr},
         {getInt<VideoLock, IptvRxGetVideoLock>, nullptr})
         .choices(kVideoLock)
         .otherwise(1)
+        .shownAs("videoLock", "VIDEO")
         .made,
     Row(Streaming, "streaming", "streaming mode", kChoice,
         {getInt<Streaming, IptvTxGetStreamingMode>, setInt<IptvTxSetStreamingMode>},
@@ -283,6 +293,7 @@ const Setting kSettings[] = {
         .made,
     Row(TxIp, "tx-ip", "Rx: address of the transmitter shown (read only)", ValueType::Address, kNone,
         {getBytes<TxIp, IptvRxGetTxIpAddress, 4>, nullptr})
+        .shownAs("txShown", "TX SHOWN")
         .made,
     Row(Version, "version", "firmware version (read only; needs --kind)", kText, {getTxVersions, nullptr},
         {getText<Version, IptvRxGetVersion>, nullptr})
@@ -309,9 +320,15 @@ constexpr SettingId kRxPageSends[] = {
     Dhcp, Screen, Baud, Group, Ip, Mac, Name, Osd, Streaming,
 };
 
+constexpr SettingId kInventory[] = {Link, VideoLock, Hdcp, Ip, Dhcp};
+constexpr SettingId kLive[] = {Link, VideoLock, Hdcp, TxIp};
+
 }  // namespace
 
 std::span<const Setting> allSettings() { return kSettings; }
+
+std::span<const SettingId> inventorySettings() { return kInventory; }
+std::span<const SettingId> liveSettings() { return kLive; }
 
 const Setting& setting(SettingId id) { return kSettings[static_cast<size_t>(id)]; }
 

@@ -112,6 +112,11 @@ struct Setting {
     // True when the device answers the same command differently by kind, so
     // the user must say which kind the device is.
     bool kindMatters = false;
+    // Its name in kweave's fleet views and the service: the JSON member and
+    // CSV column ("videoLock") and the title of its table column ("VIDEO").
+    // Empty for a setting that no list below holds.
+    std::string_view key;
+    std::string_view title;
 
     const KindOps& ops(Family family) const { return family == Family::Tx ? tx : rx; }
 };
@@ -125,6 +130,14 @@ const Setting* findSetting(std::string_view name);
 // reply that carries two settings is read once.
 std::span<const SettingId> pageReadOrder(Family family);
 std::span<const SettingId> pageSendOrder(Family family);
+
+// The settings each fleet view shows, in its column order. A setting shows
+// for the kinds of device that can read it.
+// kweave inventory: read by IP after the firmware versions.
+std::span<const SettingId> inventorySettings();
+// A device's live state, as kweave watch shows it once a second and the
+// service with a device: read by IP, each only when the one before answered.
+std::span<const SettingId> liveSettings();
 
 // What a reported number means: itself when it has a word (or the setting
 // has no words), else the setting's `otherwise` when it has one. A device

@@ -6,7 +6,7 @@
 #include "mac_text.h"
 #include "transport_config.h"
 
-namespace kweave::cli {
+namespace kweave::fleet {
 namespace {
 
 constexpr int kReassemblyTimeoutMs = 2000;
@@ -96,4 +96,4 @@ std::string AdapterLinks::adapterOf(const DeviceEntry& device) const {
     return link != nullptr ? link->adapter.name : std::string();
 }
 
-}  // namespace kweave::cli
+}  // namespace kweave::fleet

@@ -15,7 +15,7 @@
 #include "link_context.h"
 #include "network_settings.h"
 
-namespace kweave::cli {
+namespace kweave::fleet {
 
 class AdapterLinks {
 public:
@@ -52,4 +52,4 @@ private:
     std::map<std::string, size_t> adapterByMac_;  // filled by scan
 };
 
-}  // namespace kweave::cli
+}  // namespace kweave::fleet

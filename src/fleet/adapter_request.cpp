@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-namespace kweave::cli {
+namespace kweave::fleet {
 
 bool chooseAdapters(const AdapterRequest& request, const std::vector<NetworkAdapter>& up,
                     std::vector<NetworkAdapter>& out, std::string& error) {
@@ -31,4 +31,4 @@ bool chooseAdapters(const AdapterRequest& request, const std::vector<NetworkAdap
     return true;
 }
 
-}  // namespace kweave::cli
+}  // namespace kweave::fleet

@@ -8,7 +8,7 @@
 
 #include "adapters.h"
 
-namespace kweave::cli {
+namespace kweave::fleet {
 
 struct AdapterRequest {
     bool all = false;                // --all-adapters
@@ -23,4 +23,4 @@ struct AdapterRequest {
 bool chooseAdapters(const AdapterRequest& request, const std::vector<NetworkAdapter>& up,
                     std::vector<NetworkAdapter>& out, std::string& error);
 
-}  // namespace kweave::cli
+}  // namespace kweave::fleet

@@ -12,7 +12,7 @@
 
 #include "diagnostics.h"
 
-namespace kweave {
+namespace kweave::fleet {
 
 namespace {
 
@@ -30,9 +30,9 @@ std::string baseOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-int fail(const char* what, const std::string& path, int err) {
-    diagPrintf("XMLTEST not saved: %s %s: %s\n", what, path.c_str(), std::strerror(err));
-    return -1;
+bool fail(const char* what, const std::string& path, int err, std::string& error) {
+    error = std::string("XMLTEST not saved: ") + what + " " + path + ": " + std::strerror(err);
+    return false;
 }
 
 // mkdir -p; new folders are private to the user, as data folders should be.
@@ -144,22 +144,23 @@ int copyToNew(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-int replaceFileAtomically(const std::string& path, std::string_view bytes,
-                          std::string* backupPath) {
+bool replaceFileAtomically(const std::string& path, std::string_view bytes, std::string& error,
+                           std::string* backupPath) {
+    if (backupPath) backupPath->clear();
     std::string dir = parentOf(path);
-    if (int err = makeFolders(dir)) return fail("cannot create folder", dir, err);
+    if (int err = makeFolders(dir)) return fail("cannot create folder", dir, err, error);
 
     mode_t oldMode = 0;
     bool exists = false;
-    if (int err = checkWritable(path, oldMode, exists)) return fail("cannot write", path, err);
+    if (int err = checkWritable(path, oldMode, exists)) return fail("cannot write", path, err, error);
 
-    if (backupPath && exists && keepBackupOf(path, *backupPath) != 0) return -1;
+    if (backupPath && exists && !keepBackupOf(path, *backupPath, error)) return false;
 
     removeStaleTemporaries(dir, baseOf(path) + ".tmp-");
 
     std::string tempPath;
     int fd = createTemporary(path, tempPath);
-    if (fd < 0) return fail("cannot create", tempPath, errno);
+    if (fd < 0) return fail("cannot create", tempPath, errno, error);
 
     int err = writeAll(fd, bytes);
     if (!err && exists && ::fchmod(fd, oldMode) != 0) err = errno;
@@ -167,10 +168,10 @@ int replaceFileAtomically(const std::string& path, std::string_view bytes,
     if (!err && ::rename(tempPath.c_str(), path.c_str()) != 0) err = errno;
     if (err) ::unlink(tempPath.c_str());
     ::close(fd);
-    if (err) return fail("cannot write", path, err);
+    if (err) return fail("cannot write", path, err, error);
 
     syncFolder(dir);
-    return 0;
+    return true;
 }
 
 namespace {
@@ -184,7 +185,7 @@ std::string backupName(const std::string& path, int n) {
 
 }  // namespace
 
-int keepBackupOf(const std::string& path, std::string& backupPath) {
+bool keepBackupOf(const std::string& path, std::string& backupPath, std::string& error) {
     for (int n = 0; n < kMaxBackups; ++n) {
         const std::string candidate = backupName(path, n);
         // A hard link keeps the old bytes without reading them; a copy is the
@@ -192,11 +193,11 @@ int keepBackupOf(const std::string& path, std::string& backupPath) {
         int err = ::link(path.c_str(), candidate.c_str()) == 0 ? 0 : errno;
         if (err != 0 && err != EEXIST) err = copyToNew(path, candidate);
         if (err == EEXIST) continue;
-        if (err != 0) return fail("cannot keep a backup of", path, err);
+        if (err != 0) return fail("cannot keep a backup of", path, err, error);
         backupPath = candidate;
-        return 0;
+        return true;
     }
-    return fail("cannot keep a backup of", path, EEXIST);
+    return fail("cannot keep a backup of", path, EEXIST, error);
 }
 
 std::string nextBackupPath(const std::string& path) {
@@ -208,4 +209,4 @@ std::string nextBackupPath(const std::string& path) {
     return backupName(path, kMaxBackups);
 }
 
-}  // namespace kweave
+}  // namespace kweave::fleet

@@ -5,24 +5,24 @@
 #include <string>
 #include <string_view>
 
-namespace kweave {
+namespace kweave::fleet {
 
 // Writes bytes to a temporary file beside path, flushes it to disk, renames
 // it over path and flushes the folder. Creates missing folders. A path that
 // exists but may not be written (read-only file) is not replaced. Temporary
 // files left behind by a killed save are removed. With backupPath, an
 // existing file's content is first kept as by keepBackupOf and backupPath
-// names the copy (empty when there was no file). Returns 0, or -1 after
-// printing the reason on the diagnostic output; path is then untouched.
-int replaceFileAtomically(const std::string& path, std::string_view bytes,
-                          std::string* backupPath = nullptr);
+// names the copy (empty when there was no file). False with the reason
+// ("XMLTEST not saved: cannot write <path>: <why>"); path is then untouched.
+bool replaceFileAtomically(const std::string& path, std::string_view bytes, std::string& error,
+                           std::string* backupPath = nullptr);
 
 // Keeps the current content of path beside it as path.bak, or path.bak.1,
 // path.bak.2, ... when older backups exist (they are never overwritten).
-// Returns 0 and the name used, or -1 after printing the reason.
-int keepBackupOf(const std::string& path, std::string& backupPath);
+// True with the name used, or false with the reason.
+bool keepBackupOf(const std::string& path, std::string& backupPath, std::string& error);
 
 // The name keepBackupOf would give a backup of path made now.
 std::string nextBackupPath(const std::string& path);
 
-}  // namespace kweave
+}  // namespace kweave::fleet

@@ -7,7 +7,7 @@
 #include "mac_text.h"
 #include "network_settings.h"
 
-namespace kweave::cli {
+namespace kweave::fleet {
 
 ProbeResult probeDevice(const DeviceEntry& device, const PcSubnet& subnet) {
     if (!inSubnet(subnet, device.ipAddress)) return {Reach::OutsideSubnet, {}};
@@ -43,4 +43,4 @@ std::string reachSentence(const DeviceEntry& device, const ProbeResult& probe) {
     return {};
 }
 
-}  // namespace kweave::cli
+}  // namespace kweave::fleet

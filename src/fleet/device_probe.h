@@ -11,7 +11,7 @@
 #include "pc_subnet.h"
 #include "value_text.h"
 
-namespace kweave::cli {
+namespace kweave::fleet {
 
 enum class Reach {
     Answered,       // the device itself answers at its address
@@ -32,4 +32,4 @@ const char* reachWord(Reach reach);
 // A sentence for messages: "does not answer at 192.168.1.20", …
 std::string reachSentence(const DeviceEntry& device, const ProbeResult& probe);
 
-}  // namespace kweave::cli
+}  // namespace kweave::fleet

@@ -8,7 +8,7 @@
 #include "fleet_scan.h"
 #include "transport_config.h"
 
-namespace kweave::cli {
+namespace kweave::fleet {
 namespace {
 
 constexpr int kReassemblyTimeoutMs = 2000;
@@ -107,4 +107,4 @@ DeviceSession::~DeviceSession() {
     if (diagnosticsSet_) setDiagnosticsOff();
 }
 
-}  // namespace kweave::cli
+}  // namespace kweave::fleet

@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "adapter_request.h"
 #include "adapter_links.h"
+#include "adapter_request.h"
+#include "cli_names.h"  // until the mode store's files leave kweave::cli
 #include "devicelink.h"
 #include "parallel_devices.h"
 #include "pc_subnet.h"
 
-namespace kweave::cli {
+namespace kweave::fleet {
 
 class DeviceSession {
 public:
@@ -60,4 +61,4 @@ private:
     PcSubnet subnet_;  // of the one link's announced address
 };
 
-}  // namespace kweave::cli
+}  // namespace kweave::fleet

@@ -5,7 +5,7 @@
 #include "fleet_scan.h"
 #include "network_settings.h"
 
-namespace kweave::cli {
+namespace kweave::fleet {
 namespace {
 
 std::string counted(size_t count, const char* one, const char* many) {
@@ -22,7 +22,7 @@ void sharedTxGroups(const std::vector<DeviceEntry>& devices, std::vector<FleetPr
         out.push_back({ProblemKind::SharedTxGroup,
                        counted(members.size(), "transmitter", "transmitters") + " share group ID " +
                            std::to_string(group),
-                       "\"groupId\":" + std::to_string(group), std::move(members)});
+                       group, {}, std::move(members)});
     }
 }
 
@@ -39,7 +39,7 @@ void receiversWithoutTransmitter(const std::vector<DeviceEntry>& devices, std::v
         out.push_back({ProblemKind::RxGroupWithoutTx,
                        counted(members.size(), "receiver", "receivers") + " in group ID " + std::to_string(group) +
                            ", which no transmitter has",
-                       "\"groupId\":" + std::to_string(group), std::move(members)});
+                       group, {}, std::move(members)});
     }
 }
 
@@ -55,7 +55,7 @@ void duplicateAddresses(const std::vector<DeviceEntry>& devices, std::vector<Fle
         const std::string address = formatIpv4(members.front().ipAddress);
         out.push_back({ProblemKind::DuplicateAddress,
                        counted(members.size(), "device", "devices") + " share IPv4 address " + address,
-                       "\"ip\":\"" + address + "\"", std::move(members)});
+                       0, address, std::move(members)});
     }
 }
 
@@ -70,9 +70,7 @@ void duplicateDeviceIds(const std::vector<DeviceEntry>& devices, std::vector<Fle
             out.push_back({ProblemKind::DuplicateDeviceId,
                            counted(members.size(), tx ? "transmitter" : "receiver", tx ? "transmitters" : "receivers") +
                                " share device ID " + std::to_string(id),
-                           std::string("\"deviceKind\":\"") + (tx ? "Tx" : "Rx") + "\",\"deviceId\":" +
-                               std::to_string(id),
-                           std::move(members)});
+                           id, tx ? "Tx" : "Rx", std::move(members)});
         }
     }
 }
@@ -88,7 +86,7 @@ void outsideSubnet(const std::vector<DeviceEntry>& devices, const PcSubnet& subn
     out.push_back({ProblemKind::OutsideSubnet,
                    counted(members.size(), "device", "devices") + " outside the PC's subnet " + where +
                        ": only commands by MAC reach " + (one ? "it" : "them"),
-                   "\"pcSubnet\":\"" + where + "\"", std::move(members)});
+                   0, where, std::move(members)});
 }
 
 }  // namespace
@@ -114,4 +112,4 @@ const char* problemWord(ProblemKind kind) {
     return "";
 }
 
-}  // namespace kweave::cli
+}  // namespace kweave::fleet

@@ -8,7 +8,7 @@
 #include "devicelink.h"
 #include "pc_subnet.h"
 
-namespace kweave::cli {
+namespace kweave::fleet {
 
 enum class ProblemKind {
     SharedTxGroup,     // two or more transmitters in one group: receivers there show only one of them
@@ -20,8 +20,11 @@ enum class ProblemKind {
 
 struct FleetProblem {
     ProblemKind kind = ProblemKind::SharedTxGroup;
-    std::string message;     // "2 transmitters share group ID 7"
-    std::string detailJson;  // the shared value as JSON members: "groupId":7
+    std::string message;  // "2 transmitters share group ID 7"
+    // What the devices share: the group ID or device ID, or the address
+    // ("192.168.1.20"), the PC's subnet, or the kind ("Tx") of a device ID.
+    int sharedNumber = 0;
+    std::string sharedText;
     std::vector<DeviceEntry> devices;
 };
 
@@ -31,4 +34,4 @@ std::vector<FleetProblem> findFleetProblems(const std::vector<DeviceEntry>& devi
 // "shared-tx-group", "rx-group-without-tx", "duplicate-ip", "duplicate-device-id", "outside-subnet"
 const char* problemWord(ProblemKind kind);
 
-}  // namespace kweave::cli
+}  // namespace kweave::fleet

@@ -1,6 +1,6 @@
 #include "fleet_scan.h"
 
-namespace kweave::cli {
+namespace kweave::fleet {
 namespace {
 
 constexpr int kBothKinds = 2;
@@ -25,4 +25,4 @@ std::vector<DeviceEntry> scanFleet(int seconds) {
     return devices;
 }
 
-}  // namespace kweave::cli
+}  // namespace kweave::fleet

@@ -3,9 +3,10 @@
 
 #include <vector>
 
+#include "cli_names.h"  // until the mode store's files leave kweave::cli
 #include "devicelink.h"
 
-namespace kweave::cli {
+namespace kweave::fleet {
 
 // Discovers both kinds for `seconds`; transmitters first, then receivers,
 // each in the device link's sort order. The device link must be started.
@@ -13,4 +14,4 @@ std::vector<DeviceEntry> scanFleet(int seconds);
 
 inline bool isTransmitter(const DeviceEntry& device) { return device.kind == DeviceKindTx; }
 
-}  // namespace kweave::cli
+}  // namespace kweave::fleet

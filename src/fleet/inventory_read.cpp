@@ -1,59 +1,52 @@
 #include "inventory_read.h"
 
 #include <algorithm>
-#include <cstring>
+#include <string_view>
 
 #include "device_name.h"
-#include "device_probe.h"
 #include "fleet_scan.h"
 #include "ip_change.h"
-#include "name_field.h"
-#include "network_settings.h"
 #include "setting_reads.h"
 
-namespace kweave::cli {
+namespace kweave::fleet {
 namespace {
 
-core::Family familyOf(const DeviceEntry& device) {
-    return isTransmitter(device) ? core::Family::Tx : core::Family::Rx;
-}
+using core::SettingId;
 
-std::optional<int> readState(core::SettingId id, const DeviceEntry& device) {
-    return core::readMeaning(id, familyOf(device), device.ipAddress);
-}
-
-void readByIp(InventoryRecord& record) {
-    const DeviceEntry& device = record.device;
-    readFirmwareTexts(device, record.txFirmware, record.encoderFirmware, record.rxFirmware);
-    static_cast<core::SignalState&>(record) =
-        core::readSignals(familyOf(device), device.ipAddress, core::AfterSilence::AskTheRest);
-    core::SettingValues values;
-    if (core::readSetting(core::SettingId::Ip, familyOf(device), device.ipAddress, values) == 0) {
-        std::array<uint8_t, 12> config{};
-        std::copy_n(values[core::SettingId::Ip].bytes.begin(), config.size(), config.begin());
-        record.ipConfig = config;
-    }
-    record.dhcp = readState(core::SettingId::Dhcp, device);
-}
+// What the by-MAC requests reach: every device understands the receiver
+// family's address and DHCP requests.
+constexpr SettingId kByMac[] = {SettingId::Ip, SettingId::Dhcp};
 
 void readByMac(InventoryRecord& record) {
     std::array<uint8_t, 6> mac{};
     std::copy_n(record.device.mac, mac.size(), mac.begin());
     const core::IpConfigByMac read = core::readIpConfigByMac(mac);
-    record.ipConfig = read.addresses;
-    if (read.dhcp) record.dhcp = static_cast<int>(core::meaningOf(core::setting(core::SettingId::Dhcp), *read.dhcp));
+    core::SettingValues& values = record.values.values;
+    if (read.addresses) {
+        std::copy(read.addresses->begin(), read.addresses->end(), values[SettingId::Ip].bytes.begin());
+        record.values.take(SettingId::Ip);
+    }
+    if (read.dhcp) {
+        values[SettingId::Dhcp].number = *read.dhcp;
+        record.values.take(SettingId::Dhcp);
+    }
+}
+
+bool everyRead(const InventoryRecord& record, std::span<const SettingId> settings) {
+    return std::all_of(settings.begin(), settings.end(), [&](SettingId id) {
+        return !readable(id, record.device) || record.values.has(id);
+    });
 }
 
 }  // namespace
 
 bool InventoryRecord::complete() const {
-    const bool byMac = ipConfig.has_value() && dhcp.has_value();
     switch (probe.reach) {
         case Reach::Answered: {
             const bool firmware = isTransmitter(device) ? txFirmware && encoderFirmware : rxFirmware.has_value();
-            return firmware && link && videoLock && hdcp && byMac;
+            return firmware && everyRead(*this, core::inventorySettings());
         }
-        case Reach::OutsideSubnet: return byMac;
+        case Reach::OutsideSubnet: return everyRead(*this, kByMac);
         case Reach::NoAnswer:
         case Reach::OtherDevice: return false;
     }
@@ -71,7 +64,10 @@ InventoryRecord readInventory(const DeviceEntry& device, const PcSubnet& subnet)
     record.device = device;
     record.probe = probeDevice(device, subnet);
     switch (record.probe.reach) {
-        case Reach::Answered: readByIp(record); break;
+        case Reach::Answered:
+            readFirmwareTexts(device, record.txFirmware, record.encoderFirmware, record.rxFirmware);
+            readByIp(device, core::inventorySettings(), false, record.values);
+            break;
         case Reach::OutsideSubnet:
         case Reach::OtherDevice: readByMac(record); break;
         case Reach::NoAnswer: break;
@@ -83,22 +79,20 @@ void readFirmwareTexts(const DeviceEntry& device, std::optional<std::string>& tx
                        std::optional<std::string>& rx) {
     // A transmitter's version reply carries its encoder's version too.
     core::SettingValues values;
-    if (core::readSetting(core::SettingId::Version, familyOf(device), device.ipAddress, values) != 0) return;
-    const auto field = [&values](core::SettingId id) {
+    if (core::readSetting(SettingId::Version, familyOf(device), device.ipAddress, values) != 0) return;
+    const auto field = [&values](SettingId id) {
         return versionText(reinterpret_cast<const uint8_t*>(values[id].text.data()));
     };
     if (isTransmitter(device)) {
-        tx = field(core::SettingId::Version);
-        encoder = field(core::SettingId::EncoderVersion);
+        tx = field(SettingId::Version);
+        encoder = field(SettingId::EncoderVersion);
     } else {
-        rx = field(core::SettingId::Version);
+        rx = field(SettingId::Version);
     }
 }
 
 std::string versionText(const uint8_t* field) {
-    uint8_t copy[kDeviceNameSize];
-    std::memcpy(copy, field, kDeviceNameSize);
-    return singleLine(core::nameFieldText(copy));
+    return printableDeviceText(std::string_view(reinterpret_cast<const char*>(field), kDeviceNameSize));
 }
 
-}  // namespace kweave::cli
+}  // namespace kweave::fleet

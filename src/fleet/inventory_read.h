@@ -1,26 +1,23 @@
 // What kweave inventory learns about one device after the scan.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "device_probe.h"
-#include "device_status.h"
+#include "setting_view.h"
 
-namespace kweave::cli {
+namespace kweave::fleet {
 
-// The signal (link, video lock, HDCP) as the device reports it.
-struct InventoryRecord : core::SignalState {
+struct InventoryRecord {
     DeviceEntry device{};
     ProbeResult probe;
     // Unread values stay empty.
     std::optional<std::string> txFirmware;       // Tx only
     std::optional<std::string> encoderFirmware;  // Tx only
     std::optional<std::string> rxFirmware;       // Rx only
-    std::optional<std::array<uint8_t, 12>> ipConfig;
-    std::optional<int> dhcp;  // 1 on
+    ReadValues values;                           // of core::inventorySettings()
 
     // Every value its way of reaching the device offers was read: all of
     // them by IP, addresses and DHCP by MAC.
@@ -42,4 +39,4 @@ void readFirmwareTexts(const DeviceEntry& device, std::optional<std::string>& tx
 // The 32-byte NUL-padded version field as printable text.
 std::string versionText(const uint8_t* field);
 
-}  // namespace kweave::cli
+}  // namespace kweave::fleet

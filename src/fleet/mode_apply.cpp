@@ -7,9 +7,8 @@
 #include "mac_text.h"
 #include "name_field.h"
 #include "network_settings.h"
-#include "value_text.h"
 
-namespace kweave::cli {
+namespace kweave::fleet {
 namespace {
 
 bool sameDevice(const ValueChange& change, int kind, const std::string& mac) {
@@ -100,7 +99,7 @@ void addDevices(const ModeRows& rows, int kind, const std::vector<DeviceEntry>& 
         }
         device.device = core::nameFieldText(entry->name);
         device.values = valuesOf(update, kind, mac);
-        const LinkContextScope use(linkOf ? linkOf(*entry) : nullptr);
+        const LinkContextScope use(linkOf ? linkOf(entry->mac) : nullptr);
         for (ValueOutcome& value : device.values) {
             readBack(value);
             value.took = value.took && value.change.sendResult == 0;
@@ -121,12 +120,16 @@ int ApplyReport::count(DeviceResult result) const {
         std::count_if(devices.begin(), devices.end(), [&](const DeviceOutcome& d) { return d.result == result; }));
 }
 
-ApplyReport verifyModeUpdate(const Mode& mode, const ModeUpdate& update, const std::vector<DeviceEntry>& tx,
-                             const std::vector<DeviceEntry>& rx, const LinkOfDevice& linkOf) {
+ApplyReport applyMode(const Mode& mode, const LiveDevices& live, const LinkOfDevice& linkOf, bool writeTable) {
+    const auto send = [&linkOf](const ValueChange& change) {
+        const LinkContextScope use(linkOf ? linkOf(change.mac.data()) : nullptr);
+        return core::sendValueByMac(change);
+    };
+    const ModeUpdate update = runModeUpdate(mode, live.tx, live.rx, send, writeTable);
     ApplyReport report;
     report.mode = mode.name;
-    addDevices(mode.tx, DeviceKindTx, tx, update, linkOf, report);
-    addDevices(mode.rx, DeviceKindRx, rx, update, linkOf, report);
+    addDevices(mode.tx, DeviceKindTx, live.tx, update, linkOf, report);
+    addDevices(mode.rx, DeviceKindRx, live.rx, update, linkOf, report);
     return report;
 }
 
@@ -140,4 +143,4 @@ const char* resultWord(DeviceResult result) {
     return "";
 }
 
-}  // namespace kweave::cli
+}  // namespace kweave::fleet

@@ -1,6 +1,6 @@
 // apply: sends a mode's changes like the window's Update, then reads every
 // changed value back from its device by MAC and tells per device whether
-// the mode took.
+// the mode took. kweave mode apply and the service's apply both run it.
 #pragma once
 
 #include <functional>
@@ -10,7 +10,7 @@
 #include "link_context.h"
 #include "mode_update.h"
 
-namespace kweave::cli {
+namespace kweave::fleet {
 
 struct ValueOutcome {
     ValueChange change;  // the last change of this value of the device
@@ -35,13 +35,17 @@ struct ApplyReport {
     int count(DeviceResult result) const;
 };
 
-// Reads back every value the update touched and sorts the devices of the
-// mode by outcome. The device table must still be the scan's.
-// linkOf, when given, names the device link each device is read through.
-using LinkOfDevice = std::function<LinkContext*(const DeviceEntry&)>;
-ApplyReport verifyModeUpdate(const Mode& mode, const ModeUpdate& update, const std::vector<DeviceEntry>& tx,
-                             const std::vector<DeviceEntry>& rx, const LinkOfDevice& linkOf = {});
+// The device link a device (by MAC) is talked to through; null, or no
+// function at all: the link of the calling thread.
+using LinkOfDevice = std::function<LinkContext*(const uint8_t mac[6])>;
+
+// Sends what diffMode lists, each value on its device's link, then reads
+// back every value the update touched and sorts the devices of the mode by
+// outcome. The device table must still be the scan's. With writeTable, a
+// confirmed value is also written to the device table, as the window does
+// (only right when the scan's table is the one link's).
+ApplyReport applyMode(const Mode& mode, const LiveDevices& live, const LinkOfDevice& linkOf, bool writeTable);
 
 const char* resultWord(DeviceResult result);  // "took", "unchanged", "failed", "absent"
 
-}  // namespace kweave::cli
+}  // namespace kweave::fleet

@@ -2,9 +2,9 @@
 
 #include "mac_field.h"
 #include "utf8.h"
-#include "value_text.h"
+#include "whole_number.h"
 
-namespace kweave::cli {
+namespace kweave::fleet {
 namespace {
 
 constexpr size_t kMaxModeNameUnits = 32;  // what the Save Mode dialog's edit takes
@@ -21,7 +21,7 @@ bool isValidUtf8(const std::string& text) { return utf16ToUtf8(utf8ToUtf16(text)
 
 // Decimal text as the lists show numbers: digits, no sign, no leading zero.
 bool isPlainNumber(const std::string& text, long max) {
-    const auto value = parseWhole(text, 0, max);
+    const auto value = core::parseWhole(text, 0, max);
     return value && std::to_string(*value) == text;
 }
 
@@ -81,4 +81,4 @@ bool checkModeRows(const Mode& mode, std::string& error) {
     return checkRows(mode.tx, "tx", error) && checkRows(mode.rx, "rx", error);
 }
 
-}  // namespace kweave::cli
+}  // namespace kweave::fleet

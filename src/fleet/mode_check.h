@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "mode_file.h"
+#include "mode_rows.h"
 
-namespace kweave::cli {
+namespace kweave::fleet {
 
 // Not empty, at most 32 characters (as the Save Mode dialog counts them),
 // no control characters.
@@ -18,4 +18,4 @@ bool checkModeName(const std::string& name, std::string& error);
 // to devices by), name without control characters.
 bool checkModeRows(const Mode& mode, std::string& error);
 
-}  // namespace kweave::cli
+}  // namespace kweave::fleet

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace kweave {
+namespace kweave::fleet {
 
 class ModeDeviceList {
 public:
@@ -24,4 +24,4 @@ public:
     virtual void setCellText(int row, int col, const std::string& text) = 0;
 };
 
-}  // namespace kweave
+}  // namespace kweave::fleet

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace kweave {
+namespace kweave::fleet {
 
 namespace {
 
@@ -68,6 +68,13 @@ ModeFileLoad parseModeDocument(std::string_view bytes, pugi::xml_document& doc) 
     return ModeFileLoad::Loaded;
 }
 
+pugi::xml_node startModeDocument(pugi::xml_document& doc) {
+    doc.reset();
+    pugi::xml_node root = doc.append_child("ROOT");
+    root.append_attribute("ID") = "12345";
+    return root;
+}
+
 pugi::xml_node findMode(pugi::xml_node root, const std::string& name) {
     for (pugi::xml_node child : root.children()) {
         if (child.type() != pugi::node_element) continue;
@@ -99,4 +106,4 @@ std::string modeDocumentText(const pugi::xml_document& doc) {
     return writer.text;
 }
 
-}  // namespace kweave
+}  // namespace kweave::fleet

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace kweave {
+namespace kweave::fleet {
 
 enum class ModeFileLoad {
     Loaded,      // the document holds the file
@@ -21,6 +21,10 @@ ModeFileLoad loadModeDocument(const std::string& path, pugi::xml_document& doc);
 
 // The same for bytes already in memory (Loaded or Unloadable).
 ModeFileLoad parseModeDocument(std::string_view bytes, pugi::xml_document& doc);
+
+// Empties doc and gives it the root every new mode file starts from,
+// <ROOT ID="12345">; the one place that writes it.
+pugi::xml_node startModeDocument(pugi::xml_document& doc);
 
 // The first element child of root that has an attribute (any attribute) whose
 // value equals name exactly; an empty handle when there is none.
@@ -43,4 +47,4 @@ std::string localName(pugi::xml_node node);
 // The file's bytes: UTF-8, no declaration, no whitespace between elements.
 std::string modeDocumentText(const pugi::xml_document& doc);
 
-}  // namespace kweave
+}  // namespace kweave::fleet

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-namespace kweave {
+namespace kweave::fleet {
 
 namespace {
 
@@ -27,4 +27,4 @@ std::string dataHome() {
 
 std::string modeFilePath() { return dataHome() + "/kweave/XMLTEST.XML"; }
 
-}  // namespace kweave
+}  // namespace kweave::fleet

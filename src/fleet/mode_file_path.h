@@ -3,11 +3,11 @@
 
 #include <string>
 
-namespace kweave {
+namespace kweave::fleet {
 
 // $XDG_DATA_HOME/kweave/XMLTEST.XML, or ~/.local/share/kweave/XMLTEST.XML
 // when XDG_DATA_HOME is unset or not an absolute path. The folder may not
 // exist yet; saving creates it.
 std::string modeFilePath();
 
-}  // namespace kweave
+}  // namespace kweave::fleet

@@ -3,45 +3,42 @@
 #include <exception>
 #include <utility>
 
-#include "atomic_file.h"
 #include "diagnostics.h"
-#include "mode_document.h"
 #include "mode_file_path.h"
-#include "mode_sections.h"
+#include "mode_store.h"
 
-using kweave::ModeDeviceList;
-using kweave::ModeFileLoad;
-
+namespace kweave::fleet {
 namespace {
-
-// A file that is there but cannot be loaded is replaced by a new document:
-// its bytes are kept beside it first, and the save fails if they cannot be.
-// Returns where they were kept once the new document is on disk, else "".
-std::string save(const pugi::xml_document& doc, const std::string& path, bool keepOld) {
-    std::string backup;
-    const int result =
-        kweave::replaceFileAtomically(path, kweave::modeDocumentText(doc), keepOld ? &backup : nullptr);
-    if (!backup.empty())
-        kweave::diagPrintf("XMLTEST could not be loaded; its old content is kept in %s\n",
-                           backup.c_str());
-    return result == 0 ? backup : std::string();
-}
 
 ModeFileXml::UnreadableFileListener& unreadableFileListener() {
     static ModeFileXml::UnreadableFileListener listener;
     return listener;
 }
 
-// Loads the file for an operation that only reads it (or removes from it);
+// Opens the store for an action that only reads it (or removes from it);
 // false after the diagnostic line when there is nothing to work on.
-bool loadForReading(const std::string& path, pugi::xml_document& doc) {
-    const ModeFileLoad load = kweave::loadModeDocument(path, doc);
-    if (load == ModeFileLoad::Loaded)
+bool openForReading(ModeStore& store) {
+    std::string error;
+    store.open(UnreadableFile::StartAfresh, error);
+    if (store.state() == ModeFileLoad::Loaded)
         return true;
-    kweave::diagPrintf("XMLTEST faild!!");
-    if (load == ModeFileLoad::Unloadable && unreadableFileListener())
-        unreadableFileListener()(path);
+    diagPrintf("XMLTEST faild!!");
+    if (store.state() == ModeFileLoad::Unloadable && unreadableFileListener())
+        unreadableFileListener()(store.path());
     return false;
+}
+
+// Returns where an unloadable file's bytes were kept, or "".
+std::string save(ModeStore& store) {
+    std::string error;
+    std::string kept;
+    if (!store.save(error, &kept)) {
+        diagPrintf("%s\n", error.c_str());
+        return {};
+    }
+    if (!kept.empty())
+        diagPrintf("XMLTEST could not be loaded; its old content is kept in %s\n", kept.c_str());
+    return kept;
 }
 
 // Nothing may escape to the pages; running out of memory on a huge file is
@@ -51,13 +48,13 @@ void guarded(Operation&& operation) {
     try {
         std::forward<Operation>(operation)();
     } catch (const std::exception& e) {
-        kweave::diagPrintf("XMLTEST operation failed: %s\n", e.what());
+        diagPrintf("XMLTEST operation failed: %s\n", e.what());
     }
 }
 
 }  // namespace
 
-ModeFileXml::ModeFileXml() : m_Path(kweave::modeFilePath()) {}
+ModeFileXml::ModeFileXml() : m_Path(modeFilePath()) {}
 
 ModeFileXml::ModeFileXml(std::string path) : m_Path(std::move(path)) {}
 
@@ -65,42 +62,34 @@ ModeFileXml::~ModeFileXml() = default;
 
 void ModeFileXml::readXmlModeList(std::vector<std::string>& names) const {
     guarded([&] {
-        pugi::xml_document doc;
-        if (!loadForReading(m_Path, doc))
+        ModeStore store(m_Path);
+        if (!openForReading(store))
             return;
-        for (pugi::xml_node mode : doc.document_element().children()) {
-            if (mode.type() != pugi::node_element) continue;
-            for (pugi::xml_attribute attr : mode.attributes()) names.emplace_back(attr.value());
-        }
+        for (const ModeListing& mode : store.list()) names.push_back(mode.name);
     });
 }
 
-void ModeFileXml::readXmlModeNode(const std::string& name, ModeDeviceList& txList,
-                                   ModeDeviceList& rxList) const {
+void ModeFileXml::readXmlModeNode(const std::string& name, ModeDeviceList& txList, ModeDeviceList& rxList) const {
     guarded([&] {
-        pugi::xml_document doc;
-        if (!loadForReading(m_Path, doc))
+        ModeStore store(m_Path);
+        if (!openForReading(store))
             return;
-        pugi::xml_node mode = kweave::findMode(doc.document_element(), name);
-        if (!mode) return;
-        kweave::readModeSections(mode, txList, rxList);
+        store.read(name, txList, rxList);
     });
 }
 
-void ModeFileXml::addXmlModeNode(const std::string& name, const ModeDeviceList& txList,
-                                  const ModeDeviceList& rxList, std::string* keptOldFile) const {
+void ModeFileXml::addXmlModeNode(const std::string& name, const ModeDeviceList& txList, const ModeDeviceList& rxList,
+                                 std::string* keptOldFile) const {
     if (keptOldFile)
         keptOldFile->clear();
     guarded([&] {
-        pugi::xml_document doc;
-        ModeFileLoad load = kweave::loadModeDocument(m_Path, doc);
-        if (load != ModeFileLoad::Loaded) {
-            kweave::diagPrintf("XMLTEST faild!!");
-            pugi::xml_node root = doc.append_child("ROOT");
-            root.append_attribute("ID") = "12345";
-        }
-        kweave::appendModeElement(doc.document_element(), name, txList, rxList);
-        const std::string kept = save(doc, m_Path, load == ModeFileLoad::Unloadable);
+        ModeStore store(m_Path);
+        std::string error;
+        store.open(UnreadableFile::StartAfresh, error);
+        if (store.state() != ModeFileLoad::Loaded)
+            diagPrintf("XMLTEST faild!!");
+        store.append(name, txList, rxList);
+        const std::string kept = save(store);
         if (keptOldFile)
             *keptOldFile = kept;
     });
@@ -111,13 +100,14 @@ void ModeFileXml::setUnreadableFileListener(UnreadableFileListener listener) {
 }
 
 void ModeFileXml::removeXmlModeNode(const std::string& name) const {
-    kweave::diagPrintf("removeXmlModeNode\n");
+    diagPrintf("removeXmlModeNode\n");
     guarded([&] {
-        pugi::xml_document doc;
-        if (!loadForReading(m_Path, doc))
+        ModeStore store(m_Path);
+        if (!openForReading(store))
             return;
-        pugi::xml_node root = doc.document_element();
-        kweave::removeModes(root, name, kweave::ModeCopies::First);
-        save(doc, m_Path, false);
+        store.remove(name, ModeCopies::First);
+        save(store);
     });
 }
+
+}  // namespace kweave::fleet

@@ -1,15 +1,9 @@
-// The mode file store: named routing presets ("modes") in one XML file.
-//
-//   <ROOT ID="12345">
-//     <MODE NAME="..."><TX><NODE id=".." name=".." chanel=".." mac=".."/>...</TX>
-//                      <RX>...</RX></MODE>
-//     ...
-//   </ROOT>
-//
-// (written without any whitespace between elements, UTF-8, no declaration).
-// Every operation loads the file, works on the document, saves it when it
-// changed it and keeps nothing between calls, so the file on disk is always
-// the state of record. Failures are reported on the diagnostic output only.
+// The window's way into the mode store: one call per page action. Every
+// call opens the store, works on it, saves when it changed it and keeps
+// nothing between calls, so the file on disk is always the state of record.
+// A file that cannot be loaded follows the store's rule (no modes; the
+// first save keeps it as a backup). Failures are reported on the diagnostic
+// output only.
 #pragma once
 
 #include <functional>
@@ -18,9 +12,11 @@
 
 #include "mode_device_list.h"
 
+namespace kweave::fleet {
+
 class ModeFileXml {
 public:
-    // The store of this computer's mode file (kweave::modeFilePath()).
+    // The store of this computer's mode file (modeFilePath()).
     ModeFileXml();
     // A store on another file; tests use temporary folders.
     explicit ModeFileXml(std::string path);
@@ -32,16 +28,15 @@ public:
     void readXmlModeList(std::vector<std::string>& names) const;
     // Appends to the two lists the rows of the first mode with that name
     // (exact, case-sensitive match). Lists are unchanged when there is none.
-    void readXmlModeNode(const std::string& name, kweave::ModeDeviceList& txList,
-                         kweave::ModeDeviceList& rxList) const;
+    void readXmlModeNode(const std::string& name, ModeDeviceList& txList, ModeDeviceList& rxList) const;
     // Appends a new mode built from every row of the two lists and saves. A
     // name already present is not checked for. A file that exists but cannot
     // be loaded is replaced by a new document; its old bytes are kept beside
-    // it as XMLTEST.XML.bak (or .bak.1, .bak.2, ... when that exists), and
-    // keptOldFile, when given, names that copy once the save has succeeded
-    // (it is left empty otherwise).
-    void addXmlModeNode(const std::string& name, const kweave::ModeDeviceList& txList,
-                        const kweave::ModeDeviceList& rxList, std::string* keptOldFile = nullptr) const;
+    // it as XMLTEST.XML.bak (or .bak.1, .bak.2, ...), and keptOldFile, when
+    // given, names that copy once the save has succeeded (it is left empty
+    // otherwise).
+    void addXmlModeNode(const std::string& name, const ModeDeviceList& txList, const ModeDeviceList& rxList,
+                        std::string* keptOldFile = nullptr) const;
     // Removes the first mode with that name and saves (also when none was
     // found). Writes nothing when the file cannot be loaded.
     void removeXmlModeNode(const std::string& name) const;
@@ -56,3 +51,5 @@ public:
 private:
     std::string m_Path;
 };
+
+}  // namespace kweave::fleet

@@ -6,8 +6,9 @@
 
 #include "mode_check.h"
 #include "mode_json.h"
+#include "mode_store.h"
 
-namespace kweave::cli {
+namespace kweave::fleet {
 namespace {
 
 // Far beyond any mode file (a mode of 250 devices is about 20 KiB).
@@ -105,4 +106,4 @@ bool prepareImport(const std::string& newName, std::vector<Mode>& modes, std::st
     return true;
 }
 
-}  // namespace kweave::cli
+}  // namespace kweave::fleet

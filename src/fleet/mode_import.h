@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "mode_file.h"
+#include "mode_rows.h"
 
-namespace kweave::cli {
+namespace kweave::fleet {
 
 // Reads source ("-" for standard input) and every mode in it. The format is
 // told by the first character: '{' JSON, '<' the mode file's XML.
@@ -18,4 +18,4 @@ bool readImportFile(const std::string& source, std::vector<Mode>& modes, std::st
 // modes share a name.
 bool prepareImport(const std::string& newName, std::vector<Mode>& modes, std::string& error);
 
-}  // namespace kweave::cli
+}  // namespace kweave::fleet

@@ -3,37 +3,24 @@
 #include <initializer_list>
 #include <utility>
 
-#include "json_text.h"
 #include "strict_json.h"
-#include "utf8.h"
 
-namespace kweave::cli {
+namespace kweave::fleet {
 namespace {
 
 // ---------------------------------------------------------------------------
-// Writing
+// Writing (a file edited by hand may hold bytes that are not UTF-8: the
+// JSON writer replaces them)
 
-// A file edited by hand may hold bytes that are not UTF-8; JSON may not.
-std::string validUtf8(const std::string& text) { return utf16ToUtf8(utf8ToUtf16(text)); }
-
-void appendRows(std::string& out, const ModeRows& rows) {
-    out += '[';
+Json rowsJson(const ModeRows& rows) {
     static constexpr const char* kKeys[] = {"deviceId", "name", "groupId", "mac"};
-    bool firstRow = true;
+    Json list = Json::array();
     for (const ModeRow& row : rows.rows()) {
-        if (!firstRow) out += ',';
-        firstRow = false;
-        out += '{';
-        for (size_t col = 0; col < row.size(); ++col) {
-            if (col > 0) out += ',';
-            out += '"';
-            out += kKeys[col];
-            out += "\":";
-            appendJsonString(out, validUtf8(row[col]));
-        }
-        out += '}';
+        Json item = Json::object();
+        for (size_t col = 0; col < row.size(); ++col) item[kKeys[col]] = row[col];
+        list.push_back(std::move(item));
     }
-    out += ']';
+    return list;
 }
 
 // Far beyond a mode's three levels (the mode, its lists, their rows).
@@ -107,26 +94,13 @@ bool readRows(const Json& array, const std::string& section, ModeRows& rows, std
 
 }  // namespace
 
-std::string modeNameJson(const std::string& name) {
-    std::string out;
-    appendJsonString(out, validUtf8(name));
-    return out;
-}
-
-std::string modeJson(const Mode& mode) {
-    std::string out = "{\"name\":";
-    appendJsonString(out, validUtf8(mode.name));
-    out += ",\"tx\":";
-    appendRows(out, mode.tx);
-    out += ",\"rx\":";
-    appendRows(out, mode.rx);
-    out += '}';
-    return out;
+Json modeJson(const Mode& mode) {
+    return Json{{"name", mode.name}, {"tx", rowsJson(mode.tx)}, {"rx", rowsJson(mode.rx)}};
 }
 
 bool parseModeJson(std::string_view text, Mode& mode, std::string& error) {
     Json root;
-    if (!readStrictJson(text, kMaxDepth, root, error)) return false;
+    if (!cli::readStrictJson(text, kMaxDepth, root, error)) return false;
     if (!root.is_object()) {
         error = "a mode is one object in { }";
         return false;
@@ -140,4 +114,4 @@ bool parseModeJson(std::string_view text, Mode& mode, std::string& error) {
     return true;
 }
 
-}  // namespace kweave::cli
+}  // namespace kweave::fleet

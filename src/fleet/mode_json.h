@@ -11,19 +11,16 @@
 #include <string>
 #include <string_view>
 
-#include "mode_file.h"
+#include "json_writer.h"
+#include "mode_rows.h"
 
-namespace kweave::cli {
+namespace kweave::fleet {
 
-// One JSON object, no trailing newline.
-std::string modeJson(const Mode& mode);
-
-// A mode name as a JSON string.
-std::string modeNameJson(const std::string& name);
+Json modeJson(const Mode& mode);
 
 // Reads one mode written as above. Integers are accepted for deviceId and
 // groupId; every key must be known and present. False with a reason naming
 // the place of the first problem.
 bool parseModeJson(std::string_view text, Mode& mode, std::string& error);
 
-}  // namespace kweave::cli
+}  // namespace kweave::fleet

@@ -1,11 +1,9 @@
 #include "mode_live.h"
 
-#include "fleet_scan.h"
 #include "mac_text.h"
 #include "name_field.h"
-#include "value_text.h"
 
-namespace kweave::cli {
+namespace kweave::fleet {
 namespace {
 
 void addRows(const std::vector<DeviceEntry>& entries, ModeRows& rows) {
@@ -20,11 +18,9 @@ void addRows(const std::vector<DeviceEntry>& entries, ModeRows& rows) {
 
 }  // namespace
 
-LiveDevices scanDevices(int seconds) { return splitByKind(scanFleet(seconds)); }
-
 LiveDevices splitByKind(const std::vector<DeviceEntry>& devices) {
     LiveDevices live;
-    for (const DeviceEntry& device : devices) (isTransmitter(device) ? live.tx : live.rx).push_back(device);
+    for (const DeviceEntry& device : devices) (device.kind == DeviceKindTx ? live.tx : live.rx).push_back(device);
     return live;
 }
 
@@ -36,4 +32,4 @@ Mode modeFromDevices(const std::string& name, const LiveDevices& devices) {
     return mode;
 }
 
-}  // namespace kweave::cli
+}  // namespace kweave::fleet

@@ -6,18 +6,15 @@
 #include <vector>
 
 #include "devicelink.h"
-#include "mode_file.h"
+#include "mode_rows.h"
 
-namespace kweave::cli {
+namespace kweave::fleet {
 
 struct LiveDevices {
     std::vector<DeviceEntry> tx;  // in the device table's order
     std::vector<DeviceEntry> rx;
 };
 
-// Empties the device table, scans for seconds and copies both tables. The
-// device link must be open (DeviceSession).
-LiveDevices scanDevices(int seconds);
 // A scan's list (transmitters first) apart by kind, in its order.
 LiveDevices splitByKind(const std::vector<DeviceEntry>& devices);
 
@@ -25,4 +22,4 @@ LiveDevices splitByKind(const std::vector<DeviceEntry>& devices);
 // them: device ID, name, group ID and MAC of every entry, as text.
 Mode modeFromDevices(const std::string& name, const LiveDevices& devices);
 
-}  // namespace kweave::cli
+}  // namespace kweave::fleet

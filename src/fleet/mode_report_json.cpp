@@ -1,173 +1,85 @@
 #include "mode_report_json.h"
 
-#include "json_text.h"
 #include "mac_text.h"
-#include "utf8.h"
-#include "value_text.h"
 
-namespace kweave::cli {
+namespace kweave::fleet {
 namespace {
 
-constexpr const char* kArrow = " \xE2\x86\x92 ";  // " → "
-
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
-
-std::string plural(int count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
+// Mode cells come from a file that may have been edited by hand: the JSON
+// writer replaces bytes that are not UTF-8.
+Json deviceKey(int kind, const std::string& mac, const char* nameKey, const std::string& name) {
+    return Json{{"kind", kindLabel(kind)}, {"mac", mac}, {nameKey, name}};
 }
 
-std::string shown(MacField field, const std::string& text) { return field == MacField::Name ? quoted(text) : text; }
-
-// "old → new", with what really goes out where the mode's text does not
-// (a name cut to the field, a number that is not written plainly or does
-// not fit the command).
-std::string changeText(const ValueChange& change) {
-    std::string text = shown(change.field, change.oldText) + kArrow + shown(change.field, change.newText);
-    const std::string sent = sentText(change);
-    if (sent != change.newText) {
-        text += change.field == MacField::Name ? " (cut to fit 32 bytes: " + quoted(sent) + ")"
-                                                : " (sent as " + sent + ")";
-    }
-    return text;
-}
-
-// Mode cells come from a file that may have been edited by hand; JSON text
-// must be UTF-8.
-void appendMember(std::string& out, const char* key, const std::string& value) {
-    out += '"';
-    out += key;
-    out += "\":";
-    appendJsonString(out, utf16ToUtf8(utf8ToUtf16(value)));
-}
-
-std::string deviceKey(int kind, const std::string& mac, const char* nameKey, const std::string& name) {
-    std::string out;
-    appendMember(out, "kind", kindLabel(kind));
-    out += ',';
-    appendMember(out, "mac", mac);
-    out += ',';
-    appendMember(out, nameKey, name);
+Json changeJson(const ValueChange& change) {
+    Json out = deviceKey(change.kind, core::macText(change.mac.data()), "device", change.device);
+    out["value"] = fieldKey(change.field);
+    out["old"] = change.oldText;
+    out["new"] = change.newText;
+    out["sent"] = sentText(change);
     return out;
 }
 
-std::string changeJson(const ValueChange& change) {
-    std::string out = "{" + deviceKey(change.kind, core::macText(change.mac.data()), "device", change.device) + ",";
-    appendMember(out, "value", fieldKey(change.field));
-    out += ',';
-    appendMember(out, "old", change.oldText);
-    out += ',';
-    appendMember(out, "new", change.newText);
-    out += ',';
-    appendMember(out, "sent", sentText(change));
-    return out + "}";
+Json valueOutcomeJson(const ValueOutcome& value) {
+    const ValueChange& c = value.change;
+    Json out{{"value", fieldKey(c.field)}, {"old", c.oldText}, {"new", c.newText}, {"sent", sentText(c)}};
+    out["set"] = c.sendResult == 0 ? "confirmed" : "no reply";
+    if (value.readBack) out["readBack"] = value.readText;
+    out["result"] = value.took ? "took" : "failed";
+    return out;
+}
+
+Json deviceOutcomeJson(const DeviceOutcome& device) {
+    Json out = deviceKey(device.kind, device.mac, "device", device.device);
+    out["result"] = resultWord(device.result);
+    Json values = Json::array();
+    for (const ValueOutcome& value : device.values) values.push_back(valueOutcomeJson(value));
+    out["values"] = std::move(values);
+    return out;
 }
 
 template <typename Item, typename Format>
-std::string jsonArray(const std::vector<Item>& items, Format format, const char* indent) {
-    if (items.empty()) return "[]";
-    std::string out = "[\n";
-    for (size_t i = 0; i < items.size(); ++i) {
-        out += indent + format(items[i]);
-        out += i + 1 < items.size() ? ",\n" : "\n";
-    }
-    return out + std::string(indent).substr(2) + "]";
-}
-
-std::string outcomeDetails(const DeviceOutcome& device) {
-    if (device.result == DeviceResult::Absent) return "not found by the scan";
-    std::string details;
-    for (const ValueOutcome& value : device.values) {
-        if (!details.empty()) details += "; ";
-        const ValueChange& c = value.change;
-        details += std::string(fieldWord(c.field)) + " " + changeText(c);
-        if (value.took) continue;
-        std::string problems;
-        if (c.sendResult != 0) problems = "no reply to the set";
-        if (!value.readBack)
-            problems += std::string(problems.empty() ? "" : ", ") + "could not be read back";
-        else if (!value.took || c.sendResult != 0)
-            problems += std::string(problems.empty() ? "" : ", ") + "reads back " + shown(c.field, value.readText);
-        details += ": " + problems;
-    }
-    return details;
-}
-
-std::string valueOutcomeJson(const ValueOutcome& value) {
-    const ValueChange& c = value.change;
-    std::string out = "{";
-    appendMember(out, "value", fieldKey(c.field));
-    out += ',';
-    appendMember(out, "old", c.oldText);
-    out += ',';
-    appendMember(out, "new", c.newText);
-    out += ',';
-    appendMember(out, "sent", sentText(c));
-    out += ',';
-    appendMember(out, "set", c.sendResult == 0 ? "confirmed" : "no reply");
-    if (value.readBack) {
-        out += ',';
-        appendMember(out, "readBack", value.readText);
-    }
-    out += ',';
-    appendMember(out, "result", value.took ? "took" : "failed");
-    return out + "}";
-}
-
-std::string deviceOutcomeJson(const DeviceOutcome& device) {
-    std::string out = "{" + deviceKey(device.kind, device.mac, "device", device.device) + ",";
-    appendMember(out, "result", resultWord(device.result));
-    out += ",\"values\":[";
-    for (size_t i = 0; i < device.values.size(); ++i) {
-        if (i > 0) out += ',';
-        out += valueOutcomeJson(device.values[i]);
-    }
-    return out + "]}";
+Json arrayOf(const std::vector<Item>& items, Format format) {
+    Json out = Json::array();
+    for (const Item& item : items) out.push_back(format(item));
+    return out;
 }
 
 }  // namespace
 
 const char* kindLabel(int kind) { return kind == DeviceKindTx ? "Tx" : "Rx"; }
 
-
-
-std::string modeListJson(const std::vector<ModeListing>& modes) {
-    return jsonArray(
-               modes,
-               [](const ModeListing& mode) {
-                   std::string out = "{";
-                   appendMember(out, "name", mode.name);
-                   out += ",\"tx\":" + std::to_string(mode.txRows) + ",\"rx\":" + std::to_string(mode.rxRows) + "}";
-                   return out;
-               },
-               "  ") +
-           "\n";
+Json modeListJson(const std::vector<ModeListing>& modes) {
+    return arrayOf(modes, [](const ModeListing& mode) {
+        return Json{{"name", mode.name}, {"tx", mode.txRows}, {"rx", mode.rxRows}};
+    });
 }
 
-
-
-std::string modeDiffJson(const std::string& mode, const ModeUpdate& update) {
-    std::string out = "{";
-    appendMember(out, "mode", mode);
-    out += ",\n \"changes\":" + jsonArray(update.changes, changeJson, "    ");
-    out += ",\n \"absent\":" +
-           jsonArray(
-               update.absent,
-               [](const AbsentRow& row) { return "{" + deviceKey(row.kind, row.mac, "name", row.name) + "}"; }, "    ");
-    return out + "}\n";
+Json modeDiffJson(const std::string& mode, const ModeUpdate& update) {
+    Json out = Json::object();
+    out["mode"] = mode;
+    out["changes"] = arrayOf(update.changes, changeJson);
+    out["absent"] = arrayOf(update.absent,
+                            [](const AbsentRow& row) { return deviceKey(row.kind, row.mac, "name", row.name); });
+    return out;
 }
 
-
-std::string modeApplyJson(const ApplyReport& report) {
-    std::string out = "{";
-    appendMember(out, "mode", report.mode);
+Json modeApplyJson(const ApplyReport& report) {
+    Json out = Json::object();
+    out["mode"] = report.mode;
     for (const DeviceResult result :
-         {DeviceResult::Took, DeviceResult::Failed, DeviceResult::Unchanged, DeviceResult::Absent}) {
-        out += ",\"";
-        out += resultWord(result);
-        out += "\":" + std::to_string(report.count(result));
-    }
-    out += ",\n \"devices\":" + jsonArray(report.devices, deviceOutcomeJson, "    ");
-    return out + "}\n";
+         {DeviceResult::Took, DeviceResult::Failed, DeviceResult::Unchanged, DeviceResult::Absent})
+        out[resultWord(result)] = report.count(result);
+    out["devices"] = arrayOf(report.devices, deviceOutcomeJson);
+    return out;
 }
 
-}  // namespace kweave::cli
+Json modeDeletedJson(const std::string& name, int copies) { return Json{{"deleted", name}, {"copies", copies}}; }
+
+Json modesImportedJson(const std::vector<Mode>& modes) {
+    Json names = Json::array();
+    for (const Mode& mode : modes) names.push_back(mode.name);
+    return Json{{"imported", std::move(names)}};
+}
+
+}  // namespace kweave::fleet

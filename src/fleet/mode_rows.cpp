@@ -1,6 +1,6 @@
 #include "mode_rows.h"
 
-namespace kweave {
+namespace kweave::fleet {
 
 namespace {
 bool inside(const std::vector<ModeRow>& rows, int row, int col) {
@@ -23,4 +23,4 @@ void ModeRows::setCellText(int row, int col, const std::string& text) {
     if (inside(rows_, row, col)) rows_[row][col] = text;
 }
 
-}  // namespace kweave
+}  // namespace kweave::fleet

@@ -1,4 +1,6 @@
-// A device list held in memory: four text columns per row.
+// A mode held in memory: its name and two device lists of four text
+// columns per row (device ID, name, group ID, MAC), exactly as the mode
+// file holds them.
 #pragma once
 
 #include <array>
@@ -8,7 +10,7 @@
 
 #include "mode_device_list.h"
 
-namespace kweave {
+namespace kweave::fleet {
 
 using ModeRow = std::array<std::string, 4>;
 
@@ -32,4 +34,19 @@ private:
     std::vector<ModeRow> rows_;
 };
 
-}  // namespace kweave
+// One routing preset: the rows of its Tx and Rx lists.
+struct Mode {
+    std::string name;
+    ModeRows tx;
+    ModeRows rx;
+
+    friend bool operator==(const Mode&, const Mode&) = default;
+};
+
+struct ModeListing {
+    std::string name;
+    int txRows = 0;
+    int rxRows = 0;
+};
+
+}  // namespace kweave::fleet

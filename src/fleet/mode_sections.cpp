@@ -2,7 +2,7 @@
 
 #include "mode_document.h"
 
-namespace kweave {
+namespace kweave::fleet {
 namespace {
 
 // Attribute names of a row, by list column.
@@ -52,4 +52,4 @@ pugi::xml_node appendModeElement(pugi::xml_node root, const std::string& name, c
     return mode;
 }
 
-}  // namespace kweave
+}  // namespace kweave::fleet

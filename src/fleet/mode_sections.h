@@ -1,6 +1,5 @@
 // A mode element's rows: its TX and RX sections and their NODE rows, read
-// into and built from two device lists. The store and the command line both
-// go through these, so every writer produces the same file.
+// into and built from two device lists, for the mode store and the export.
 #pragma once
 
 #include <pugixml.hpp>
@@ -8,7 +7,7 @@
 
 #include "mode_device_list.h"
 
-namespace kweave {
+namespace kweave::fleet {
 
 // Appends to the two lists the rows of the mode element's TX and RX sections
 // (where a section repeats, the last one counts; a missing one adds no rows).
@@ -20,4 +19,4 @@ void readModeSections(pugi::xml_node mode, ModeDeviceList& txList, ModeDeviceLis
 pugi::xml_node appendModeElement(pugi::xml_node root, const std::string& name, const ModeDeviceList& txList,
                                  const ModeDeviceList& rxList);
 
-}  // namespace kweave
+}  // namespace kweave::fleet

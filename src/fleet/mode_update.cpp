@@ -1,6 +1,6 @@
 #include "mode_update.h"
 
-namespace kweave::cli {
+namespace kweave::fleet {
 namespace {
 
 enum Column { kDeviceIdColumn = 0, kNameColumn = 1, kGroupIdColumn = 2, kMacColumn = 3 };
@@ -27,8 +27,13 @@ ModeUpdate runModeUpdate(const Mode& mode, std::vector<DeviceEntry> tx, std::vec
     return core::runListUpdate(listRowsOf(mode), std::move(tx), std::move(rx), options);
 }
 
+ModeUpdate diffMode(const Mode& mode, const LiveDevices& live) {
+    const auto sendNothing = [](const ValueChange&) { return 0; };
+    return runModeUpdate(mode, live.tx, live.rx, sendNothing, false);
+}
+
 const char* fieldWord(MacField field) { return core::macFieldWord(field); }
 
 const char* fieldKey(MacField field) { return core::macFieldKey(field); }
 
-}  // namespace kweave::cli
+}  // namespace kweave::fleet

@@ -8,9 +8,10 @@
 
 #include "by_mac_update.h"
 #include "devicelink.h"
-#include "mode_file.h"
+#include "mode_live.h"
+#include "mode_rows.h"
 
-namespace kweave::cli {
+namespace kweave::fleet {
 
 using core::MacField;
 using ValueChange = core::ValueChange;
@@ -25,10 +26,15 @@ using ValueSender = core::ValueSender;
 ModeUpdate runModeUpdate(const Mode& mode, std::vector<DeviceEntry> tx, std::vector<DeviceEntry> rx,
                          const ValueSender& send, bool writeDatabase);
 
+// What applying the mode to the devices found would send; nothing is
+// sent. Every value counts as confirmed: the diff is what apply sends when
+// every device answers.
+ModeUpdate diffMode(const Mode& mode, const LiveDevices& live);
+
 // The mode's rows as the lists would show them after Select Mode.
 core::ListRows listRowsOf(const Mode& mode);
 
 const char* fieldWord(MacField field);  // "name", "group ID", "device ID"
 const char* fieldKey(MacField field);   // "name", "groupId", "deviceId"
 
-}  // namespace kweave::cli
+}  // namespace kweave::fleet

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace kweave::cli {
+namespace kweave::fleet {
 
 ParallelDevices::ParallelDevices(size_t count, int parallel, Work work, StopStarting stopStarting, LinkOf linkOf)
     : count_(count), work_(std::move(work)), stopStarting_(std::move(stopStarting)), linkOf_(std::move(linkOf)) {
@@ -45,4 +45,4 @@ void ParallelDevices::workLoop() {
     running_.fetch_sub(1);
 }
 
-}  // namespace kweave::cli
+}  // namespace kweave::fleet

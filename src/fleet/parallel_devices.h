@@ -13,7 +13,7 @@
 
 #include "link_context.h"
 
-namespace kweave::cli {
+namespace kweave::fleet {
 
 class ParallelDevices {
 public:
@@ -69,4 +69,4 @@ std::vector<Result> readEachDevice(size_t count, int parallel, const ParallelDev
     return results;
 }
 
-}  // namespace kweave::cli
+}  // namespace kweave::fleet

@@ -6,7 +6,7 @@
 #include "devicelink.h"
 #include "network_settings.h"
 
-namespace kweave::cli {
+namespace kweave::fleet {
 namespace {
 
 std::vector<InterfaceAddress> hostAddresses() {
@@ -54,4 +54,4 @@ std::string describeSubnet(const PcSubnet& subnet) {
     return formatIpv4(networkBytes.data()) + " netmask " + formatIpv4(subnet.netmask.data());
 }
 
-}  // namespace kweave::cli
+}  // namespace kweave::fleet

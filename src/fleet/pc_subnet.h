@@ -7,7 +7,7 @@
 
 #include "value_text.h"
 
-namespace kweave::cli {
+namespace kweave::fleet {
 
 struct PcSubnet {
     Ipv4Bytes address{};
@@ -33,4 +33,4 @@ bool inSubnet(const PcSubnet& subnet, const uint8_t ip[4]);
 // holes.
 std::string describeSubnet(const PcSubnet& subnet);
 
-}  // namespace kweave::cli
+}  // namespace kweave::fleet

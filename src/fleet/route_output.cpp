@@ -1,16 +1,9 @@
 #include "route_output.h"
 
-#include "json_text.h"
-#include "name_field.h"
+#include "mac_text.h"
 
-namespace kweave::cli {
+namespace kweave::fleet {
 namespace {
-
-std::string deviceJson(const core::MacBytes& mac, const std::string& name) {
-    std::string out = "{\"mac\":\"" + core::macText(mac.data()) + "\",\"name\":";
-    appendJsonString(out, name);
-    return out + "}";
-}
 
 std::string quotedName(std::string_view name) { return "\"" + std::string(name) + "\""; }
 
@@ -31,25 +24,6 @@ std::string routeLine(const core::RouteOutcome& o) {
            std::to_string(o.groupId) + "\n";
 }
 
-std::string routeJson(const core::RouteOutcome& o) {
-    std::string out = "{\"rx\":" + deviceJson(o.rxMac, o.rxName) + ",\"tx\":" + deviceJson(o.txMac, o.txName);
-    out += ",\"old\":" + std::to_string(o.oldGroupId);
-    out += ",\"groupId\":" + std::to_string(o.groupId);
-    out += std::string(",\"set\":\"") + (o.sendResult == 0 ? "confirmed" : "no reply") + "\"";
-    if (o.readBack) out += ",\"readBack\":" + std::to_string(o.readGroupId);
-    out += std::string(",\"result\":\"") + core::routeResultWord(o) + "\"}";
-    return out;
-}
-
-std::string routesJson(const std::vector<core::RouteOutcome>& outcomes) {
-    std::string out = "{\"routes\":[";
-    for (size_t i = 0; i < outcomes.size(); ++i) {
-        out += i == 0 ? "\n  " : ",\n  ";
-        out += routeJson(outcomes[i]);
-    }
-    return out + (outcomes.empty() ? "]}\n" : "\n]}\n");
-}
-
 std::string lookupProblem(const core::DeviceMatch& match, std::string_view who, int kind) {
     switch (match.lookup) {
         case core::Lookup::Found: return "";
@@ -68,19 +42,4 @@ std::string lookupProblem(const core::DeviceMatch& match, std::string_view who, 
     return "";
 }
 
-std::string lookupProblemJson(const core::DeviceMatch& match) {
-    std::string out = "\"lookup\":\"" + std::string(core::lookupWord(match.lookup)) + "\"";
-    if (match.lookup != core::Lookup::Ambiguous) return out;
-    out += ",\"candidates\":[";
-    for (size_t i = 0; i < match.candidates.size(); ++i) {
-        const DeviceEntry& device = match.candidates[i];
-        if (i > 0) out += ',';
-        out += std::string("{\"kind\":\"") + (device.kind == DeviceKindTx ? "Tx" : "Rx") + "\",\"mac\":\"" +
-               core::macText(device.mac) + "\",\"name\":";
-        appendJsonString(out, core::nameFieldText(device.name));
-        out += "}";
-    }
-    return out + "]";
-}
-
-}  // namespace kweave::cli
+}  // namespace kweave::fleet

@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-namespace kweave::cli {
+namespace kweave::fleet {
 namespace {
 
 struct Refusal {
@@ -126,4 +126,4 @@ bool readStrictJson(std::string_view text, int maxDepth, Json& out, std::string&
     return false;
 }
 
-}  // namespace kweave::cli
+}  // namespace kweave::fleet

@@ -7,13 +7,13 @@
 #include <string>
 #include <string_view>
 
-namespace kweave::cli {
+#include "cli_names.h"  // until the mode store's files leave kweave::cli
+#include "json_writer.h"
 
-// Objects keep their keys in the order they were written.
-using Json = nlohmann::ordered_json;
+namespace kweave::fleet {
 
 // False with a reason; a syntax error names its line and column (counted in
 // characters, so a message matches what an editor shows).
 bool readStrictJson(std::string_view text, int maxDepth, Json& out, std::string& error);
 
-}  // namespace kweave::cli
+}  // namespace kweave::fleet

@@ -2,7 +2,7 @@
 
 #include "network_settings.h"
 
-namespace kweave::cli {
+namespace kweave::fleet {
 namespace {
 
 std::string lowered(std::string_view text) {
@@ -35,4 +35,4 @@ std::optional<Kind> parseKind(std::string_view text) {
     return std::nullopt;
 }
 
-}  // namespace kweave::cli
+}  // namespace kweave::fleet

@@ -8,10 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "cli_names.h"  // until the mode store's files leave kweave::cli
 #include "mac_text.h"
 #include "whole_number.h"
 
-namespace kweave::cli {
+namespace kweave::fleet {
 
 using MacBytes = core::MacBytes;
 using Ipv4Bytes = std::array<uint8_t, 4>;
@@ -28,4 +29,4 @@ enum class Kind { Any, Tx, Rx };
 // "tx" or "rx", either case.
 std::optional<Kind> parseKind(std::string_view text);
 
-}  // namespace kweave::cli
+}  // namespace kweave::fleet

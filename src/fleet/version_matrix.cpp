@@ -3,7 +3,7 @@
 #include "fleet_scan.h"
 #include "inventory_read.h"
 
-namespace kweave::cli {
+namespace kweave::fleet {
 
 const std::optional<std::string>& VersionRecord::value(VersionColumn column) const {
     switch (column) {
@@ -19,6 +19,11 @@ bool VersionRecord::belongs(VersionColumn column) const {
 }
 
 bool VersionRecord::read() const { return isTransmitter(device) ? tx && encoder : rx.has_value(); }
+
+std::string VersionRecord::status() const {
+    if (probe.reach == Reach::Answered && !read()) return "unreachable";
+    return reachWord(probe.reach);
+}
 
 ColumnSummary summarize(const std::vector<VersionRecord>& records, VersionColumn column) {
     ColumnSummary summary;
@@ -70,4 +75,4 @@ const char* columnKey(VersionColumn column) {
     return "";
 }
 
-}  // namespace kweave::cli
+}  // namespace kweave::fleet

@@ -10,7 +10,7 @@
 
 #include "device_probe.h"
 
-namespace kweave::cli {
+namespace kweave::fleet {
 
 enum class VersionColumn { Tx, Encoder, Rx };
 inline constexpr VersionColumn kVersionColumns[] = {VersionColumn::Tx, VersionColumn::Encoder, VersionColumn::Rx};
@@ -23,6 +23,9 @@ struct VersionRecord {
     const std::optional<std::string>& value(VersionColumn column) const;
     bool belongs(VersionColumn column) const;  // the column applies to this kind of device
     bool read() const;                         // every version of its kind was read
+    // The probe's word; "unreachable" when the device answered who it is but
+    // not with its versions.
+    std::string status() const;
 };
 
 struct ColumnSummary {
@@ -43,4 +46,4 @@ VersionRecord readVersions(const DeviceEntry& device, const PcSubnet& subnet);
 const char* columnTitle(VersionColumn column);  // "Tx firmware"
 const char* columnKey(VersionColumn column);    // "txFirmware"
 
-}  // namespace kweave::cli
+}  // namespace kweave::fleet

@@ -1,7 +1,8 @@
 #include "api_reply.h"
 
 #include "access_token.h"
-#include "json_text.h"
+#include "fleet_json.h"
+#include "strict_json.h"
 #include "service_state.h"
 
 namespace kweave::serve {
@@ -18,21 +19,18 @@ bool changes(const httplib::Request& req) { return req.method != "GET" && req.me
 
 }  // namespace
 
-std::string errorJson(std::string_view message, std::string_view extraMembers) {
-    std::string out = "{\"error\":";
-    cli::appendJsonString(out, message);
-    if (!extraMembers.empty()) out += "," + std::string(extraMembers);
-    return out + "}\n";
-}
-
 void replyJson(httplib::Response& res, int status, const std::string& body) {
     res.status = status;
     res.set_header("Cache-Control", "no-store");
     res.set_content(body, "application/json");
 }
 
-void replyError(httplib::Response& res, int status, std::string_view message, std::string_view extraMembers) {
-    replyJson(res, status, errorJson(message, extraMembers));
+void replyJson(httplib::Response& res, int status, const fleet::Json& body) {
+    replyJson(res, status, fleet::jsonDocument(body));
+}
+
+void replyError(httplib::Response& res, int status, std::string_view message) {
+    replyJson(res, status, fleet::errorJson(message));
 }
 
 bool acceptOrigin(ServiceState& state, const httplib::Request& req, httplib::Response& res) {
@@ -57,9 +55,9 @@ bool hasToken(const ServiceState& state, const httplib::Request& req) {
     return bearerMatches(req.get_header_value("Authorization"), state.token);
 }
 
-bool readBody(const httplib::Request& req, httplib::Response& res, cli::Json& out) {
+bool readBody(const httplib::Request& req, httplib::Response& res, fleet::Json& out) {
     std::string error;
-    if (!cli::readStrictJson(req.body, kMaxJsonDepth, out, error)) {
+    if (!fleet::readStrictJson(req.body, kMaxJsonDepth, out, error)) {
         replyError(res, 400, "the body is not JSON: " + error);
         return false;
     }

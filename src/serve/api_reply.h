@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "strict_json.h"
+#include "json_writer.h"
 
 namespace kweave::serve {
 
@@ -16,10 +16,11 @@ struct ServiceState;
 inline constexpr size_t kMaxBodyBytes = 64 * 1024;
 inline constexpr size_t kMaxNameBytes = 32;  // a device name's field; a MAC with separators fits too
 
+// body is a JSON document (jsonDocument's text).
 void replyJson(httplib::Response& res, int status, const std::string& body);
-// {"error":message<,extra members>}; extraMembers is JSON members without braces.
-void replyError(httplib::Response& res, int status, std::string_view message, std::string_view extraMembers = {});
-std::string errorJson(std::string_view message, std::string_view extraMembers = {});
+void replyJson(httplib::Response& res, int status, const fleet::Json& body);
+// {"error":message}
+void replyError(httplib::Response& res, int status, std::string_view message);
 
 // Refuses a request that names another site as Host when the service
 // listens on loopback (a page of another site reaching us through a name
@@ -32,7 +33,7 @@ bool acceptOrigin(ServiceState& state, const httplib::Request& req, httplib::Res
 bool hasToken(const ServiceState& state, const httplib::Request& req);
 
 // The body as JSON; false after writing the 400.
-bool readBody(const httplib::Request& req, httplib::Response& res, cli::Json& out);
+bool readBody(const httplib::Request& req, httplib::Response& res, fleet::Json& out);
 
 // A device or mode name as a caller gives it: 1 to kMaxNameBytes bytes (a
 // mode name may be longer, see kMaxModeNameBytes), no control characters.

@@ -1,27 +1,14 @@
 #include "audit_log.h"
 
-#include <ctime>
-
 #include "device_name.h"
+#include "time_text.h"
 
 namespace kweave::serve {
-namespace {
-
-std::string utcNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    gmtime_r(&now, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
-    return text;
-}
-
-}  // namespace
 
 void AuditLog::write(std::string_view who, std::string_view what, int status, std::string_view result) {
     // Names come from callers and devices: one line each, whatever they hold.
-    const std::string line = utcNow() + " " + cli::singleLine(who) + " " + cli::singleLine(what) + ": " +
-                             std::to_string(status) + " " + cli::singleLine(result) + "\n";
+    const std::string line = fleet::utcTimestamp() + " " + fleet::singleLine(who) + " " + fleet::singleLine(what) + ": " +
+                             std::to_string(status) + " " + fleet::singleLine(result) + "\n";
     std::lock_guard lock(mutex_);
     std::fputs(line.c_str(), out_);
     std::fflush(out_);

@@ -1,6 +1,7 @@
 #include "change_handler.h"
 
 #include "api_reply.h"
+#include "fleet_json.h"
 #include "service_state.h"
 
 namespace kweave::serve {
@@ -14,8 +15,12 @@ void refuse(ServiceState& state, const httplib::Request& req, httplib::Response&
 
 }  // namespace
 
-ChangeResult changeError(int status, std::string_view message, std::string what, std::string_view extraMembers) {
-    return {status, errorJson(message, extraMembers), std::move(what), std::string(message)};
+ChangeResult changeError(int status, std::string_view message, std::string what) {
+    return changeError(status, message, std::move(what), fleet::errorJson(message));
+}
+
+ChangeResult changeError(int status, std::string_view message, std::string what, const fleet::Json& body) {
+    return {status, fleet::jsonDocument(body), std::move(what), std::string(message)};
 }
 
 httplib::Server::Handler changeHandler(ServiceState& state, std::string action, ChangeWork work) {

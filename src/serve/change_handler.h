@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "json_writer.h"
+
 namespace kweave::serve {
 
 struct ServiceState;
@@ -21,7 +23,9 @@ struct ChangeResult {
 
 using ChangeWork = std::function<ChangeResult(const httplib::Request&)>;
 
-ChangeResult changeError(int status, std::string_view message, std::string what, std::string_view extraMembers = {});
+// {"error":message}, or the error document given.
+ChangeResult changeError(int status, std::string_view message, std::string what);
+ChangeResult changeError(int status, std::string_view message, std::string what, const fleet::Json& body);
 
 // action names the change in the audit line when the request is refused
 // before the work could say more.

@@ -2,14 +2,10 @@
 // since), the conflict report over them, and a scan on request.
 #include "api_reply.h"
 #include "change_handler.h"
-#include "device_output.h"
 #include "endpoints.h"
-#include "fleet_problems.h"
-#include "fleet_problems.h"
 #include "fleet_json.h"
-#include "device_status.h"
-#include "fleet_json.h"
-#include "state_words.h"
+#include "fleet_problems.h"
+#include "live_state.h"
 #include "mac_text.h"
 #include "pc_subnet.h"
 #include "service_state.h"
@@ -28,19 +24,7 @@ std::shared_ptr<const DeviceList> devicesOr503(const ServiceState& state, httpli
 }
 
 void listDevices(const ServiceState& state, httplib::Response& res) {
-    if (const auto devices = devicesOr503(state, res)) replyJson(res, 200, cli::formatDeviceJson(*devices));
-}
-
-// The device with its live state read by IP now: link, video lock, HDCP
-// (null where the device did not answer).
-std::string deviceWithStatus(const DeviceEntry& device) {
-    const core::DeviceStatus status = core::readDeviceStatus(device.kind == DeviceKindTx, device.ipAddress);
-    std::string out = cli::formatDeviceObject(device);
-    out.pop_back();  // the closing brace
-    out += ",\"link\":" + cli::jsonStringOrNull(cli::stateWord(status.link, core::SettingId::Link));
-    out += ",\"videoLock\":" + cli::jsonStringOrNull(cli::stateWord(status.videoLock, core::SettingId::VideoLock));
-    out += ",\"hdcp\":" + cli::jsonStringOrNull(cli::stateWord(status.hdcp, core::SettingId::Hdcp));
-    return out + "}\n";
+    if (const auto devices = devicesOr503(state, res)) replyJson(res, 200, fleet::deviceListJson(*devices));
 }
 
 void oneDevice(const ServiceState& state, const httplib::Request& req, httplib::Response& res) {
@@ -50,27 +34,28 @@ void oneDevice(const ServiceState& state, const httplib::Request& req, httplib::
     if (!devices) return;
     // A transmitter and a receiver never share a MAC on a sane LAN; if they
     // do, both are shown.
-    std::vector<DeviceEntry> matches;
-    for (const DeviceEntry& device : *devices)
-        if (core::hasMac(device, mac->data())) matches.push_back(device);
+    const DeviceList matches = fleet::devicesWithMac(*devices, mac->data());
     if (matches.empty()) return replyError(res, 404, "no device with MAC " + core::macText(mac->data()) + " was found");
+    if (matches.size() > 1) return replyJson(res, 200, fleet::deviceListJson(matches));
+    // Its live state read by IP now (null where the device did not answer).
     // By-IP exchanges run beside scans and changes: no lock is taken.
-    if (matches.size() == 1) return replyJson(res, 200, deviceWithStatus(matches.front()));
-    replyJson(res, 200, cli::formatDeviceJson(matches));
+    const DeviceEntry& device = matches.front();
+    const fleet::LiveState live = fleet::readLiveState(device, core::liveSettings());
+    replyJson(res, 200, fleet::deviceStateJson(device, live, fleet::TransmitterNames(*devices)));
 }
 
 void check(const ServiceState& state, httplib::Response& res) {
     const auto devices = devicesOr503(state, res);
     if (!devices) return;
-    const cli::PcSubnet subnet = cli::currentPcSubnet();
-    const std::vector<cli::FleetProblem> problems = cli::findFleetProblems(*devices, subnet);
-    replyJson(res, 200, cli::formatProblemsJson(problems, *devices, subnet));
+    const fleet::PcSubnet subnet = fleet::currentPcSubnet();
+    const std::vector<fleet::FleetProblem> problems = fleet::findFleetProblems(*devices, subnet);
+    replyJson(res, 200, fleet::problemsJson(problems, *devices, subnet));
 }
 
 ChangeResult scan(ServiceState& state) {
     state.scanDevices();
     const auto devices = state.devices.current();
-    return {200, cli::formatDeviceJson(*devices), "scan", std::to_string(devices->size()) + " devices"};
+    return {200, fleet::jsonDocument(fleet::deviceListJson(*devices)), "scan", std::to_string(devices->size()) + " devices"};
 }
 
 }  // namespace

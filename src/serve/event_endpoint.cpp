@@ -6,6 +6,7 @@
 
 #include "api_reply.h"
 #include "endpoints.h"
+#include "fleet_json.h"
 #include "service_state.h"
 
 namespace kweave::serve {
@@ -47,7 +48,8 @@ void stream(ServiceState& state, httplib::Response& res) {
         "text/event-stream", [subscription, started, idleSteps, since](size_t, httplib::DataSink& sink) {
             if (!*started) {
                 *started = true;
-                const std::string hello = "retry: 2000\nevent: hello\ndata: {\"seq\":" + std::to_string(since) + "}\n\n";
+                const std::string hello =
+                    "retry: 2000\nevent: hello\ndata: " + fleet::jsonLine(fleet::helloJson(since)) + "\n\n";
                 return sink.write(hello.data(), hello.size());
             }
             const std::vector<Event> events = subscription->next(kWaitStep);

@@ -1,13 +1,20 @@
 // The routing presets of the mode file: list, show, what applying one
 // would change, and applying it with read-back, as kweave mode does.
+#include <sys/stat.h>
+
+#include <mutex>
+#include <set>
+
 #include "api_reply.h"
 #include "change_handler.h"
 #include "endpoints.h"
-#include "json_text.h"
+#include "json_writer.h"
 #include "mode_apply.h"
 #include "mode_file_path.h"
 #include "mode_json.h"
+#include "mode_live.h"
 #include "mode_report_json.h"
+#include "mode_store.h"
 #include "mode_update.h"
 #include "name_field.h"
 #include "service_state.h"
@@ -16,69 +23,94 @@
 namespace kweave::serve {
 namespace {
 
-struct SplitDevices {
-    std::vector<DeviceEntry> tx;
-    std::vector<DeviceEntry> rx;
+using fleet::Json;
+
+constexpr const char* kUnreadableText = "the mode file cannot be read, so no saved modes are shown";
+
+// The mode file as the window and kweave read it: one that cannot be
+// loaded holds no modes. The service says so in its log, once per damaged
+// file (its path, size and time), and in its replies: a Warning header,
+// and the reason with "there is no mode named".
+class OpenModes {
+public:
+    explicit OpenModes(ServiceState& state)
+        : store_(state.options.modeFile.empty() ? fleet::modeFilePath() : state.options.modeFile) {
+        std::string unused;
+        store_.open(fleet::UnreadableFile::StartAfresh, unused);
+        if (unreadable() && firstNews())
+            state.audit.note(fleet::unreadableModeFileNote(store_.path(), store_.backupPath()));
+    }
+
+    const fleet::ModeStore& store() const { return store_; }
+    bool unreadable() const { return store_.state() == fleet::ModeFileLoad::Unloadable; }
+
+    void warn(httplib::Response& res) const {
+        if (unreadable()) res.set_header("Warning", std::string("199 kweave \"") + kUnreadableText + "\"");
+    }
+
+private:
+    bool firstNews() const {
+        static std::mutex mutex;
+        static std::set<std::string> told;
+        std::string identity = store_.path();
+        if (struct stat st {}; ::stat(identity.c_str(), &st) == 0)
+            identity += "|" + std::to_string(st.st_size) + "|" + std::to_string(st.st_mtim.tv_sec) + "." +
+                        std::to_string(st.st_mtim.tv_nsec);
+        const std::lock_guard lock(mutex);
+        return told.insert(identity).second;
+    }
+
+    fleet::ModeStore store_;
 };
 
-SplitDevices split(const DeviceList& devices) {
-    SplitDevices out;
-    for (const DeviceEntry& device : devices) (device.kind == DeviceKindTx ? out.tx : out.rx).push_back(device);
-    return out;
-}
-
-std::string modeFilePathOf(const ServiceState& state) {
-    return state.options.modeFile.empty() ? modeFilePath() : state.options.modeFile;
-}
-
-// Loads the file and finds the mode; the status to answer otherwise (0 = found).
-int findMode(const ServiceState& state, const std::string& name, cli::Mode& mode, std::string& error) {
+// Finds the mode; the status to answer otherwise (0 = found).
+int findMode(const OpenModes& modes, const std::string& name, fleet::Mode& mode, std::string& error) {
     if (!validName(name, kMaxModeNameBytes)) {
         error = "a mode name is 1 to 256 bytes without control characters";
         return 400;
     }
-    cli::ModeFile file(modeFilePathOf(state));
-    if (!file.load(error)) return 500;
-    if (!file.find(name, mode)) {
+    if (!modes.store().find(name, mode)) {
         error = "there is no mode named \"" + name + "\"";
+        if (modes.unreadable()) error += "; " + std::string(kUnreadableText);
         return 404;
     }
     return 0;
 }
 
-void listModes(const ServiceState& state, httplib::Response& res) {
-    cli::ModeFile file(modeFilePathOf(state));
-    std::string error;
-    if (!file.load(error)) return replyError(res, 500, error);
-    replyJson(res, 200, cli::modeListJson(file.list()));
+void listModes(ServiceState& state, httplib::Response& res) {
+    const OpenModes modes(state);
+    modes.warn(res);
+    replyJson(res, 200, fleet::jsonDocument(fleet::modeListJson(modes.store().list())));
 }
 
-void showMode(const ServiceState& state, const httplib::Request& req, httplib::Response& res) {
-    cli::Mode mode;
+// The mode the request's path names; false after the error reply.
+bool requestedMode(ServiceState& state, const httplib::Request& req, httplib::Response& res, fleet::Mode& mode) {
+    const OpenModes modes(state);
+    modes.warn(res);
     std::string error;
-    if (const int status = findMode(state, req.matches[1].str(), mode, error); status != 0)
-        return replyError(res, status, error);
-    replyJson(res, 200, cli::modeJson(mode) + "\n");
+    const int status = findMode(modes, req.matches[1].str(), mode, error);
+    if (status != 0) replyError(res, status, error);
+    return status == 0;
 }
 
-void diffMode(const ServiceState& state, const httplib::Request& req, httplib::Response& res) {
-    cli::Mode mode;
-    std::string error;
-    if (const int status = findMode(state, req.matches[1].str(), mode, error); status != 0)
-        return replyError(res, status, error);
+void showMode(ServiceState& state, const httplib::Request& req, httplib::Response& res) {
+    fleet::Mode mode;
+    if (requestedMode(state, req, res, mode)) replyJson(res, 200, fleet::jsonDocument(fleet::modeJson(mode)));
+}
+
+void diffMode(ServiceState& state, const httplib::Request& req, httplib::Response& res) {
+    fleet::Mode mode;
+    if (!requestedMode(state, req, res, mode)) return;
     const std::shared_ptr<const DeviceList> devices = state.devices.current();
     if (!devices) return replyError(res, 503, "the first scan has not finished");
-    const SplitDevices live = split(*devices);
-    // Every value counts as confirmed: the diff is what apply sends when every device answers.
-    const auto sendNothing = [](const core::ValueChange&) { return 0; };
-    const cli::ModeUpdate update = cli::runModeUpdate(mode, live.tx, live.rx, sendNothing, false);
-    replyJson(res, 200, cli::modeDiffJson(mode.name, update));
+    const fleet::ModeUpdate update = fleet::diffMode(mode, fleet::splitByKind(*devices));
+    replyJson(res, 200, fleet::jsonDocument(fleet::modeDiffJson(mode.name, update)));
 }
 
 // What the devices reported in the read-back, written to the service's list.
-void takeReadBack(const cli::ApplyReport& report, DeviceList& list) {
-    for (const cli::DeviceOutcome& device : report.devices) {
-        for (const cli::ValueOutcome& value : device.values) {
+void takeReadBack(const fleet::ApplyReport& report, DeviceList& list) {
+    for (const fleet::DeviceOutcome& device : report.devices) {
+        for (const fleet::ValueOutcome& value : device.values) {
             if (!value.readBack) continue;
             DeviceEntry* entry = findByMac(list, value.change.kind, value.change.mac.data());
             if (entry == nullptr) continue;
@@ -95,30 +127,27 @@ void takeReadBack(const cli::ApplyReport& report, DeviceList& list) {
 
 ChangeResult applyMode(ServiceState& state, const httplib::Request& req) {
     const std::string name = req.matches[1].str();
-    std::string what = "apply mode ";
-    cli::appendJsonString(what, name);
-    cli::Mode mode;
+    const std::string what = "apply mode " + fleet::jsonLine(name);
+    const OpenModes modes(state);
+    fleet::Mode mode;
     std::string error;
-    if (const int status = findMode(state, name, mode, error); status != 0) return changeError(status, error, what);
+    if (const int status = findMode(modes, name, mode, error); status != 0) return changeError(status, error, what);
     const std::shared_ptr<const DeviceList> devices = state.devices.current();
     if (!devices) return changeError(503, "the first scan has not finished", what);
-    const SplitDevices live = split(*devices);
-    const cli::ModeUpdate update = cli::runModeUpdate(mode, live.tx, live.rx, core::sendValueByMac, false);
-    const cli::ApplyReport report = cli::verifyModeUpdate(mode, update, live.tx, live.rx);
+    const fleet::ApplyReport report = fleet::applyMode(mode, fleet::splitByKind(*devices), {}, false);
     state.publishDeviceChanges(state.devices.amend([&](DeviceList& list) { takeReadBack(report, list); }));
 
-    using cli::DeviceResult;
+    using fleet::DeviceResult;
     const int failed = report.count(DeviceResult::Failed) + report.count(DeviceResult::Absent);
-    std::string event = "{\"by\":";
-    cli::appendJsonString(event, req.remote_addr);
-    event += ",\"mode\":";
-    cli::appendJsonString(event, mode.name);
+    Json event = Json::object();
+    event["by"] = req.remote_addr;
+    event["mode"] = mode.name;
     for (const DeviceResult result : {DeviceResult::Took, DeviceResult::Unchanged, DeviceResult::Failed, DeviceResult::Absent})
-        event += ",\"" + std::string(cli::resultWord(result)) + "\":" + std::to_string(report.count(result));
-    state.events.publish("mode-applied", event + "}");
+        event[fleet::resultWord(result)] = report.count(result);
+    state.events.publish("mode-applied", fleet::jsonLine(event));
     const std::string summary = std::to_string(report.count(DeviceResult::Took)) + " took, " + std::to_string(failed) +
                                 " failed or absent";
-    return {failed == 0 ? 200 : 502, cli::modeApplyJson(report), what, summary};
+    return {failed == 0 ? 200 : 502, fleet::jsonDocument(fleet::modeApplyJson(report)), what, summary};
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 #include "api_reply.h"
 #include "change_handler.h"
 #include "endpoints.h"
-#include "json_text.h"
+#include "fleet_json.h"
+#include "strict_json.h"
 #include "route.h"
 #include "route_output.h"
 #include "service_state.h"
@@ -23,7 +24,7 @@ struct Pair {
     std::string tx;
 };
 
-std::optional<std::string> nameOf(const cli::Json& value) {
+std::optional<std::string> nameOf(const fleet::Json& value) {
     if (!value.is_string()) return std::nullopt;
     std::string text = value.get<std::string>();
     if (!validName(text, kMaxNameBytes)) return std::nullopt;
@@ -31,23 +32,23 @@ std::optional<std::string> nameOf(const cli::Json& value) {
 }
 
 // The pairs the body asks for; false with a reason.
-bool readPairs(const cli::Json& body, std::vector<Pair>& pairs, std::string& error) {
-    const auto addObject = [&](const cli::Json& item) {
+bool readPairs(const fleet::Json& body, std::vector<Pair>& pairs, std::string& error) {
+    const auto addObject = [&](const fleet::Json& item) {
         if (!item.is_object() || item.size() != 2 || !item.contains("rx") || !item.contains("tx")) {
             error = "a route is an object with \"rx\" and \"tx\" and nothing else";
             return false;
         }
         const std::optional<std::string> tx = nameOf(item.at("tx"));
-        std::vector<const cli::Json*> receivers;
+        std::vector<const fleet::Json*> receivers;
         if (item.at("rx").is_array())
-            for (const cli::Json& rx : item.at("rx")) receivers.push_back(&rx);
+            for (const fleet::Json& rx : item.at("rx")) receivers.push_back(&rx);
         else
             receivers.push_back(&item.at("rx"));
         if (!tx || receivers.empty()) {
             error = "\"rx\" and \"tx\" are names (1 to 32 bytes, no control characters) or MACs";
             return false;
         }
-        for (const cli::Json* rx : receivers) {
+        for (const fleet::Json* rx : receivers) {
             const std::optional<std::string> name = nameOf(*rx);
             if (!name) {
                 error = "\"rx\" and \"tx\" are names (1 to 32 bytes, no control characters) or MACs";
@@ -58,7 +59,7 @@ bool readPairs(const cli::Json& body, std::vector<Pair>& pairs, std::string& err
         return true;
     };
     if (body.is_array()) {
-        for (const cli::Json& item : body)
+        for (const fleet::Json& item : body)
             if (!addObject(item)) return false;
     } else if (!addObject(body)) {
         return false;
@@ -73,23 +74,23 @@ bool readPairs(const cli::Json& body, std::vector<Pair>& pairs, std::string& err
 std::string describe(const std::vector<Pair>& pairs) {
     std::string out = "route";
     for (const Pair& pair : pairs) {
+        // Quoted as JSON strings, so a name shows where it starts and ends.
         out += &pair == &pairs.front() ? " " : ", ";
-        cli::appendJsonString(out, pair.rx);
-        out += " <- ";
-        cli::appendJsonString(out, pair.tx);
+        out += fleet::jsonLine(pair.rx) + " <- " + fleet::jsonLine(pair.tx);
     }
     return out;
 }
 
 ChangeResult lookupFailure(const core::DeviceMatch& match, const std::string& who, int kind, std::string what) {
     const int status = match.lookup == core::Lookup::Unknown ? 404 : 400;
-    return changeError(status, cli::lookupProblem(match, who, kind), std::move(what), cli::lookupProblemJson(match));
+    const std::string message = fleet::lookupProblem(match, who, kind);
+    return changeError(status, message, std::move(what), fleet::lookupErrorJson(message, match));
 }
 
 ChangeResult route(ServiceState& state, const httplib::Request& req) {
-    cli::Json body;
+    fleet::Json body;
     std::string error;
-    if (!cli::readStrictJson(req.body, 8, body, error)) return changeError(400, "the body is not JSON: " + error, "route");
+    if (!fleet::readStrictJson(req.body, 8, body, error)) return changeError(400, "the body is not JSON: " + error, "route");
     std::vector<Pair> pairs;
     if (!readPairs(body, pairs, error)) return changeError(400, error, "route");
     const std::string what = describe(pairs);
@@ -113,14 +114,10 @@ ChangeResult route(ServiceState& state, const httplib::Request& req) {
             if (rx != nullptr && outcome.readBack) rx->groupId = static_cast<uint16_t>(outcome.readGroupId);
         }
     }));
-    std::string event = "{\"by\":";
-    cli::appendJsonString(event, req.remote_addr);
-    event += ",\"routes\":[";
-    for (size_t i = 0; i < outcomes.size(); ++i) event += (i > 0 ? "," : "") + cli::routeJson(outcomes[i]);
-    state.events.publish("route-applied", event + "]}");
+    state.events.publish("route-applied", fleet::jsonLine(fleet::routeEventJson(req.remote_addr, outcomes)));
 
     const bool allTook = std::all_of(outcomes.begin(), outcomes.end(), [](const auto& o) { return o.took(); });
-    return {allTook ? 200 : 502, cli::routesJson(outcomes), what, allTook ? "took" : "failed"};
+    return {allTook ? 200 : 502, fleet::jsonDocument(fleet::routesJson(outcomes)), what, allTook ? "took" : "failed"};
 }
 
 }  // namespace

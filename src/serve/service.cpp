@@ -8,9 +8,9 @@
 
 #include "access_token.h"
 #include "api_reply.h"
-#include "device_output.h"
 #include "device_session.h"
 #include "endpoints.h"
+#include "fleet_json.h"
 #include "fleet_scan.h"
 #include "service_state.h"
 
@@ -22,25 +22,6 @@ namespace {
 constexpr size_t kRequestWorkers = 32;
 constexpr time_t kKeepAliveSeconds = 2;
 constexpr time_t kReadTimeoutSeconds = 5;
-
-const char* changeType(DeviceChangeKind kind) {
-    switch (kind) {
-        case DeviceChangeKind::Found: return "device-found";
-        case DeviceChangeKind::Changed: return "device-changed";
-        case DeviceChangeKind::Lost: return "device-lost";
-    }
-    return "";
-}
-
-std::string changeJson(const DeviceChange& change) {
-    std::string out = "{\"device\":" + cli::formatDeviceObject(change.device);
-    if (change.kind == DeviceChangeKind::Changed) {
-        out += ",\"changed\":[";
-        for (size_t i = 0; i < change.fields.size(); ++i) out += (i ? ",\"" : "\"") + change.fields[i] + "\"";
-        out += "]";
-    }
-    return out + "}";
-}
 
 void configure(httplib::Server& server, ServiceState& state) {
     server.new_task_queue = [] { return new httplib::ThreadPool(kMaxEventListeners + kRequestWorkers); };
@@ -75,10 +56,11 @@ void configure(httplib::Server& server, ServiceState& state) {
 
 }  // namespace
 
-void ServiceState::scanDevices() { publishDeviceChanges(devices.replace(cli::scanFleet(options.scanSeconds))); }
+void ServiceState::scanDevices() { publishDeviceChanges(devices.replace(fleet::scanFleet(options.scanSeconds))); }
 
 void ServiceState::publishDeviceChanges(const std::vector<DeviceChange>& changes) {
-    for (const DeviceChange& change : changes) events.publish(changeType(change.kind), changeJson(change));
+    for (const DeviceChange& change : changes)
+        events.publish(fleet::changeWord(change.kind), fleet::jsonLine(fleet::deviceChangeJson(change)));
 }
 
 Service::Service(ServeOptions options, std::FILE* out, std::FILE* err)
@@ -119,7 +101,7 @@ bool Service::start(std::string& error) {
 
 void Service::openDeviceLink() {
     std::lock_guard link(state_->deviceLink);
-    auto session = std::make_unique<cli::DeviceSession>();
+    auto session = std::make_unique<fleet::DeviceSession>();
     if (session->open(state_->options.verbose, err_) != 0) return;
     session_ = std::move(session);
     state_->linkOpen = true;

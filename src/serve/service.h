@@ -15,7 +15,7 @@ namespace httplib {
 class Server;
 }
 
-namespace kweave::cli {
+namespace kweave::fleet {
 class DeviceSession;
 }
 
@@ -45,7 +45,7 @@ private:
 
     std::unique_ptr<ServiceState> state_;
     std::unique_ptr<httplib::Server> server_;
-    std::unique_ptr<cli::DeviceSession> session_;
+    std::unique_ptr<fleet::DeviceSession> session_;
     std::FILE* err_;
     int port_ = 0;
     std::thread listener_;

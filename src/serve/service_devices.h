@@ -6,26 +6,16 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <string>
 #include <vector>
 
-#include "device_lookup.h"
-#include "devicelink.h"
+#include "device_changes.h"
 
 namespace kweave::serve {
 
-using DeviceList = std::vector<DeviceEntry>;  // transmitters first, as the scan lists them
-
-enum class DeviceChangeKind { Found, Changed, Lost };
-
-struct DeviceChange {
-    DeviceChangeKind kind = DeviceChangeKind::Found;
-    DeviceEntry device{};             // as it is now (as it was, when lost)
-    std::vector<std::string> fields;  // Changed: "name", "groupId", "deviceId", "ip"
-};
-
-// Devices are the same device when kind and MAC are.
-std::vector<DeviceChange> compareDevices(const DeviceList& before, const DeviceList& after);
+using fleet::DeviceChange;
+using fleet::DeviceChangeKind;
+using fleet::DeviceList;
+using fleet::findByMac;
 
 class DeviceTable {
 public:
@@ -39,8 +29,5 @@ private:
     mutable std::mutex mutex_;
     std::shared_ptr<const DeviceList> devices_;
 };
-
-// Finds the device of kind with this MAC; null when none.
-using core::findByMac;
 
 }  // namespace kweave::serve

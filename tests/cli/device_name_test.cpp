@@ -90,9 +90,11 @@ TEST_F(DeviceNameTest, JsonIsValidUtf8AndDecodesToTheNames) {
     const CliRun run = runKweave({"scan", "--time", "1", "--json"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(isValidUtf8(run.out));
-    // Escapes as written, not only as a parser accepts them.
+    // Escapes as written, not only as a parser accepts them: the short forms
+    // where JSON has one, \u00XX for the other control characters.
     EXPECT_NE(run.out.find(R"(Quote\" and back\\slash)"), std::string::npos);
-    EXPECT_NE(run.out.find(R"(Tab\u0009here\u000Anew\u000Dline)"), std::string::npos);
+    EXPECT_NE(run.out.find(R"(Tab\there\nnew\rline)"), std::string::npos);
+    EXPECT_NE(run.out.find("Bell\\u0007 del\x7F esc\\u001b"), std::string::npos);
 
     const auto json = parseJson(run.out);
     ASSERT_TRUE(json) << run.out;

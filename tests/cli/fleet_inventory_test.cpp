@@ -41,6 +41,33 @@ const Json& deviceWithMac(const Json& list, const std::string& mac) {
 
 bool isNull(const Json& value) { return value.is_null(); }
 
+// What the settings table's inventory settings add after the firmware: in a
+// CSV file an IP configuration takes three columns, in a table two.
+std::string csvHeader() {
+    std::string out = "kind,deviceId,name,groupId,ip,mac,status,txFirmware,encoderFirmware,rxFirmware";
+    for (const core::SettingId id : core::inventorySettings()) {
+        const core::Setting& setting = core::setting(id);
+        out += setting.type == core::ValueType::IpConfig ? ",address,netmask,gateway" : "," + std::string(setting.key);
+    }
+    return out + "\r\n";
+}
+
+std::string tableHeader() {
+    std::string out = "KIND\tID\tNAME\tGROUP\tIP\tMAC\tSTATUS\tFIRMWARE";
+    for (const core::SettingId id : core::inventorySettings()) {
+        const core::Setting& setting = core::setting(id);
+        out += "\t" + std::string(setting.title) + (setting.type == core::ValueType::IpConfig ? "\tGATEWAY" : "");
+    }
+    return out + "\n";
+}
+
+std::vector<std::string> inventoryMembers(core::Family family) {
+    std::vector<std::string> out = deviceMembers();
+    out.insert(out.end(), {"status", "firmware"});
+    for (const std::string& key : settingMembers(core::inventorySettings(), family)) out.push_back(key);
+    return out;
+}
+
 class InventoryTest : public ::testing::Test {
 protected:
     const std::vector<sim::SimDevice> fleet_ = inventoryFleet();
@@ -67,6 +94,8 @@ TEST_F(InventoryTest, ReadsEveryDeviceAndKeepsTheOnesThatDoNotAnswer) {
     ASSERT_EQ(list.size(), 6u);
 
     const Json& tx1 = deviceWithMac(list, macText(fleet_[kTx1]));
+    // The members in the settings table's order, whatever the device answered.
+    EXPECT_EQ(memberNames(tx1), inventoryMembers(core::Family::Tx));
     EXPECT_EQ(member(tx1, "status").get<std::string>(), "ok");
     EXPECT_EQ(member(tx1, "kind").get<std::string>(), "Tx");
     EXPECT_EQ(member(member(tx1, "firmware"), "tx").get<std::string>(), "TX 2.0");
@@ -89,7 +118,9 @@ TEST_F(InventoryTest, ReadsEveryDeviceAndKeepsTheOnesThatDoNotAnswer) {
     const Json& rx1 = deviceWithMac(list, macText(fleet_[kRx1]));
     EXPECT_EQ(member(rx1, "status").get<std::string>(), "unreachable");
     EXPECT_EQ(member(rx1, "ip").get<std::string>(), "127.0.0.4");
-    for (const char* value : {"link", "videoLock", "hdcp", "ipConfig", "dhcp"}) EXPECT_TRUE(isNull(member(rx1, value))) << value;
+    EXPECT_EQ(memberNames(rx1), inventoryMembers(core::Family::Rx));
+    for (const std::string& key : settingMembers(core::inventorySettings(), core::Family::Rx))
+        EXPECT_TRUE(isNull(member(rx1, key))) << key;
     EXPECT_TRUE(isNull(member(member(rx1, "firmware"), "rx")));
 
     const Json& rx2 = deviceWithMac(list, macText(fleet_[kRx2]));
@@ -120,19 +151,17 @@ TEST_F(InventoryTest, ReadsEveryDeviceAndKeepsTheOnesThatDoNotAnswer) {
 TEST_F(InventoryTest, CsvQuotesWhatNeedsItAndTheTableHasOneLinePerDevice) {
     const std::string tx2 = "Tx,2,\"Stage \"\"A\"\", left\"," + std::to_string(fleet_[kTx2].groupId) + ",127.0.0.3," +
                             macText(fleet_[kTx2]) +
-                            ",ok,TX 2.0,ENC 1.0,,down,unlocked,off,127.0.0.3,255.0.0.0,127.0.0.1,on\r\n";
+                            ",ok,TX 2.0,ENC 1.0,,down,unlocked,off,127.0.0.3,255.0.0.0,127.0.0.1,on";
     const CliRun csv = runKweave({"inventory", "--time", "1", "--csv"});
     EXPECT_EQ(csv.exitCode, 0) << csv.err;
-    EXPECT_THAT(csv.out, StartsWith("kind,deviceId,name,groupId,ip,mac,status,txFirmware,encoderFirmware,rxFirmware,"
-                                    "link,videoLock,hdcp,address,netmask,gateway,dhcp\r\n"));
+    EXPECT_THAT(csv.out, StartsWith(csvHeader()));
     EXPECT_THAT(csv.out, HasSubstr("\r\n" + tx2));
     EXPECT_EQ(std::count(csv.out.begin(), csv.out.end(), '\n'), 7);
 
     const CliRun table = runKweave({"inventory", "--time", "1"});
     EXPECT_EQ(table.exitCode, 0) << table.err;
-    EXPECT_THAT(table.out, StartsWith("KIND\tID\tNAME\tGROUP\tIP\tMAC\tSTATUS\tFIRMWARE\tLINK\tVIDEO\tHDCP\tADDRESS\t"
-                                      "GATEWAY\tDHCP\n"));
-    EXPECT_THAT(table.out, HasSubstr("\tRX 3.0\tup\tlocked\ton\t127.0.0.4/8\t127.0.0.1\toff\n"));
+    EXPECT_THAT(table.out, StartsWith(tableHeader()));
+    EXPECT_THAT(table.out, HasSubstr("\tRX 3.0\tup\tlocked\ton\t127.0.0.4/8\t127.0.0.1\toff"));
     EXPECT_EQ(std::count(table.out.begin(), table.out.end(), '\n'), 7);
 }
 

@@ -35,12 +35,12 @@ TEST(TextTableTest, ColumnsLineUpByCharactersAndScriptsGetTabs) {
 }
 
 TEST(PcSubnetTest, DevicesOutsideTheAnnouncedAddressesSubnetAreFlagged) {
-    const std::vector<cli::InterfaceAddress> host = {{{127, 0, 0, 1}, {255, 0, 0, 0}},
+    const std::vector<fleet::InterfaceAddress> host = {{{127, 0, 0, 1}, {255, 0, 0, 0}},
                                                      {{192, 168, 7, 20}, {255, 255, 255, 0}},
                                                      {{10, 1, 2, 3}, {255, 0, 255, 0}}};
     struct Case {
-        cli::Ipv4Bytes local;
-        cli::Ipv4Bytes device;
+        fleet::Ipv4Bytes local;
+        fleet::Ipv4Bytes device;
         bool inside;
         std::string description;
     };
@@ -55,9 +55,9 @@ TEST(PcSubnetTest, DevicesOutsideTheAnnouncedAddressesSubnetAreFlagged) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
-        const cli::PcSubnet subnet = cli::subnetOf(c.local, host);
-        EXPECT_EQ(cli::inSubnet(subnet, c.device.data()), c.inside);
-        EXPECT_EQ(cli::describeSubnet(subnet), c.description);
+        const fleet::PcSubnet subnet = fleet::subnetOf(c.local, host);
+        EXPECT_EQ(fleet::inSubnet(subnet, c.device.data()), c.inside);
+        EXPECT_EQ(fleet::describeSubnet(subnet), c.description);
     }
 }
 
@@ -116,14 +116,17 @@ TEST(WatchDisplayTest, AChangedRowIsRedrawnInPlaceAndTheOthersStay) {
     ASSERT_NE(file, nullptr);
     cli::WatchDisplay display(file, cli::WatchOutput::Table, devices);
     display.start();
-    cli::WatchState hall;
-    hall.link = 0;
-    hall.videoLock = 0;
-    hall.hdcp = 1;
-    hall.txShown = cli::Ipv4Bytes{127, 0, 0, 2};
+    using core::SettingId;
+    fleet::LiveState hall;
+    for (const auto& [id, number] : {std::pair{SettingId::Link, 0}, {SettingId::VideoLock, 0}, {SettingId::Hdcp, 1}}) {
+        hall.values.values[id].number = number;
+        hall.values.take(id);
+    }
+    hall.values.values[SettingId::TxIp].bytes = {127, 0, 0, 2};
+    hall.values.take(SettingId::TxIp);
     display.show(1, hall);
-    cli::WatchState stage;
-    stage.reach = cli::Reach::NoAnswer;
+    fleet::LiveState stage;
+    stage.reach = fleet::Reach::NoAnswer;
     display.show(0, stage);
 
     std::rewind(file);
@@ -139,7 +142,7 @@ TEST(WatchDisplayTest, AChangedRowIsRedrawnInPlaceAndTheOthersStay) {
     EXPECT_THAT(screen.lines[0], testing::StartsWith("KIND  ID  NAME   IP         STATUS"));
     EXPECT_THAT(screen.lines[1], testing::MatchesRegex("Tx +2 +Stage +127\\.0\\.0\\.2 +unreachable +----- +----- +-----"));
     EXPECT_THAT(screen.lines[2],
-                testing::MatchesRegex("Rx +3 +Hall +127\\.0\\.0\\.3 +ok +down +unlocked +on +Stage \\(127\\.0\\.0\\.2\\)"));
+                testing::MatchesRegex("Rx +3 +Hall +127\\.0\\.0\\.3 +ok +down +unlocked +on +Stage \\(127\\.0\\.0\\.2\\)( +-----)*"));
     EXPECT_THAT(screen.lines[3], testing::MatchesRegex("Rx +4 +Foyer +127\\.0\\.0\\.4( +-----)+"));
     // Columns stay where the header put them.
     EXPECT_EQ(screen.lines[2].find("ok"), screen.lines[0].find("STATUS"));

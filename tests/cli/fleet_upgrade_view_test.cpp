@@ -19,6 +19,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::StartsWith;
+using fleet::UpgradeResult;
 
 // What a terminal shows after the text: \r, \n, ESC[nA (up), ESC[K (clear
 // to the end of the line) and ESC[J (clear to the end of the screen).

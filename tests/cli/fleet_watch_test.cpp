@@ -58,6 +58,13 @@ TEST_F(WatchTest, FirstRefreshShowsEveryDeviceAndAQuietOneNothing) {
         EXPECT_EQ(member(line, "link").get<std::string>(), "up");
         EXPECT_EQ(member(line, "videoLock").get<std::string>(), "locked");
         EXPECT_EQ(member(line, "hdcp").get<std::string>(), "on");
+        // The settings table's live settings that the device's kind reads, in its order.
+        std::vector<std::string> members = {"time"};
+        for (const std::string& key : deviceMembers()) members.push_back(key);
+        members.push_back("status");
+        const core::Family family = i >= kRx1 ? core::Family::Rx : core::Family::Tx;
+        for (const std::string& key : settingMembers(core::liveSettings(), family)) members.push_back(key);
+        EXPECT_EQ(memberNames(line), members);
         EXPECT_EQ(line.contains("txShown"), i >= kRx1);
     }
     const Json& rx2 = *linesFor(lines, macText(fleet_[kRx2])).front();
@@ -69,8 +76,9 @@ TEST_F(WatchTest, PlainLinesCarryTheTimeAndEveryValue) {
     const CliRun run = runKweave({"watch", "--time", "1", "--count", "1"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 5);
+    // The settings table's later live settings, if any, follow.
     const std::string rx1 = "\tRx\t1\t" + fleet_[kRx1].name + "\t127.0.0.4\tok\tup\tlocked\ton\t" + fleet_[kTx1].name +
-                            " (127.0.0.2)\n";
+                            " (127.0.0.2)";
     EXPECT_THAT(run.out, testing::HasSubstr(rx1));
 }
 

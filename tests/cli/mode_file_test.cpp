@@ -127,7 +127,7 @@ TEST_F(ModeFileCommandTest, DeleteRemovesTheFirstModeOfThatNameAsTheWindowDoesAn
     writeFile(modeFile_, twoEvenings);
     const CliRun all = runMode(modeFile_, {"delete", "Evening", "--all", "--json"});
     ASSERT_EQ(all.exitCode, 0) << all.err;
-    EXPECT_EQ(all.out, "{\"deleted\":\"Evening\",\"copies\":2}\n");
+    EXPECT_EQ(all.out, "{\n  \"deleted\": \"Evening\",\n  \"copies\": 2\n}\n");
     EXPECT_EQ(storedNames(modeFile_), (Names{"Morning", "Empty"}));
 }
 
@@ -138,11 +138,84 @@ TEST_F(ModeFileCommandTest, LookupsOfAMissingModeFailWithoutTouchingTheFile) {
         expectRefused({action, "Night", "--time", "1"}, 1, "no mode named \"Night\"");
 }
 
-TEST_F(ModeFileCommandTest, AFileThatIsNotXmlIsReportedAndLeftAsItIs) {
-    writeFile(modeFile_, "<ROOT ID=\"12345\"><MODE NAME=\"cut off");
+// A mode file that cannot be loaded holds no modes, as in the window: what
+// only reads it says so on standard error and leaves it alone; a save keeps
+// it beside the new file and names the copy. --no-repair refuses it.
+TEST_F(ModeFileCommandTest, AFileThatCannotBeLoadedHoldsNoModesAndIsKeptWhenASaveReplacesIt) {
+    const std::string damaged = "<ROOT ID=\"12345\"><MODE NAME=\"cut off";
+    const std::string backup = modeFile_ + ".bak";
+    const std::string readNote = "kweave: the mode file " + modeFile_ +
+                                 " cannot be read, so no saved modes are shown; saving a mode starts a new mode file "
+                                 "and keeps the old one as " + backup + "\n";
+    writeFile(folder_.file("evening.json"), runMode(modeFile_, {"export", "Evening", "--json"}).out);
+    writeFile(modeFile_, damaged);
+
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string out;
+        std::string err;
+    };
+    const Case reads[] = {
+        {{"list"}, 0, "no modes\n", readNote},
+        {{"list", "--json"}, 0, "[]\n", readNote},
+        {{"show", "Evening"}, 1, "", readNote + "kweave: no mode named \"Evening\" in " + modeFile_ + "\n"},
+        {{"delete", "Evening"}, 1, "", readNote + "kweave: no mode named \"Evening\" in " + modeFile_ + "\n"},
+        {{"export", "Evening"}, 1, "", readNote + "kweave: no mode named \"Evening\" in " + modeFile_ + "\n"},
+    };
+    for (const Case& c : reads) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const CliRun run = runMode(modeFile_, c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(readFile(modeFile_), damaged);
+        EXPECT_EQ(folderEntries(folder_.path()), (Names{"XMLTEST.XML", "evening.json"}));
+    }
+
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"list"}, {"show", "x"}, {"delete", "x"}, {"capture", "x", "--time", "1"}})
-        expectRefused(args, 1, "is not well-formed XML; it was left as it is");
+         {std::vector<std::string>{"list", "--no-repair"}, {"show", "x", "--no-repair"}, {"delete", "x", "--no-repair"},
+          {"export", "x", "--no-repair"}, {"capture", "x", "--time", "1", "--no-repair"},
+          {"diff", "x", "--time", "1", "--no-repair"}, {"apply", "x", "--time", "1", "--no-repair"},
+          {"import", folder_.file("evening.json"), "--no-repair"}})
+        expectRefused(args, 1, "kweave: the mode file " + modeFile_ +
+                                   " cannot be read or is not well-formed XML; it was left as it is\n");
+
+    const CliRun imported = runMode(modeFile_, {"import", folder_.file("evening.json")});
+    ASSERT_EQ(imported.exitCode, 0) << imported.err;
+    EXPECT_EQ(imported.err, "kweave: the mode file " + modeFile_ +
+                                " could not be read, so a new one was started; the old file is kept as " + backup + "\n");
+    EXPECT_EQ(readFile(backup), damaged);
+    EXPECT_EQ(storedNames(modeFile_), Names{"Evening"});
+    EXPECT_EQ(readStored(modeFile_, "Evening").tx, kEveningTx);
+    // The file is sound again: nothing more to say.
+    const CliRun listed = runMode(modeFile_, {"list"});
+    EXPECT_EQ(listed.err, "");
+    EXPECT_EQ(listed.out, "NAME\tTX\tRX\nEvening\t2\t2\n");
+}
+
+// The window and kweave write the mode file through one store: the same
+// modes saved by either, over no file or over one that cannot be loaded,
+// leave the same bytes, and the same backup.
+TEST_F(ModeFileCommandTest, TheWindowAndKweaveSaveTheSameBytes) {
+    const std::string exported = folder_.file("evening.json");
+    writeFile(exported, runMode(modeFile_, {"export", "Evening", "--json"}).out);
+    for (const char* before : {static_cast<const char*>(nullptr), "<ROOT><MODE NAME=\"half", "not xml"}) {
+        SCOPED_TRACE(before ? before : "no file");
+        TempFolder window, commandLine;
+        const std::string windowFile = window.file("XMLTEST.XML");
+        const std::string commandLineFile = commandLine.file("XMLTEST.XML");
+        if (before) {
+            writeFile(windowFile, before);
+            writeFile(commandLineFile, before);
+        }
+        ModeFileXml(windowFile).addXmlModeNode("Evening", kEveningTx, kEveningRx);
+        const CliRun run = runMode(commandLineFile, {"import", exported});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(readFile(commandLineFile), readFile(windowFile));
+        EXPECT_EQ(folderEntries(commandLine.path()), folderEntries(window.path()));
+        if (before) EXPECT_EQ(readFile(commandLineFile + ".bak"), readFile(windowFile + ".bak"));
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -197,7 +270,7 @@ TEST_F(ModeTransferTest, AnExistingNameIsReplacedOnlyWhenAskedAndMovesToTheEnd) 
 
     const std::string changed = [&] {
         std::string text = readFile(exported_);
-        text.replace(text.find("\"groupId\":\"3\""), 13, "\"groupId\":\"9\"");
+        text.replace(text.find("\"groupId\": \"3\""), 14, "\"groupId\": \"9\"");
         return text;
     }();
     writeFile(exported_, changed);

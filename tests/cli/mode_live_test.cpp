@@ -104,6 +104,29 @@ TEST_F(ModeLiveTest, CaptureStoresTheScannedDevicesAsTheWindowWouldSaveThem) {
     EXPECT_EQ(json->at("rx")[2].at("name").get<std::string>(), "E Wohnzimmer Süd ✓");
 }
 
+// A capture over a mode file that cannot be loaded starts a new one, as the
+// window's Save Mode does, and keeps the old bytes beside it; --no-repair
+// refuses before anything is scanned.
+TEST_F(ModeLiveTest, CaptureOverAFileThatCannotBeLoadedKeepsItAndStartsANewOne) {
+    const std::string damaged = "<ROOT ID=\"12345\"><MODE NAME=\"Old";
+    writeFile(modeFile_, damaged);
+    const CliRun refused = mode({"capture", "Now", "--no-repair"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, "kweave: the mode file " + modeFile_ +
+                               " cannot be read or is not well-formed XML; it was left as it is\n");
+    EXPECT_TRUE(sim().requests().empty()) << "refused before scanning";
+    EXPECT_EQ(folderEntries(folder_.path()), std::vector<std::string>{"XMLTEST.XML"});
+
+    const CliRun run = mode({"capture", "Now"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "kweave: the mode file " + modeFile_ +
+                           " could not be read, so a new one was started; the old file is kept as " + modeFile_ +
+                           ".bak\n");
+    EXPECT_EQ(readFile(modeFile_ + ".bak"), damaged);
+    EXPECT_EQ(storedNames(modeFile_), std::vector<std::string>{"Now"});
+    EXPECT_EQ(readStored(modeFile_, "Now").rx.rowCount(), 3);
+}
+
 TEST_F(ModeLiveTest, CaptureOfAnExistingNameNeedsReplaceAndThenTakesItsPlace) {
     ASSERT_EQ(mode({"capture", "Now"}).exitCode, 0);
     sim().clearRequests();

@@ -12,6 +12,9 @@
 
 namespace kweave::clitest {
 
+using fleet::ModeFileXml;
+using fleet::ModeRow;
+using fleet::ModeRows;
 using test::folderEntries;
 using test::readFile;
 using test::writeFile;

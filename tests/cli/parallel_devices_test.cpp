@@ -12,7 +12,7 @@
 
 #include "parallel_devices.h"
 
-namespace kweave::cli {
+namespace kweave::fleet {
 namespace {
 
 struct PoolCase {
@@ -101,4 +101,4 @@ TEST(ParallelDevicesTest, OnceStoppedNoFurtherIndexStartsAndTheRunningOnesEnd) {
 }
 
 }  // namespace
-}  // namespace kweave::cli
+}  // namespace kweave::fleet

@@ -298,7 +298,7 @@ TEST_F(WindowOnTheLan, RoutingChangeSavedModeAndNewSubnetThroughTheRealWindow) {
         devices.clearRequests();
         ui::control<QPushButton>(&op.modePage(), res::IDC_MODE_SAVE)->click();
         std::vector<std::string> saved;
-        ModeFileXml(kweave::modeFilePath()).readXmlModeList(saved);
+        kweave::fleet::ModeFileXml(kweave::fleet::modeFilePath()).readXmlModeList(saved);
         EXPECT_EQ(saved, std::vector<std::string>{"Evening show"});
         EXPECT_EQ(devices.device(FoyerRx).groupId, 1);
 

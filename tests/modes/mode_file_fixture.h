@@ -10,8 +10,14 @@
 #include "diagnostics.h"
 #include "file_contents.h"
 #include "mode_file_xml.h"
+#include "mode_rows.h"
 
 namespace kweave::test {
+
+using fleet::ModeDeviceList;
+using fleet::ModeFileXml;
+using fleet::ModeRow;
+using fleet::ModeRows;
 
 bool fileExists(const std::string& path);
 

@@ -44,7 +44,7 @@ TEST(ModeFilePathTest, FollowsXdgDataHomeOnlyWhenItIsAbsolute) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.xdg.value_or("(unset)"));
         EnvOverride xdg("XDG_DATA_HOME", c.xdg);
-        EXPECT_EQ(modeFilePath(), c.expected);
+        EXPECT_EQ(fleet::modeFilePath(), c.expected);
     }
 }
 

@@ -24,6 +24,8 @@ namespace kweave::test {
 namespace {
 
 using namespace kweave::res;
+using fleet::ModeFileXml;
+using fleet::ModeRows;
 
 QString macOf(const sim::SimDevice& device) { return ui::macText(device.mac.data()); }
 

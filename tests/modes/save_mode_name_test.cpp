@@ -25,6 +25,8 @@ namespace kweave::test {
 namespace {
 
 using namespace kweave::res;
+using fleet::ModeFileXml;
+using fleet::ModeRows;
 
 QLineEdit& nameEdit(QDialog& dialog) { return *ui::control<QLineEdit>(&dialog, IDC_SAVE_MODE_NAME); }
 

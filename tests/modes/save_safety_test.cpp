@@ -89,7 +89,7 @@ TEST_F(SaveSafetyTest, ASaveThatReplacesAnUnloadableFileNamesTheCopyItKept) {
         if (c.old) writeFile(path, c.old);
         if (c.olderBackup) writeFile(path + ".bak", c.olderBackup);
         if (c.readOnlyFolder && !makeReadOnly(dir)) GTEST_SKIP() << "cannot make files read-only here";
-        const std::string predicted = nextBackupPath(path);
+        const std::string predicted = fleet::nextBackupPath(path);
 
         std::string kept = "stale";
         DiagnosticCapture diag;

@@ -112,7 +112,7 @@ void expectRows(ListOnPage& p, const std::vector<Row>& rows) {
 TEST(ModeListAdapter, ListsRoundTripThroughTheModeFile) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const ModeFileXml store(dir.filePath("XMLTEST.XML").toStdString());
+    const kweave::fleet::ModeFileXml store(dir.filePath("XMLTEST.XML").toStdString());
 
     ListOnPage tx(kweave::test::modeTx(), kTxRows);
     ListOnPage rx(kweave::test::modeRx(), kRxRows);

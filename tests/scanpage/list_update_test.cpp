@@ -28,6 +28,8 @@ namespace kweave::test {
 namespace {
 
 using namespace kweave::res;
+using fleet::ModeFileXml;
+using fleet::ModeRows;
 using Bytes = std::vector<uint8_t>;
 
 enum Column { DeviceId = 0, Name = 1, Group = 2, Mac = 3 };

@@ -14,6 +14,7 @@ namespace kweave::servetest {
 namespace {
 
 using clitest::Json;
+using fleet::ModeRows;
 using clitest::parseJson;
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -27,8 +28,8 @@ std::vector<sim::SimDevice> fleet() {
             loopbackDevice(0, "Hall", 4), loopbackDevice(0, "Foyer", 6)};
 }
 
-cli::Mode evening() {
-    cli::Mode mode;
+fleet::Mode evening() {
+    fleet::Mode mode;
     mode.name = "Evening";
     mode.tx = ModeRows{{"2", "Stage", "2", "020ABC000102"}, {"5", "Lectern", "5", "020ABC000105"}};
     mode.rx = ModeRows{{"3", "Hall", "5", "020ABC000003"}, {"6", "Foyer", "5", "020ABC000006"}};
@@ -43,8 +44,8 @@ Json byMac(const Json& list, const std::string& mac) {
 }
 
 // A name that travels percent-encoded in the URL.
-cli::Mode lateShow() {
-    cli::Mode mode;
+fleet::Mode lateShow() {
+    fleet::Mode mode;
     mode.name = "Late show";
     mode.rx = ModeRows{{"6", "Foyer", "2", "020ABC000006"}};
     return mode;
@@ -65,6 +66,10 @@ protected:
 };
 
 TEST_F(ApiTest, DevicesAsTheScanFoundThem) {
+    // Foyer shows Stage.
+    sim::SimDevice foyer = lan_.sim().device(kFoyer);
+    foyer.groupId = group(kStage);
+    lan_.sim().setDevice(kFoyer, foyer);
     auto http = lan_.client();
     const auto all = http->Get("/api/devices");
     ASSERT_EQ(all->status, 200);
@@ -100,8 +105,26 @@ TEST_F(ApiTest, DevicesAsTheScanFoundThem) {
             EXPECT_EQ(body.at("hdcp"), "on");
             EXPECT_EQ(body.at("videoLock"), "locked");
             EXPECT_TRUE(body.at("link").is_string());
+            EXPECT_EQ(body.at("txShown"), "127.0.0.2");
+            EXPECT_EQ(body.at("txShownName"), "Stage");
         }
         else EXPECT_THAT(body.at("error").get<std::string>(), HasSubstr(c.field));
+    }
+}
+
+// A device with its live state has the members kweave watch shows, from
+// the settings table, and costs the same requests as the window's status.
+TEST_F(ApiTest, OneDeviceCarriesTheLiveSettingsOfItsKind) {
+    constexpr int kRxTransmitterAddress = 263;
+    auto http = lan_.client();
+    for (const auto& [mac, family] : {std::pair{"020ABC000102", core::Family::Tx}, {"020ABC000006", core::Family::Rx}}) {
+        SCOPED_TRACE(mac);
+        const int asked = lan_.sim().requestCount(kRxTransmitterAddress);
+        const Json body = json(http->Get(std::string("/api/devices/") + mac));
+        std::vector<std::string> members = clitest::deviceMembers();
+        for (const std::string& key : clitest::settingMembers(core::liveSettings(), family)) members.push_back(key);
+        EXPECT_EQ(clitest::memberNames(body), members);
+        EXPECT_EQ(lan_.sim().requestCount(kRxTransmitterAddress) - asked, family == core::Family::Rx ? 1 : 0);
     }
 }
 
@@ -227,6 +250,52 @@ TEST_F(ApiTest, ModesListShowDiffAndApply) {
     for (const std::string path : {"/api/modes/Morning", "/api/modes/Morning/diff"})
         EXPECT_EQ(http->Get(path)->status, 404) << path;
     EXPECT_EQ(lan_.post("/api/modes/Morning/apply", "")->status, 404);
+}
+
+// A mode file that cannot be loaded holds no modes for the service too, as
+// in the window and kweave: the replies say so (a Warning header, and the
+// reason beside "no mode named"), the log says so once, and the file is
+// left as it is.
+TEST_F(ApiTest, AModeFileThatCannotBeLoadedHoldsNoModesAndIsLeftAsItIs) {
+    const std::string damaged = "<ROOT ID=\"12345\"><MODE NAME=\"Evening\">";
+    clitest::writeFile(lan_.modeFile(), damaged);
+    auto http = lan_.client();
+    const std::string warning = "199 kweave \"the mode file cannot be read, so no saved modes are shown\"";
+
+    const auto list = http->Get("/api/modes");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->status, 200);
+    EXPECT_EQ(list->body, "[]\n");
+    EXPECT_EQ(list->get_header_value("Warning"), warning);
+    for (const std::string path : {"/api/modes/Evening", "/api/modes/Evening/diff"}) {
+        SCOPED_TRACE(path);
+        const auto res = http->Get(path);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 404);
+        EXPECT_EQ(res->get_header_value("Warning"), warning);
+        EXPECT_EQ(json(res).at("error"),
+                  "there is no mode named \"Evening\"; the mode file cannot be read, so no saved modes are shown");
+    }
+    const auto applied = lan_.post("/api/modes/Evening/apply", "");
+    ASSERT_TRUE(applied);
+    EXPECT_EQ(applied->status, 404);
+    EXPECT_THAT(applied->body, HasSubstr("the mode file cannot be read"));
+    EXPECT_EQ(clitest::readFile(lan_.modeFile()), damaged);
+    EXPECT_EQ(clitest::folderEntries(lan_.modeFile().substr(0, lan_.modeFile().rfind('/'))),
+              (std::vector<std::string>{"audit.log", "modes.xml", "token"}));
+
+    const std::string note = "kweave serve: the mode file " + lan_.modeFile() +
+                             " cannot be read, so no saved modes are shown; saving a mode starts a new mode file and "
+                             "keeps the old one as " + lan_.modeFile() + ".bak\n";
+    const std::string audit = lan_.audit();
+    ASSERT_NE(audit.find(note), std::string::npos) << audit;
+    EXPECT_EQ(audit.find(note), audit.rfind(note)) << "once per damaged file";
+
+    clitest::writeFile(lan_.modeFile(), fleet::modeDocumentBytes({evening()}));
+    const auto mended = http->Get("/api/modes");
+    ASSERT_TRUE(mended);
+    EXPECT_EQ(json(mended).size(), 1u);
+    EXPECT_FALSE(mended->has_header("Warning"));
 }
 
 TEST_F(ApiTest, CheckAndScan) {

@@ -171,7 +171,7 @@ TEST(DeviceTableTest, FoundChangedAndLostByKindAndMac) {
     const DeviceList before = {device(1, 2, "Stage", 2), device(0, 3, "Hall", 3), device(0, 4, "Foyer", 4)};
     // The same MAC as a transmitter is another device.
     const DeviceList after = {device(1, 2, "Stage", 2), device(0, 3, "Hall East", 2), device(1, 4, "Foyer", 4)};
-    const std::vector<DeviceChange> changes = compareDevices(before, after);
+    const std::vector<DeviceChange> changes = fleet::compareDevices(before, after);
     ASSERT_EQ(changes.size(), 3u);
     EXPECT_EQ(changes[0].kind, DeviceChangeKind::Changed);
     EXPECT_THAT(changes[0].fields, ElementsAre("name", "groupId"));

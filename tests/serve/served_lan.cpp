@@ -8,10 +8,10 @@
 
 namespace kweave::servetest {
 
-ServedLan::ServedLan(std::vector<sim::SimDevice> devices, const std::vector<cli::Mode>& modes, bool replyPortTaken)
+ServedLan::ServedLan(std::vector<sim::SimDevice> devices, const std::vector<fleet::Mode>& modes, bool replyPortTaken)
     : lan_(std::move(devices)), audit_(std::fopen(folder_.file("audit.log").c_str(), "w")) {
     if (replyPortTaken) portHolder_ = std::make_unique<sim::PortHolder>(sim::PortHolder::Tcp, lan_.pcPort());
-    if (!modes.empty()) clitest::writeFile(folder_.file("modes.xml"), cli::modeDocumentBytes(modes));
+    if (!modes.empty()) clitest::writeFile(folder_.file("modes.xml"), fleet::modeDocumentBytes(modes));
     serve::ServeOptions options;
     options.port = 0;
     options.tokenFile = folder_.file("token");

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cli_harness.h"
-#include "mode_file.h"
+#include "mode_store.h"
 #include "mode_test_support.h"
 #include "service.h"
 
@@ -23,7 +23,7 @@ public:
     // The modes are written to the mode file before the service starts.
     // With replyPortTaken, another socket holds the PC's reply port first:
     // the device link cannot start, and the service does not wait for a scan.
-    explicit ServedLan(std::vector<sim::SimDevice> devices, const std::vector<cli::Mode>& modes = {},
+    explicit ServedLan(std::vector<sim::SimDevice> devices, const std::vector<fleet::Mode>& modes = {},
                        bool replyPortTaken = false);
     ~ServedLan();
 
@@ -36,6 +36,8 @@ public:
     httplib::Result post(const std::string& path, const std::string& body) const;
     // The audit lines written so far.
     std::string audit() const;
+    // The mode file the service reads.
+    std::string modeFile() const { return folder_.file("modes.xml"); }
 
 private:
     clitest::SimulatedLan lan_;

@@ -12,6 +12,8 @@
 
 namespace kweave::cli {
 
+using fleet::AdapterRequest;
+
 // The option rows, worded once: the fleet commands and the scan take both,
 // the single-device commands one --interface.
 inline constexpr OptionHelp kAllAdaptersOption = {

@@ -4,6 +4,8 @@
 
 namespace kweave::cli {
 
+using namespace fleet;
+
 bool addressArg(std::string_view text, Ipv4Bytes& out, std::string& error) {
     const auto address = parseAddress(text);
     if (!address) {

@@ -10,6 +10,10 @@
 
 namespace kweave::cli {
 
+using fleet::Ipv4Bytes;
+using fleet::Kind;
+using fleet::MacBytes;
+
 bool addressArg(std::string_view text, Ipv4Bytes& out, std::string& error);
 bool macArg(std::string_view text, MacBytes& out, std::string& error);
 // --kind tx|rx when given; out is left as it was otherwise.

@@ -5,6 +5,8 @@
 
 namespace kweave::cli {
 
+using namespace fleet;
+
 bool wholeOption(const ArgList& args, std::string_view name, long min, long max, int& out, std::string& error) {
     const std::string* text = args.value(name);
     if (text == nullptr) return true;

@@ -10,7 +10,7 @@ class QTableWidget;
 
 namespace kweave::scanpage {
 
-class ModeListAdapter : public ModeDeviceList {
+class ModeListAdapter : public fleet::ModeDeviceList {
 public:
     explicit ModeListAdapter(QTableWidget& list) : list_(list) {}
 

@@ -39,13 +39,13 @@ void onUnreadable(const std::string& path) {
     // The store is read while a page becomes active; a modal run there
     // would hold up the switch of pages.
     QTimer::singleShot(0, qApp, [path] {
-        showWarning(QApplication::activeWindow(), unreadableModeFileMessage(path, nextBackupPath(path)));
+        showWarning(QApplication::activeWindow(), unreadableModeFileMessage(path, fleet::nextBackupPath(path)));
     });
 }
 
 }  // namespace
 
-void tellWhenModeFileUnreadable() { ModeFileXml::setUnreadableFileListener(onUnreadable); }
+void tellWhenModeFileUnreadable() { fleet::ModeFileXml::setUnreadableFileListener(onUnreadable); }
 
 QString unreadableModeFileMessage(const std::string& path, const std::string& backupPath) {
     return QStringLiteral("The mode file cannot be read, so no saved modes are shown:\n%1\n"

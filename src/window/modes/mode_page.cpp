@@ -22,7 +22,7 @@ const QString kNewModeName = QStringLiteral("NEW_MODE");
 
 }  // namespace
 
-ModePage::ModePage(QWidget* parent) : ModePage(kweave::modeFilePath(), parent) {}
+ModePage::ModePage(QWidget* parent) : ModePage(kweave::fleet::modeFilePath(), parent) {}
 
 ModePage::ModePage(const std::string& modeFilePath, QWidget* parent)
     : PropertyPage(res::IDD_MODE_PAGE, parent),

@@ -70,7 +70,7 @@ private:
     QTableWidget* m_List_Rx;
     kweave::scanpage::EditableDeviceList m_List_Rx_Edit;
     QString m_ModeName;
-    ModeFileXml m_XmlParse;
+    kweave::fleet::ModeFileXml m_XmlParse;
     kweave::ui::DropDownCombo* m_Cmb_Mode;
     QLabel* m_Static_ModeName;
     QPushButton* m_Btn_Save;

@@ -61,7 +61,7 @@ void SaveModeNameDialog::refuseEmptyName() {
 }
 
 bool SaveModeNameDialog::confirmName(const QString& text) {
-    const ModeFileXml store(m_ModeFilePath);
+    const kweave::fleet::ModeFileXml store(m_ModeFilePath);
     std::vector<std::string> names;
     store.readXmlModeList(names);
     diagPrintf("initCmbModeList modeSize:%d \n", static_cast<int>(names.size()));

@@ -35,7 +35,7 @@ namespace ui = kweave::ui;
 using kweave::diagPrintf;
 using kweave::scanpage::DeviceListKind;
 
-ScanPage::ScanPage(QWidget* parent) : ScanPage(kweave::modeFilePath(), parent) {}
+ScanPage::ScanPage(QWidget* parent) : ScanPage(kweave::fleet::modeFilePath(), parent) {}
 
 ScanPage::ScanPage(const std::string& modeFilePath, QWidget* parent)
     : PropertyPage(res::IDD_SCAN_PAGE, parent),

@@ -120,7 +120,7 @@ private:
     kweave::scanpage::EditableDeviceList m_List_Tx_Edit;
     QTableWidget* m_List_Rx;
     kweave::scanpage::EditableDeviceList m_List_Rx_Edit;
-    ModeFileXml m_XmlParse;
+    kweave::fleet::ModeFileXml m_XmlParse;
     kweave::ui::DropDownCombo* m_Cmb_Mode;
 
     QLineEdit* m_Edit_ScanTime;

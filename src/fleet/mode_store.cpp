@@ -1,13 +1,12 @@
-#include "mode_file.h"
+#include "mode_store.h"
 
-#include <mutex>
+#include <utility>
 
 #include "atomic_file.h"
-#include "diagnostics.h"
-#include "mode_document.h"
+#include "mode_file_path.h"
 #include "mode_sections.h"
 
-namespace kweave::cli {
+namespace kweave::fleet {
 namespace {
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
@@ -21,9 +20,6 @@ Mode readMode(pugi::xml_node element, std::string name) {
     return mode;
 }
 
-// Every mode of a document as the window would list and read it: one entry
-// per attribute of each element under the root (a file the store wrote has
-// exactly one, NAME).
 std::vector<Mode> allModes(const pugi::xml_document& doc) {
     std::vector<Mode> modes;
     for (pugi::xml_node element : doc.document_element().children()) {
@@ -45,82 +41,71 @@ std::string firstDifference(const std::vector<Mode>& held, const std::vector<Mod
     return held.size() == readBack.size() ? std::string() : "the file would gain modes";
 }
 
-// Collects what the store's helpers print while one save runs, so that the
-// reason of a failure reaches the user as an error rather than a diagnostic.
-class DiagnosticsCollector {
-public:
-    explicit DiagnosticsCollector(std::FILE* after) : after_(after) {
-        setDiagnosticSink([this](std::string_view text) {
-            std::lock_guard lock(mutex_);
-            text_.append(text);
-        });
-    }
-    ~DiagnosticsCollector() {
-        setDiagnosticStream(after_);
-        if (after_ != nullptr) std::fputs(text_.c_str(), after_);
-    }
-    DiagnosticsCollector(const DiagnosticsCollector&) = delete;
-    DiagnosticsCollector& operator=(const DiagnosticsCollector&) = delete;
-
-    std::string text() const {
-        std::lock_guard lock(mutex_);
-        return text_;
-    }
-
-private:
-    std::FILE* after_;
-    mutable std::mutex mutex_;
-    std::string text_;
-};
-
-std::string withoutNewline(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    return text;
+std::string notLoadedError(const std::string& path) {
+    return "the mode file " + path + " cannot be read or is not well-formed XML; it was left as it is";
 }
 
 }  // namespace
 
-bool ModeFile::load(std::string& error) {
-    doc_.reset();
-    switch (loadModeDocument(path_, doc_)) {
-        case ModeFileLoad::Loaded: exists_ = true; return true;
-        case ModeFileLoad::Missing: {
-            exists_ = false;
-            // What the window's first save starts from.
-            pugi::xml_node root = doc_.append_child("ROOT");
-            root.append_attribute("ID") = "12345";
-            return true;
-        }
-        case ModeFileLoad::Unloadable: break;
+ModeStore::ModeStore() : ModeStore(modeFilePath()) {}
+
+ModeStore::ModeStore(std::string path) : path_(std::move(path)) {}
+
+bool ModeStore::open(UnreadableFile rule, std::string& error) {
+    refused_ = false;
+    state_ = loadModeDocument(path_, doc_);
+    if (state_ == ModeFileLoad::Loaded) return true;
+    startModeDocument(doc_);
+    if (state_ == ModeFileLoad::Unloadable && rule == UnreadableFile::Refuse) {
+        refused_ = true;
+        error = notLoadedError(path_);
+        return false;
     }
-    error = "the mode file " + path_ + " cannot be read or is not well-formed XML; it was left as it is";
-    return false;
+    return true;
 }
 
-std::vector<ModeListing> ModeFile::list() const {
+std::string ModeStore::backupPath() const { return nextBackupPath(path_); }
+
+std::vector<ModeListing> ModeStore::list() const {
     std::vector<ModeListing> listings;
     for (const Mode& mode : allModes(doc_)) listings.push_back({mode.name, mode.tx.rowCount(), mode.rx.rowCount()});
     return listings;
 }
 
-bool ModeFile::find(const std::string& name, Mode& out) const {
+bool ModeStore::find(const std::string& name, Mode& out) const {
     const pugi::xml_node element = findMode(doc_.document_element(), name);
     if (!element) return false;
     out = readMode(element, name);
     return true;
 }
 
-bool ModeFile::contains(const std::string& name) const {
+bool ModeStore::read(const std::string& name, ModeDeviceList& txList, ModeDeviceList& rxList) const {
+    const pugi::xml_node element = findMode(doc_.document_element(), name);
+    if (!element) return false;
+    readModeSections(element, txList, rxList);
+    return true;
+}
+
+bool ModeStore::contains(const std::string& name) const {
     return static_cast<bool>(findMode(doc_.document_element(), name));
 }
 
-int ModeFile::remove(const std::string& name, ModeCopies which) {
+int ModeStore::remove(const std::string& name, ModeCopies which) {
     return removeModes(doc_.document_element(), name, which);
 }
 
-void ModeFile::append(const Mode& mode) { appendModeElement(doc_.document_element(), mode.name, mode.tx, mode.rx); }
+void ModeStore::append(const Mode& mode) { append(mode.name, mode.tx, mode.rx); }
 
-bool ModeFile::save(std::string& error, std::FILE* diagnostics) {
+void ModeStore::append(const std::string& name, const ModeDeviceList& txList, const ModeDeviceList& rxList) {
+    appendModeElement(doc_.document_element(), name, txList, rxList);
+}
+
+bool ModeStore::save(std::string& error, std::string* keptOldFile) {
+    if (keptOldFile) keptOldFile->clear();
+    if (refused_) {
+        error = notLoadedError(path_);
+        return false;
+    }
     const std::string bytes = modeDocumentText(doc_);
     pugi::xml_document readBack;
     if (parseModeDocument(bytes, readBack) != ModeFileLoad::Loaded) {
@@ -131,13 +116,11 @@ bool ModeFile::save(std::string& error, std::FILE* diagnostics) {
         error = "cannot save: " + difference + "; " + path_ + " was left as it is";
         return false;
     }
-    DiagnosticsCollector collector(diagnostics);
-    if (replaceFileAtomically(path_, bytes) != 0) {
-        const std::string reason = withoutNewline(collector.text());
-        error = reason.empty() ? "cannot save " + path_ : reason;
-        return false;
-    }
-    exists_ = true;
+    std::string backup;
+    const bool keepOld = state_ == ModeFileLoad::Unloadable;
+    if (!replaceFileAtomically(path_, bytes, error, keepOld ? &backup : nullptr)) return false;
+    state_ = ModeFileLoad::Loaded;
+    if (keptOldFile) *keptOldFile = backup;
     return true;
 }
 
@@ -165,10 +148,18 @@ bool readModeDocument(const std::string& bytes, std::vector<Mode>& modes, std::s
 
 std::string modeDocumentBytes(const std::vector<Mode>& modes) {
     pugi::xml_document doc;
-    pugi::xml_node root = doc.append_child("ROOT");
-    root.append_attribute("ID") = "12345";
+    const pugi::xml_node root = startModeDocument(doc);
     for (const Mode& mode : modes) appendModeElement(root, mode.name, mode.tx, mode.rx);
     return modeDocumentText(doc);
 }
 
-}  // namespace kweave::cli
+std::string unreadableModeFileNote(const std::string& path, const std::string& backupPath) {
+    return "the mode file " + path + " cannot be read, so no saved modes are shown; saving a mode starts a new mode " +
+           "file and keeps the old one as " + backupPath;
+}
+
+std::string replacedModeFileNote(const std::string& path, const std::string& backupPath) {
+    return "the mode file " + path + " could not be read, so a new one was started; the old file is kept as " + backupPath;
+}
+
+}  // namespace kweave::fleet
