@@ -21,24 +21,13 @@ using core::MacField;
 namespace {
 
 constexpr size_t kMaxNameBytes = kDeviceNameSize;
-constexpr long kMaxGroupId = 65535;
-constexpr long kMaxDeviceId = 255;  // one byte on the wire
 
-const char* fieldName(MacField field) {
-    switch (field) {
-        case MacField::Name: return "name";
-        case MacField::Group: return "group";
-        case MacField::Id: return "id";
-    }
-    return "";
-}
+const char* fieldName(MacField field) { return core::macFieldArgument(field); }
 
 bool parseField(const std::string& text, MacField& out, std::string& error) {
-    for (const MacField field : {MacField::Name, MacField::Group, MacField::Id}) {
-        if (text == fieldName(field)) {
-            out = field;
-            return true;
-        }
+    if (const std::optional<MacField> field = core::macFieldOfArgument(text)) {
+        out = *field;
+        return true;
     }
     error = "set-by-mac sets name, group or id, not \"" + text + "\"";
     return false;
@@ -53,7 +42,7 @@ bool parseFieldValue(const std::string& text, ByMacOptions& options, std::string
         options.name = text;
         return true;
     }
-    const long max = options.field == MacField::Group ? kMaxGroupId : kMaxDeviceId;
+    const long max = core::largestNumber(options.field);
     const auto number = parseWhole(text, 0, max);
     if (!number) {
         error = std::string(fieldName(options.field)) + " expects a whole number from 0 to " + std::to_string(max) +

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <thread>
 
+#include "stoppable_sleep.h"
+
 namespace kweave::cli {
 namespace {
 
@@ -40,13 +42,7 @@ InterruptGuard::~InterruptGuard() {
 bool InterruptGuard::interrupted() const { return gInterrupted.load(); }
 
 bool InterruptGuard::sleepFor(std::chrono::milliseconds duration) const {
-    const auto end = std::chrono::steady_clock::now() + duration;
-    while (!interrupted()) {
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= end) return true;
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(kSleepStep, end - now));
-    }
-    return false;
+    return core::sleepUnlessStopped(duration, [this] { return !interrupted(); }, kSleepStep);
 }
 
 }  // namespace kweave::cli

@@ -35,11 +35,11 @@ int runInventory(const InventoryOptions& options, std::FILE* out, std::FILE* err
     std::vector<InventoryRecord> records;
     {
         FleetProgress progress(err, "reading", static_cast<int>(devices.size()), options.fleet.verbose);
-        records = readEachDevice<InventoryRecord>(devices.size(), options.fleet.parallel, [&](size_t i) {
-            progress.show(static_cast<int>(i));
-            const LinkContextScope use(session.linkFor(devices[i]));
-            return readInventory(devices[i], session.subnetFor(devices[i]));
-        });
+        records = readEachDevice<InventoryRecord>(devices.size(), options.fleet.parallel, session.linksOf(devices),
+                                                  [&](size_t i) {
+                                                      progress.show(static_cast<int>(i));
+                                                      return readInventory(devices[i], session.subnetFor(devices[i]));
+                                                  });
     }
     std::string text;
     if (options.fleet.json) text = formatInventoryJson(records);

@@ -92,11 +92,11 @@ int runVersions(const FleetOptions& options, std::FILE* out, std::FILE* err) {
     std::vector<VersionRecord> records;
     {
         FleetProgress progress(err, "reading", static_cast<int>(devices.size()), options.verbose);
-        records = readEachDevice<VersionRecord>(devices.size(), options.parallel, [&](size_t i) {
-            progress.show(static_cast<int>(i));
-            const LinkContextScope use(session.linkFor(devices[i]));
-            return readVersions(devices[i], session.subnetFor(devices[i]));
-        });
+        records = readEachDevice<VersionRecord>(devices.size(), options.parallel, session.linksOf(devices),
+                                                [&](size_t i) {
+                                                    progress.show(static_cast<int>(i));
+                                                    return readVersions(devices[i], session.subnetFor(devices[i]));
+                                                });
     }
     const std::string text = options.json ? formatVersionsJson(records) : formatVersionsText(records, isTerminal(out));
     if (const int failure = writeResult(text, out, err); failure != 0) return failure;

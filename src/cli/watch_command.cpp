@@ -32,10 +32,9 @@ struct Watched {
 // MAC reach, keep the state found at the start: reading them by IP would
 // show someone else's state or nothing at all.
 std::vector<Watched> prepare(const std::vector<DeviceEntry>& devices, int parallel, const DeviceSession& session) {
-    return readEachDevice<Watched>(devices.size(), parallel, [&](size_t i) {
+    return readEachDevice<Watched>(devices.size(), parallel, session.linksOf(devices), [&](size_t i) {
         Watched w;
         w.device = devices[i];
-        const LinkContextScope use(session.linkFor(devices[i]));
         const ProbeResult probe = probeDevice(devices[i], session.subnetFor(devices[i]));
         if (probe.reach == Reach::OtherDevice || probe.reach == Reach::OutsideSubnet) {
             w.polled = false;
@@ -69,14 +68,14 @@ void refresh(std::vector<Watched>& watched, WatchDisplay& display, const Interru
         watched.size(), parallel,
         [&](size_t i) {
             std::optional<LiveState> state;
-            const LinkContextScope use(session.linkFor(watched[i].device));
             if (watched[i].polled) state = readLiveState(watched[i].device, core::liveSettings());
             const std::lock_guard lock(showing);
             states[i] = state;
             read[i] = true;
             showReadPrefix();
         },
-        [&interrupt] { return interrupt.interrupted(); })
+        [&interrupt] { return interrupt.interrupted(); },
+        [&](size_t i) { return session.linkFor(watched[i].device); })
         .wait();
 }
 

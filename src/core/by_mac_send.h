@@ -5,10 +5,9 @@
 #include <cstdint>
 
 #include "devicelink.h"
+#include "mac_field.h"
 
 namespace kweave::core {
-
-enum class MacField { Name, Group, Id };
 
 // Sends one value to the device with this MAC, to the broadcast address
 // (the transport redirects it to the override's address in tests and the

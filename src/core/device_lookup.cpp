@@ -6,9 +6,25 @@
 
 namespace kweave::core {
 
+bool hasMac(const DeviceEntry& device, const uint8_t mac[6]) {
+    return std::memcmp(device.mac, mac, sizeof device.mac) == 0;
+}
+
+const DeviceEntry* findByMac(const std::vector<DeviceEntry>& entries, const uint8_t mac[6]) {
+    const int index = indexOfMac(entries.data(), static_cast<int>(entries.size()), mac);
+    return index < 0 ? nullptr : &entries[static_cast<size_t>(index)];
+}
+
+DeviceEntry* findByMac(std::vector<DeviceEntry>& entries, int kind, const uint8_t mac[6]) {
+    for (DeviceEntry& device : entries) {
+        if (device.kind == kind && hasMac(device, mac)) return &device;
+    }
+    return nullptr;
+}
+
 int indexOfMac(const DeviceEntry* entries, int count, const uint8_t mac[6]) {
     for (int i = 0; i < count; ++i) {
-        if (std::memcmp(entries[i].mac, mac, sizeof entries[i].mac) == 0) return i;
+        if (hasMac(entries[i], mac)) return i;
     }
     return -1;
 }

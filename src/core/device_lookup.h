@@ -5,10 +5,19 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "devicelink.h"
 
 namespace kweave::core {
+
+// Whether the device has this MAC.
+bool hasMac(const DeviceEntry& device, const uint8_t mac[6]);
+
+// The first entry with this MAC (of this kind, when one is given); null
+// when none has it.
+const DeviceEntry* findByMac(const std::vector<DeviceEntry>& entries, const uint8_t mac[6]);
+DeviceEntry* findByMac(std::vector<DeviceEntry>& entries, int kind, const uint8_t mac[6]);
 
 // Index of the first entry with this MAC among count entries; -1 when none.
 int indexOfMac(const DeviceEntry* entries, int count, const uint8_t mac[6]);

@@ -8,29 +8,28 @@ namespace kweave::core {
 
 namespace {
 
-// One status value through the settings table; false when it was not read.
-bool readNumber(SettingId id, Family family, const uint8_t address[4], std::optional<int>& out) {
-    SettingValues values;
-    if (readSetting(id, family, address, values) != 0) return false;
-    out = static_cast<int>(values[id].number);
-    return true;
+// What the setup pages' status shows, in the order it is read.
+constexpr SettingId kStatus[] = {SettingId::Link, SettingId::VideoLock, SettingId::Hdcp, SettingId::TxIp};
+
+std::optional<int> number(const ReadValues& read, SettingId id) {
+    const SettingValue* value = read.find(id);
+    if (value == nullptr) return std::nullopt;
+    return static_cast<int>(value->number);
 }
 
 }  // namespace
 
 DeviceStatus readDeviceStatus(bool transmitter, const uint8_t address[4]) {
-    const Family family = transmitter ? Family::Tx : Family::Rx;
+    ReadValues read;
+    readInOrder(transmitter ? Family::Tx : Family::Rx, address, kStatus, AfterSilence::Stop, read);
     DeviceStatus status;
-    const bool read = readNumber(SettingId::Link, family, address, status.link) &&
-                      readNumber(SettingId::VideoLock, family, address, status.videoLock) &&
-                      readNumber(SettingId::Hdcp, family, address, status.hdcp);
-    if (read && !transmitter) {
-        SettingValues values;
-        if (readSetting(SettingId::TxIp, family, address, values) == 0) {
-            std::array<uint8_t, 4> shown{};
-            std::copy_n(values[SettingId::TxIp].bytes.begin(), shown.size(), shown.begin());
-            status.txShown = shown;
-        }
+    status.link = number(read, SettingId::Link);
+    status.videoLock = number(read, SettingId::VideoLock);
+    status.hdcp = number(read, SettingId::Hdcp);
+    if (const SettingValue* shown = read.find(SettingId::TxIp)) {
+        std::array<uint8_t, 4> address{};
+        std::copy_n(shown->bytes.begin(), address.size(), address.begin());
+        status.txShown = address;
     }
     return status;
 }

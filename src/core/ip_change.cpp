@@ -15,6 +15,17 @@ bool contains(const std::vector<IpStep>& steps, IpStep step) {
 
 }  // namespace
 
+IpConfigByMac readIpConfigByMac(const std::array<uint8_t, 6>& mac, const std::function<bool()>& keepGoing) {
+    const uint8_t* dest = kLimitedBroadcast.data();
+    IpConfigByMac read;
+    IpConfig addresses{};
+    if (IptvRxGetIpAddress(dest, addresses.data(), mac.data()) == 0) read.addresses = addresses;
+    if (keepGoing && !keepGoing()) return read;
+    int dhcp = 0;
+    if (IptvRxGetDhcpMode(dest, &dhcp, mac.data()) == 0) read.dhcp = dhcp;
+    return read;
+}
+
 IpChange ipChangeFromEdit(const std::array<uint8_t, 6>& mac, const IpConfig& shownAddresses, bool shownDhcp,
                           const IpConfig& addresses, bool dhcp) {
     IpChange change;

@@ -14,6 +14,18 @@ namespace kweave::core {
 
 using IpConfig = std::array<uint8_t, 12>;  // address, netmask, gateway; first octet first
 
+// A device's configuration as the by-MAC commands report it; each part only
+// when the device answered its request.
+struct IpConfigByMac {
+    std::optional<IpConfig> addresses;
+    std::optional<int> dhcp;  // as the device reports it (see the DHCP setting's meaning)
+};
+
+// Reads the addresses, then (while keepGoing, when given, still says so)
+// the DHCP mode, by MAC at the broadcast address. The by-MAC address
+// commands exist in the receiver family only; every device understands them.
+IpConfigByMac readIpConfigByMac(const std::array<uint8_t, 6>& mac, const std::function<bool()>& keepGoing = {});
+
 struct IpChange {
     std::array<uint8_t, 6> mac{};
     std::optional<IpConfig> addresses;  // fixed addresses to set

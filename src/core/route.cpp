@@ -3,13 +3,12 @@
 #include <algorithm>
 
 #include "by_mac_send.h"
+#include "device_lookup.h"
 #include "name_field.h"
 #include "network_settings.h"
 
 namespace kweave::core {
 namespace {
-
-bool sameMac(const DeviceEntry& device, const MacBytes& mac) { return std::equal(mac.begin(), mac.end(), device.mac); }
 
 DeviceMatch matchAmong(const std::vector<const DeviceEntry*>& hits, int kind) {
     DeviceMatch match;
@@ -36,7 +35,7 @@ DeviceMatch findDevice(const std::vector<DeviceEntry>& devices, std::string_view
     std::vector<const DeviceEntry*> hits;
     if (const std::optional<MacBytes> mac = parseMac(who)) {
         for (const DeviceEntry& device : devices)
-            if (sameMac(device, *mac)) hits.push_back(&device);
+            if (hasMac(device, mac->data())) hits.push_back(&device);
         if (!hits.empty()) return matchAmong(hits, kind);
     }
     for (const DeviceEntry& device : devices)

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "devicelink.h"
+#include "mac_field.h"
 
 namespace kweave::core {
 namespace {
@@ -125,7 +126,7 @@ constexpr long kBaudRates[] = {115200, 57600, 38400, 28800, 19200, 9600, 4800, 2
 // The receiver's screen list offers "on" first.
 constexpr long kScreenPageOrder[] = {1, 0};
 
-constexpr long kMaxU16 = 65535;
+constexpr long kMaxU16 = 65535;  // a 16-bit value on the wire
 
 struct Row {
     Setting made;
@@ -188,7 +189,7 @@ const Setting kSettings[] = {
     Row(Group, "group", "group ID: a receiver shows the transmitter of its group", kNumber,
         {getU16<Group, IptvTxGetGroupIdByIp>, setInt<IptvTxSetGroupIdByIp>},
         {getU16<Group, IptvRxGetGroupIdByIp>, setInt<IptvRxSetGroupIdByIp>})
-        .upTo(kMaxU16)
+        .upTo(kMaxGroupId)
         .sentAs("group ID")
         .made,
     Row(Dhcp, "dhcp", "DHCP", kChoice, {getInt<Dhcp, IptvTxGetDhcpModeByIp>, setInt<IptvTxSetDhcpModeByIp>},
@@ -302,6 +303,23 @@ const Setting kSettings[] = {
 
 static_assert(std::size(kSettings) == kSettingCount);
 
+// The setup pages' orders, beside the rows: a setting the window shows takes
+// its place here too. The transmitter page reads the name first; its
+// downscale and version replies each fill two settings.
+constexpr SettingId kTxPageReads[] = {
+    Name, Dhcp, Ip, Group, Baud, BitrateFullHd, BitrateHd, BitrateSd, Output, DownscaleFullHd, Mac, Version, Streaming,
+};
+constexpr SettingId kTxPageSends[] = {
+    Dhcp, Output, Baud, Group, DownscaleFullHd, DownscaleHd, BitrateFullHd, BitrateHd, BitrateSd, Ip, Mac, Name,
+    Streaming,
+};
+constexpr SettingId kRxPageReads[] = {
+    Dhcp, Ip, Group, Baud, Screen, Mac, Name, TxIp, Osd, Version, Streaming,
+};
+constexpr SettingId kRxPageSends[] = {
+    Dhcp, Screen, Baud, Group, Ip, Mac, Name, Osd, Streaming,
+};
+
 constexpr SettingId kInventory[] = {Link, VideoLock, Hdcp, Ip, Dhcp};
 constexpr SettingId kLive[] = {Link, VideoLock, Hdcp, TxIp};
 
@@ -313,6 +331,16 @@ std::span<const SettingId> inventorySettings() { return kInventory; }
 std::span<const SettingId> liveSettings() { return kLive; }
 
 const Setting& setting(SettingId id) { return kSettings[static_cast<size_t>(id)]; }
+
+std::span<const SettingId> pageReadOrder(Family family) {
+    if (family == Family::Tx) return kTxPageReads;
+    return kRxPageReads;
+}
+
+std::span<const SettingId> pageSendOrder(Family family) {
+    if (family == Family::Tx) return kTxPageSends;
+    return kRxPageSends;
+}
 
 const Setting* findSetting(std::string_view name) {
     for (const Setting& row : kSettings) {

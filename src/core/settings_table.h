@@ -125,6 +125,12 @@ std::span<const Setting> allSettings();
 const Setting& setting(SettingId id);
 const Setting* findSetting(std::string_view name);
 
+// The order in which the family's setup page reads a device's settings, and
+// the order in which its Update sends the ones the operator changed. A
+// reply that carries two settings is read once.
+std::span<const SettingId> pageReadOrder(Family family);
+std::span<const SettingId> pageSendOrder(Family family);
+
 // The settings each fleet view shows, in its column order. A setting shows
 // for the kinds of device that can read it.
 // kweave inventory: read by IP after the firmware versions.

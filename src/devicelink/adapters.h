@@ -3,6 +3,7 @@
 // LAN (one VLAN interface each, for instance).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,5 +20,21 @@ struct NetworkAdapter {
 
 // One entry per adapter that is up, loopback included.
 std::vector<NetworkAdapter> upIpv4Adapters();
+
+// What the kernel lists for the PC's interfaces, entry by entry in its
+// order: an interface's link-layer entry comes first, then one entry per
+// address. The one walk over that list every other view of the adapters is
+// made from.
+struct InterfaceEntry {
+    std::string name;  // as listed: "eth0", "eth0:1" for a labelled address
+    bool ipv4 = false;  // the entry holds an IPv4 address (and, when known, its netmask)
+    Ipv4 address{};
+    std::optional<Ipv4> netmask;
+    bool up = false;
+    bool loopback = false;
+};
+
+// Nothing when the system cannot list its interfaces.
+std::optional<std::vector<InterfaceEntry>> interfaceEntries();
 
 }  // namespace kweave

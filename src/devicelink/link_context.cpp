@@ -1,6 +1,8 @@
 #include "link_context.h"
 
 #include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
 
 namespace kweave {
 
@@ -22,9 +24,48 @@ namespace {
 
 thread_local LinkContext* t_current = nullptr;
 
+std::atomic<int> g_otherLinksOpen{0};
+
+#ifdef KWEAVE_LINK_CHECKS
+constexpr bool kLinkChecks = true;
+#else
+constexpr bool kLinkChecks = false;
+#endif
+
+[[noreturn]] void linkNotGiven(int open) {
+    std::fprintf(stderr,
+                 "kweave: a thread reached the device link without being given one while %d other link%s open; "
+                 "start it with startThreadInLink or give it a LinkContextScope\n",
+                 open, open == 1 ? " is" : "s are");
+    std::fflush(stderr);
+    std::abort();
+}
+
 }  // namespace
 
-LinkContext& currentLinkContext() { return t_current != nullptr ? *t_current : defaultLinkContext(); }
+LinkContext& currentLinkContext() {
+    if (t_current != nullptr) return *t_current;
+    if constexpr (kLinkChecks) {
+        if (const int open = g_otherLinksOpen.load(); open > 0) linkNotGiven(open);
+    }
+    return defaultLinkContext();
+}
+
+bool linkChecksOn() { return kLinkChecks; }
+
+int otherLinksOpen() { return g_otherLinksOpen.load(); }
+
+void noteSocketsOpened(LinkContext& link) {
+    if (link.countedOpen || &link == &defaultLinkContext()) return;
+    link.countedOpen = true;
+    g_otherLinksOpen.fetch_add(1);
+}
+
+void noteSocketsClosed(LinkContext& link) {
+    if (!link.countedOpen) return;
+    link.countedOpen = false;
+    g_otherLinksOpen.fetch_sub(1);
+}
 
 LinkContextScope::LinkContextScope(LinkContext* link) : previous_(t_current) {
     if (link != nullptr) t_current = link;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <mutex>
 #include <shared_mutex>
+#include <thread>
 
 #include "devicelink.h"
 #include "diagnostics.h"
@@ -70,6 +71,9 @@ struct LinkContext {
     DeviceInfoDb devices;
 
     DiagnosticChannel* diagnostics = &processDiagnostics();
+
+    // Counted among the other links open; guarded by socketsInUse.
+    bool countedOpen = false;
 };
 
 // The context behind the Iptv… functions when no LinkContextScope is active
@@ -78,13 +82,20 @@ LinkContext& defaultLinkContext();
 
 // The context the Iptv… functions work on from this thread: the one of the
 // innermost LinkContextScope, else the default one.
+//
+// A link is passed, never guessed: while a context other than the default
+// one has its sockets open, a thread that reaches the link without a scope
+// would silently talk through the default context, most likely the wrong
+// adapter. Builds with link checks (every build with the tests) stop the
+// program there with a line on stderr; others keep the default context. A
+// thread that means the default link says so with a scope on it.
 LinkContext& currentLinkContext();
 
 // While it lives, the Iptv… functions called from this thread work on the
 // given context; so code written against the Iptv… calls (the device core,
 // the command line) talks through another adapter unchanged. A null context
 // leaves the current one in place. Threads started inside a scope do not
-// inherit it.
+// inherit it: start them with startThreadInLink.
 class LinkContextScope {
 public:
     explicit LinkContextScope(LinkContext* link);
@@ -96,6 +107,23 @@ private:
     LinkContext* previous_;
 };
 
+// Starts a thread whose Iptv… calls work on link from its first line to its
+// last. A null link gives the thread none: it then works on the default
+// context, which only holds while no other context is open (see above).
+template <typename Work>
+std::thread startThreadInLink(LinkContext* link, Work work) {
+    return std::thread([link, work = std::move(work)]() mutable {
+        const LinkContextScope use(link);
+        work();
+    });
+}
+
+// Whether this build stops a thread that reaches a link it was not given.
+bool linkChecksOn();
+
+// How many contexts other than the default one have their sockets open.
+int otherLinksOpen();
+
 void linkPrintf(LinkContext& link, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // Opens the context's receiving sockets on its settings' ports, announcing
@@ -103,6 +131,11 @@ void linkPrintf(LinkContext& link, const char* format, ...) __attribute__((forma
 // 0 when both sockets are open.
 int startLink(LinkContext& link, const uint8_t* givenIp);
 void stopLink(LinkContext& link);
+
+// Kept by startLink and stopLink (holding socketsInUse alone): the count of
+// other links open that currentLinkContext checks against.
+void noteSocketsOpened(LinkContext& link);
+void noteSocketsClosed(LinkContext& link);
 
 // One request/response exchange. By IP (kind SocketTcp, peer = dest) only a
 // reply connection from peer is read; by MAC (peer nullptr) any datagram.

@@ -102,6 +102,7 @@ int openSockets(LinkContext& link) {
     std::unique_lock sockets(link.socketsInUse);
     closeSocket(link.tcpListener);
     closeSocket(link.udpSocket);
+    noteSocketsOpened(link);
     const NetworkSettings settings = settingsOf(link);
     const int tcp = openTcpListener(link, settings.bindAddress, settings.pcTcpPort);
     const int udp = openUdpSocket(link, settings.bindAddress, settings.pcUdpPort);
@@ -136,6 +137,7 @@ void stopLink(LinkContext& link) {
     std::unique_lock sockets(link.socketsInUse);
     closeSocket(link.tcpListener);
     closeSocket(link.udpSocket);
+    noteSocketsClosed(link);
 }
 
 void setTransportSettings(const NetworkSettings& settings) {

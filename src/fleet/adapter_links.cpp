@@ -58,10 +58,8 @@ std::vector<DeviceEntry> AdapterLinks::scan(int seconds) {
     {
         std::vector<std::thread> scans;
         for (size_t i = 0; i < links_.size(); ++i) {
-            scans.emplace_back([this, i, seconds, &found] {
-                const LinkContextScope use(links_[i].context.get());
-                found[i] = scanFleet(seconds);
-            });
+            scans.push_back(
+                startThreadInLink(links_[i].context.get(), [i, seconds, &found] { found[i] = scanFleet(seconds); }));
         }
         for (std::thread& scan : scans) scan.join();
     }

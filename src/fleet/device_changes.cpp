@@ -4,14 +4,12 @@
 #include <cstring>
 #include <iterator>
 
+#include "device_lookup.h"
+
 namespace kweave::fleet {
 namespace {
 
-bool sameMac(const DeviceEntry& device, const uint8_t mac[6]) {
-    return std::memcmp(device.mac, mac, sizeof device.mac) == 0;
-}
-
-bool sameDevice(const DeviceEntry& a, const DeviceEntry& b) { return a.kind == b.kind && sameMac(a, b.mac); }
+bool sameDevice(const DeviceEntry& a, const DeviceEntry& b) { return a.kind == b.kind && core::hasMac(a, b.mac); }
 
 std::vector<std::string> changedFields(const DeviceEntry& before, const DeviceEntry& after) {
     std::vector<std::string> fields;
@@ -51,16 +49,10 @@ const char* changeWord(DeviceChangeKind kind) {
     return "";
 }
 
-DeviceEntry* findByMac(DeviceList& devices, int kind, const uint8_t mac[6]) {
-    for (DeviceEntry& device : devices)
-        if (device.kind == kind && sameMac(device, mac)) return &device;
-    return nullptr;
-}
-
 DeviceList devicesWithMac(const DeviceList& devices, const uint8_t mac[6]) {
     DeviceList out;
     std::copy_if(devices.begin(), devices.end(), std::back_inserter(out),
-                 [&](const DeviceEntry& device) { return sameMac(device, mac); });
+                 [&](const DeviceEntry& device) { return core::hasMac(device, mac); });
     return out;
 }
 

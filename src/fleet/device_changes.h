@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "device_lookup.h"
 #include "devicelink.h"
 
 namespace kweave::fleet {
@@ -26,7 +27,7 @@ std::vector<DeviceChange> compareDevices(const DeviceList& before, const DeviceL
 const char* changeWord(DeviceChangeKind kind);
 
 // The device of kind with this MAC; null when none.
-DeviceEntry* findByMac(DeviceList& devices, int kind, const uint8_t mac[6]);
+using core::findByMac;
 // Every device with this MAC, whatever its kind.
 DeviceList devicesWithMac(const DeviceList& devices, const uint8_t mac[6]);
 

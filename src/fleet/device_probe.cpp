@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "device_lookup.h"
 #include "fleet_scan.h"
 #include "mac_text.h"
 #include "network_settings.h"
@@ -16,7 +17,7 @@ ProbeResult probeDevice(const DeviceEntry& device, const PcSubnet& subnet) {
     if (result != 0) return {Reach::NoAnswer, {}};
     ProbeResult probe;
     std::copy_n(mac, 6, probe.answeredMac.begin());
-    probe.reach = std::equal(mac, mac + 6, device.mac) ? Reach::Answered : Reach::OtherDevice;
+    probe.reach = core::hasMac(device, mac) ? Reach::Answered : Reach::OtherDevice;
     return probe;
 }
 

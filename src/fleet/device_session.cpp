@@ -82,7 +82,11 @@ std::vector<DeviceEntry> DeviceSession::scan(int seconds) {
 }
 
 LinkContext* DeviceSession::linkFor(const DeviceEntry& device) const {
-    return adapters_ != nullptr ? adapters_->linkFor(device) : nullptr;
+    return adapters_ != nullptr ? adapters_->linkFor(device) : &defaultLinkContext();
+}
+
+ParallelDevices::LinkOf DeviceSession::linksOf(const std::vector<DeviceEntry>& devices) const {
+    return [this, &devices](size_t i) { return linkFor(devices[i]); };
 }
 
 LinkContext* DeviceSession::linkForMac(const uint8_t mac[6]) const {

@@ -10,6 +10,7 @@
 #include "adapter_links.h"
 #include "adapter_request.h"
 #include "devicelink.h"
+#include "parallel_devices.h"
 #include "pc_subnet.h"
 
 namespace kweave::fleet {
@@ -38,10 +39,12 @@ public:
     std::vector<DeviceEntry> scan(int seconds);
     // The links per adapter; null when the command uses the one link.
     const AdapterLinks* adapters() const { return adapters_.get(); }
-    // The link a scanned device is talked to through (null: the one link),
-    // for a LinkContextScope around its work.
+    // The link a scanned device is talked to through (the default one when
+    // the command uses one link), for the threads that work on it.
     LinkContext* linkFor(const DeviceEntry& device) const;
     LinkContext* linkForMac(const uint8_t mac[6]) const;
+    // The link of devices[i], for ParallelDevices; devices must outlive it.
+    ParallelDevices::LinkOf linksOf(const std::vector<DeviceEntry>& devices) const;
     // The PC subnet a scanned device is judged against: its adapter's, or
     // the announced address's when there is one link.
     PcSubnet subnetFor(const DeviceEntry& device) const;

@@ -75,11 +75,10 @@ FleetUpgrade::FleetUpgrade(const std::vector<DeviceEntry>& targets, UpgradeJob j
     devices_ = std::make_unique<ParallelDevices>(
         targets.size(), job_.parallel,
         [this, overlapWrites](size_t i) {
-            const LinkContextScope use(job_.linkOf(targets_[i]));
             if (overlapWrites) upgradeUntilSent(i);
             else upgradeOne(i);
         },
-        job_.stopStarting);
+        job_.stopStarting, [this](size_t i) { return job_.linkOf(targets_[i]); });
 }
 
 FleetUpgrade::~FleetUpgrade() { finish(); }
@@ -106,10 +105,8 @@ void FleetUpgrade::upgradeUntilSent(size_t i) {
         return;
     }
     markUploading(live);
-    LinkContext* link = job_.linkOf(targets_[i]);
-    flashWaits_[i] = std::thread([this, i, start, link] {
-        // The device's adapter, as on the thread that started it.
-        const LinkContextScope use(link);
+    // The device's adapter, as on the thread that started it.
+    flashWaits_[i] = startThreadInLink(job_.linkOf(targets_[i]), [this, i, start] {
         uploadTo(targets_[i], job_, start, live_[i], upgrades_[i]);
         live_[i].phase.store(UpgradeLive::Phase::Ended);
     });

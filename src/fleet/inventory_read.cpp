@@ -5,7 +5,7 @@
 
 #include "device_name.h"
 #include "fleet_scan.h"
-#include "network_settings.h"
+#include "ip_change.h"
 #include "setting_reads.h"
 
 namespace kweave::fleet {
@@ -18,13 +18,16 @@ using core::SettingId;
 constexpr SettingId kByMac[] = {SettingId::Ip, SettingId::Dhcp};
 
 void readByMac(InventoryRecord& record) {
-    const uint8_t* mac = record.device.mac;
+    std::array<uint8_t, 6> mac{};
+    std::copy_n(record.device.mac, mac.size(), mac.begin());
+    const core::IpConfigByMac read = core::readIpConfigByMac(mac);
     core::SettingValues& values = record.values.values;
-    if (IptvRxGetIpAddress(kLimitedBroadcast.data(), values[SettingId::Ip].bytes.data(), mac) == 0)
+    if (read.addresses) {
+        std::copy(read.addresses->begin(), read.addresses->end(), values[SettingId::Ip].bytes.begin());
         record.values.take(SettingId::Ip);
-    int dhcp = 0;
-    if (IptvRxGetDhcpMode(kLimitedBroadcast.data(), &dhcp, mac) == 0) {
-        values[SettingId::Dhcp].number = dhcp;
+    }
+    if (read.dhcp) {
+        values[SettingId::Dhcp].number = *read.dhcp;
         record.values.take(SettingId::Dhcp);
     }
 }

@@ -1,5 +1,6 @@
 #include "mode_check.h"
 
+#include "mac_field.h"
 #include "utf8.h"
 #include "whole_number.h"
 
@@ -36,16 +37,18 @@ bool checkRows(const ModeRows& rows, const char* section, std::string& error) {
     for (int i = 0; i < rows.rowCount(); ++i) {
         const ModeRow& row = rows.rows()[static_cast<size_t>(i)];
         const std::string where = std::string(section) + " row " + std::to_string(i + 1);
-        if (!isPlainNumber(row[0], 255)) {
-            error = where + ": device ID \"" + row[0] + "\" is not a whole number from 0 to 255";
+        if (!isPlainNumber(row[0], core::kMaxDeviceId)) {
+            error = where + ": device ID \"" + row[0] + "\" is not a whole number from 0 to " +
+                    std::to_string(core::kMaxDeviceId);
             return false;
         }
         if (!isValidUtf8(row[1]) || hasControlCharacter(row[1])) {
             error = where + ": the name holds control characters or bytes that are not UTF-8";
             return false;
         }
-        if (!isPlainNumber(row[2], 65535)) {
-            error = where + ": group ID \"" + row[2] + "\" is not a whole number from 0 to 65535";
+        if (!isPlainNumber(row[2], core::kMaxGroupId)) {
+            error = where + ": group ID \"" + row[2] + "\" is not a whole number from 0 to " +
+                    std::to_string(core::kMaxGroupId);
             return false;
         }
         if (!isMacText(row[3])) {

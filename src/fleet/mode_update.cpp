@@ -32,22 +32,8 @@ ModeUpdate diffMode(const Mode& mode, const LiveDevices& live) {
     return runModeUpdate(mode, live.tx, live.rx, sendNothing, false);
 }
 
-const char* fieldWord(MacField field) {
-    switch (field) {
-        case MacField::Name: return "name";
-        case MacField::Group: return "group ID";
-        case MacField::Id: return "device ID";
-    }
-    return "";
-}
+const char* fieldWord(MacField field) { return core::macFieldWord(field); }
 
-const char* fieldKey(MacField field) {
-    switch (field) {
-        case MacField::Name: return "name";
-        case MacField::Group: return "groupId";
-        case MacField::Id: return "deviceId";
-    }
-    return "";
-}
+const char* fieldKey(MacField field) { return core::macFieldKey(field); }
 
 }  // namespace kweave::fleet

@@ -4,8 +4,8 @@
 
 namespace kweave::fleet {
 
-ParallelDevices::ParallelDevices(size_t count, int parallel, Work work, StopStarting stopStarting)
-    : count_(count), work_(std::move(work)), stopStarting_(std::move(stopStarting)) {
+ParallelDevices::ParallelDevices(size_t count, int parallel, Work work, StopStarting stopStarting, LinkOf linkOf)
+    : count_(count), work_(std::move(work)), stopStarting_(std::move(stopStarting)), linkOf_(std::move(linkOf)) {
     const size_t threads = std::min(count, static_cast<size_t>(std::max(parallel, 1)));
     running_.store(static_cast<int>(threads));
     workers_.reserve(threads);
@@ -38,7 +38,10 @@ std::optional<size_t> ParallelDevices::claim() {
 }
 
 void ParallelDevices::workLoop() {
-    while (const std::optional<size_t> index = claim()) work_(*index);
+    while (const std::optional<size_t> index = claim()) {
+        const LinkContextScope use(linkOf_ ? linkOf_(*index) : nullptr);
+        work_(*index);
+    }
     running_.fetch_sub(1);
 }
 

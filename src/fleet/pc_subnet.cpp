@@ -1,32 +1,19 @@
 #include "pc_subnet.h"
 
-#include <ifaddrs.h>
-#include <netinet/in.h>
-
 #include <bit>
-#include <cstring>
 
+#include "adapters.h"
 #include "devicelink.h"
 #include "network_settings.h"
 
 namespace kweave::fleet {
 namespace {
 
-Ipv4Bytes bytesOf(const sockaddr* address) {
-    Ipv4Bytes out{};
-    std::memcpy(out.data(), &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, 4);
-    return out;
-}
-
 std::vector<InterfaceAddress> hostAddresses() {
     std::vector<InterfaceAddress> out;
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) return out;
-    for (const ifaddrs* it = list; it != nullptr; it = it->ifa_next) {
-        if (it->ifa_addr == nullptr || it->ifa_netmask == nullptr || it->ifa_addr->sa_family != AF_INET) continue;
-        out.push_back({bytesOf(it->ifa_addr), bytesOf(it->ifa_netmask)});
+    for (const InterfaceEntry& entry : interfaceEntries().value_or(std::vector<InterfaceEntry>{})) {
+        if (entry.ipv4 && entry.netmask) out.push_back({entry.address, *entry.netmask});
     }
-    freeifaddrs(list);
     return out;
 }
 

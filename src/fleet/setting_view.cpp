@@ -1,8 +1,5 @@
 #include "setting_view.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "device_name.h"
 #include "fleet_scan.h"
 #include "setting_codec.h"
@@ -23,19 +20,8 @@ bool readable(core::SettingId id, const DeviceEntry& device) {
 
 void readByIp(const DeviceEntry& device, std::span<const core::SettingId> order, bool eachAfterTheLast,
               ReadValues& out) {
-    const core::Family family = familyOf(device);
-    std::vector<core::SettingGetter> asked;
-    for (const core::SettingId id : order) {
-        const core::SettingGetter get = core::setting(id).ops(family).get;
-        if (get == nullptr) continue;
-        const bool answeredBefore = std::find(asked.begin(), asked.end(), get) != asked.end();
-        if (answeredBefore || core::readSetting(id, family, device.ipAddress, out.values) == 0) {
-            out.take(id);
-            asked.push_back(get);
-        } else if (eachAfterTheLast) {
-            return;
-        }
-    }
+    core::readInOrder(familyOf(device), device.ipAddress, order,
+                      eachAfterTheLast ? core::AfterSilence::Stop : core::AfterSilence::AskTheRest, out);
 }
 
 std::string valueText(const core::Setting& setting, const core::SettingValue& value) {

@@ -4,27 +4,17 @@
 // row shows up in every view without them naming it.
 #pragma once
 
-#include <bitset>
 #include <optional>
 #include <span>
 #include <string>
 
 #include "devicelink.h"
+#include "setting_reads.h"
 #include "settings_table.h"
 
 namespace kweave::fleet {
 
-// Values read from one device; those not read stay as they were.
-struct ReadValues {
-    core::SettingValues values;
-    std::bitset<core::kSettingCount> read;
-
-    bool has(core::SettingId id) const { return read.test(static_cast<size_t>(id)); }
-    void take(core::SettingId id) { read.set(static_cast<size_t>(id)); }
-    // The value, or null when it was not read.
-    const core::SettingValue* find(core::SettingId id) const { return has(id) ? &values[id] : nullptr; }
-    bool operator==(const ReadValues&) const = default;
-};
+using core::ReadValues;
 
 core::Family familyOf(const DeviceEntry& device);
 // Whether the device's kind can read the setting: a view shows it for that

@@ -117,7 +117,7 @@ void takeReadBack(const fleet::ApplyReport& report, DeviceList& list) {
             if (value.change.field == core::MacField::Name) {
                 const core::NameField name = core::nameField(std::string_view(value.readText));
                 std::copy(name.begin(), name.end(), entry->name);
-            } else if (const auto number = core::parseWhole(value.readText, 0, 65535)) {
+            } else if (const auto number = core::parseWhole(value.readText, 0, core::largestNumber(value.change.field))) {
                 (value.change.field == core::MacField::Group ? entry->groupId : entry->deviceId) =
                     static_cast<uint16_t>(*number);
             }

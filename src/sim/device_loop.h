@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "command_frame.h"
 #include "sim_shared_state.h"
-#include "devicelink.h"
 #include "tcp_connections.h"
 
 namespace kweave::sim {

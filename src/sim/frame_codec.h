@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "devicelink.h"
+#include "command_frame.h"
 #include "simulator.h"
 
 namespace kweave::sim {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "device_status.h"
+#include "setting_reads.h"
 #include "loopback.h"
 
 namespace kweave::core {
@@ -88,6 +89,22 @@ TEST_F(DeviceStatusTest, AFailedRequestLeavesTheValuesAfterItUnasked) {
         const std::vector<int> asked(order.begin(), order.begin() + c.answered + 1);
         EXPECT_THAT(codesSent(), ElementsAreArray(asked));
     }
+}
+
+// kweave inventory asks for every value even after one went unanswered.
+TEST_F(DeviceStatusTest, ReadingEveryValueGoesOnPastASilentOne) {
+    const SettingId values[] = {SettingId::Link, SettingId::VideoLock, SettingId::Hdcp, SettingId::TxIp};
+    sim::Fault silent;
+    silent.kind = sim::FaultKind::Silent;
+    lan_.sim().setCommandFault(kRx, order[1], silent);
+    const sim::SimDevice rx = lan_.sim().device(kRx);
+    ReadValues read;
+    readInOrder(Family::Rx, rx.ip.data(), values, AfterSilence::AskTheRest, read);
+    EXPECT_TRUE(read.has(SettingId::Link));
+    EXPECT_FALSE(read.has(SettingId::VideoLock));
+    EXPECT_TRUE(read.has(SettingId::Hdcp));
+    EXPECT_TRUE(read.has(SettingId::TxIp));
+    EXPECT_THAT(codesSent(), ElementsAreArray(order));
 }
 
 }  // namespace

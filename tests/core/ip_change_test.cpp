@@ -18,6 +18,8 @@ using test::LoopbackLan;
 using test::testDevice;
 
 constexpr int kSetIpAddress = 92;
+constexpr int kGetIpAddress = 94;
+constexpr int kGetDhcp = 96;
 constexpr int kSetDhcp = 98;
 constexpr int kReboot = 100;
 
@@ -99,6 +101,36 @@ TEST_F(IpChangeOnDeviceTest, EverythingGoesInOrderAndTheDeviceTakesIt) {
     EXPECT_EQ(newFixedAddress(change, result, false), (std::array<uint8_t, 4>{127, 0, 0, 42}));
     // With DHCP on afterwards the server gives the address, not the change.
     EXPECT_EQ(newFixedAddress(change, result, true), std::nullopt);
+}
+
+// What the setup dialog shows and inventory lists for a device it cannot
+// reach by IP: each part only when the device answered, DHCP as reported,
+// and nothing more asked once the caller has stopped.
+TEST_F(IpChangeOnDeviceTest, TheConfigurationReadByMacHoldsWhatTheDeviceAnswered) {
+    sim::SimDevice device = lan_.sim().device(1);
+    device.netmask = {255, 255, 0, 0};
+    device.dhcp = 2;
+    lan_.sim().setDevice(1, device);
+    const IpConfig held{127, 0, 0, 2, 255, 255, 0, 0, 0, 0, 0, 0};
+
+    IpConfigByMac read = readIpConfigByMac(kMac);
+    EXPECT_EQ(read.addresses, held);
+    EXPECT_EQ(read.dhcp, 2);
+    EXPECT_THAT(codesSent(), ElementsAreArray({kGetIpAddress, kGetDhcp}));
+
+    lan_.sim().clearRequests();
+    read = readIpConfigByMac(kMac, [] { return false; });
+    EXPECT_EQ(read.addresses, held);
+    EXPECT_FALSE(read.dhcp);
+    EXPECT_THAT(codesSent(), ElementsAreArray({kGetIpAddress}));
+
+    lan_.sim().clearRequests();
+    sim::Fault silent;
+    silent.kind = sim::FaultKind::Silent;
+    lan_.sim().setCommandFault(1, kGetIpAddress, silent);
+    read = readIpConfigByMac(kMac);
+    EXPECT_FALSE(read.addresses);
+    EXPECT_EQ(read.dhcp, 2);
 }
 
 TEST_F(IpChangeOnDeviceTest, AFailedStepNeverRebootsOnOldAddressesAndStopEndsTheChange) {

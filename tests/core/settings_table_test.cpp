@@ -233,8 +233,8 @@ TEST_F(SettingsTableTest, ThePagesReadInTheirOrderOneRequestEach) {
         std::span<const SettingId> order;
         std::vector<int> codes;
     } pages[] = {
-        {Family::Tx, kTxAddress, kTxPageReads, {31, 21, 25, 19, 23, 265, 265, 265, 267, 269, 27, 271, 49}},
-        {Family::Rx, kRxAddress, kRxPageReads, {21, 25, 19, 23, 261, 27, 31, 263, 267, 269, 49}},
+        {Family::Tx, kTxAddress, pageReadOrder(Family::Tx), {31, 21, 25, 19, 23, 265, 265, 265, 267, 269, 27, 271, 49}},
+        {Family::Rx, kRxAddress, pageReadOrder(Family::Rx), {21, 25, 19, 23, 261, 27, 31, 263, 267, 269, 49}},
     };
     for (const auto& page : pages) {
         lan_.sim().clearRequests();

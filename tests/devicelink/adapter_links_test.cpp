@@ -102,14 +102,13 @@ TEST_F(TwoLinks, EachScanFindsOnlyItsOwnSegmentAndAByMacChangeReachesOnlyIt) {
     {
         std::vector<std::thread> scans;
         for (size_t i = 0; i < 2; ++i) {
-            scans.emplace_back([&, i] {
-                const LinkContextScope use(segments_[i].link.get());
+            scans.push_back(kweave::startThreadInLink(segments_[i].link.get(), [&, i] {
                 IptvInitDeviceInfoDb();
                 IptvScanDevices(2, 1000);
                 found[i] = kweave::test::copyDeviceTable(DeviceKindTx);
                 const std::vector<DeviceEntry> rx = kweave::test::copyDeviceTable(DeviceKindRx);
                 found[i].insert(found[i].end(), rx.begin(), rx.end());
-            });
+            }));
         }
         for (std::thread& scan : scans) scan.join();
     }
@@ -123,7 +122,10 @@ TEST_F(TwoLinks, EachScanFindsOnlyItsOwnSegmentAndAByMacChangeReachesOnlyIt) {
         for (const sim::RecordedRequest& request : segments_[i].simulator->requests())
             EXPECT_EQ(request.replyAddress, segments_[i].pc) << "a request of the other link reached this segment";
     }
-    EXPECT_TRUE(kweave::test::copyDeviceTable(DeviceKindRx).empty()) << "the default link's table was filled";
+    {
+        const LinkContextScope use(&kweave::defaultLinkContext());
+        EXPECT_TRUE(kweave::test::copyDeviceTable(DeviceKindRx).empty()) << "the default link's table was filled";
+    }
 
     // The second segment's first receiver, through each link in turn: only
     // its own segment's link reaches it.
@@ -152,6 +154,20 @@ TEST(AdapterList, ListsLoopbackWithItsAddress) {
         const auto named = [&](const kweave::NetworkAdapter& b) { return b.name == a.name; };
         EXPECT_EQ(std::count_if(adapters.begin(), adapters.end(), named), 1) << a.name << " listed twice";
     }
+}
+
+// The kernel's own list, which the adapters above, the PC's subnet and the
+// window's adapter choice are all read from.
+TEST(AdapterList, TheInterfaceEntriesHoldLoopbacksAddressAndNetmask) {
+    const auto entries = kweave::interfaceEntries();
+    ASSERT_TRUE(entries);
+    const auto lo = std::find_if(entries->begin(), entries->end(),
+                                 [](const kweave::InterfaceEntry& e) { return e.name == "lo" && e.ipv4; });
+    ASSERT_NE(lo, entries->end());
+    EXPECT_TRUE(lo->up);
+    EXPECT_TRUE(lo->loopback);
+    EXPECT_EQ(lo->address, (Ipv4{127, 0, 0, 1}));
+    EXPECT_EQ(lo->netmask, (Ipv4{255, 0, 0, 0}));
 }
 
 }  // namespace

@@ -54,8 +54,12 @@ Outcome exchangeByIp(const kweave::Ipv4& address, int code) {
     return out;
 }
 
+// On the default link, which one test opens a second link beside.
 std::future<Outcome> exchangeInBackground(const kweave::Ipv4& address, int code) {
-    return std::async(std::launch::async, [address, code] { return exchangeByIp(address, code); });
+    return std::async(std::launch::async, [address, code] {
+        const kweave::LinkContextScope use(&kweave::defaultLinkContext());
+        return exchangeByIp(address, code);
+    });
 }
 
 class ConcurrentExchange : public testing::Test {

@@ -1,13 +1,12 @@
 #include "adapter_list.h"
 
-#include <arpa/inet.h>
-#include <ifaddrs.h>
 #include <net/if_arp.h>
-#include <netinet/in.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
+
+#include "adapters.h"
 
 namespace kweave::app {
 namespace {
@@ -31,10 +30,7 @@ bool hasWirelessDirectory(const std::string& name) {
 }
 
 // "eth0:1" is a labelled address of eth0.
-std::string baseName(const char* label) {
-    const std::string name(label);
-    return name.substr(0, name.find(':'));
-}
+std::string baseName(const std::string& label) { return label.substr(0, label.find(':')); }
 
 Adapter& adapterNamed(AdapterList& adapters, const std::string& name) {
     const auto found = std::find_if(adapters.begin(), adapters.end(),
@@ -45,13 +41,6 @@ Adapter& adapterNamed(AdapterList& adapters, const std::string& name) {
     adapter.type = adapterTypeFromSysfs(readSysfsType(name), hasWirelessDirectory(name));
     adapters.push_back(adapter);
     return adapters.back();
-}
-
-std::string dottedText(const sockaddr* address) {
-    char text[INET_ADDRSTRLEN] = {};
-    const auto* in = reinterpret_cast<const sockaddr_in*>(address);
-    inet_ntop(AF_INET, &in->sin_addr, text, sizeof text);
-    return text;
 }
 
 }  // namespace
@@ -77,17 +66,16 @@ int adapterTypeFromSysfs(int sysfsType, bool wireless) {
 }
 
 std::optional<AdapterList> listAdapters() {
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) return std::nullopt;
+    const std::optional<std::vector<InterfaceEntry>> entries = interfaceEntries();
+    if (!entries) return std::nullopt;
     // The link-layer entries come first, one per interface in index order,
     // so every adapter gets its place before its addresses are attached.
     AdapterList adapters;
-    for (const ifaddrs* it = list; it != nullptr; it = it->ifa_next) {
-        Adapter& adapter = adapterNamed(adapters, baseName(it->ifa_name));
-        if (it->ifa_addr != nullptr && it->ifa_addr->sa_family == AF_INET)
-            adapter.addresses.push_back(dottedText(it->ifa_addr));
+    for (const InterfaceEntry& entry : *entries) {
+        Adapter& adapter = adapterNamed(adapters, baseName(entry.name));
+        if (entry.ipv4)
+            adapter.addresses.push_back(formatIpv4(entry.address.data()));
     }
-    freeifaddrs(list);
     for (Adapter& adapter : adapters)
         if (adapter.addresses.empty()) adapter.addresses.push_back(kNoAddress);
     return adapters;

@@ -13,6 +13,7 @@
 #include "dialog_builder.h"
 #include "drop_down_combo.h"
 #include "focus_mark_delegate.h"
+#include "mac_field.h"
 #include "modal.h"
 #include "name_dialog.h"
 #include "report_list.h"
@@ -27,7 +28,9 @@ constexpr int kDropDownRoom = 200;
 bool isIdColumn(int column) { return column == kDeviceIdColumn || column == kGroupIdColumn; }
 
 // What a device takes: a 16-bit group ID, a one-byte device ID.
-int largestValue(int column) { return column == kGroupIdColumn ? 65535 : 255; }
+int largestValue(int column) {
+    return static_cast<int>(core::largestNumber(column == kGroupIdColumn ? core::MacField::Group : core::MacField::Id));
+}
 
 // Digits only, and never a number above the largest value: such a key is
 // refused as it is typed, not when Enter is pressed.

@@ -2,8 +2,7 @@
 
 #include <QTableWidget>
 
-#include <cstring>
-
+#include "device_lookup.h"
 #include "device_row.h"
 #include "editable_device_list.h"
 #include "report_list.h"
@@ -22,17 +21,9 @@ std::vector<DeviceEntry> copyOf(int kind) {
     return entries;
 }
 
-const DeviceEntry* findByMac(const std::vector<DeviceEntry>& entries, const uint8_t mac[6]) {
-    for (const DeviceEntry& entry : entries) {
-        if (std::memcmp(entry.mac, mac, sizeof entry.mac) == 0)
-            return &entry;
-    }
-    return nullptr;
-}
-
 void showChanges(const std::vector<DeviceEntry>& before, const std::vector<DeviceEntry>& now, QTableWidget& list) {
     for (const DeviceEntry& entry : now) {
-        const DeviceEntry* old = findByMac(before, entry.mac);
+        const DeviceEntry* old = core::findByMac(before, entry.mac);
         if (!old)
             continue;
         const devicelist::DeviceRowTexts was = devicelist::deviceRowTexts(*old);

@@ -39,12 +39,8 @@ QString failureLine(const core::ValueChange& change) {
                                              QString::fromStdString(core::macText(change.mac.data())));
     }
     const QString text = QString::fromStdString(change.newText);
-    switch (change.field) {
-        case core::MacField::Name: return QStringLiteral("%1: name \"%2\"").arg(device, text);
-        case core::MacField::Group: return QStringLiteral("%1: group ID %2").arg(device, text);
-        case core::MacField::Id: return QStringLiteral("%1: device ID %2").arg(device, text);
-    }
-    return {};
+    const QString value = change.field == core::MacField::Name ? QStringLiteral("\"%1\"").arg(text) : text;
+    return QStringLiteral("%1: %2 %3").arg(device, QString::fromLatin1(core::macFieldWord(change.field)), value);
 }
 
 // A row of a mode naming a device that is not on the network (or was not

@@ -50,7 +50,8 @@ const SettingControl kRxSettingControls[] = {
     {Version, {IDC_RX_VERSION_VALUE}},
 };
 
-const PageSettings kRxSettings{core::Family::Rx, core::kRxPageReads, core::kRxPageSends,
+const PageSettings kRxSettings{core::Family::Rx, core::pageReadOrder(core::Family::Rx),
+                               core::pageSendOrder(core::Family::Rx),
                                kRxSettingControls};
 
 }  // namespace

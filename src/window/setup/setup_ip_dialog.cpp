@@ -28,9 +28,6 @@ namespace kweave::setup {
 
 namespace {
 
-constexpr const uint8_t* kBroadcast = kLimitedBroadcast.data();
-
-
 ui::Ipv4Field::Octets octetsAt(const uint8_t* bytes) {
     ui::Ipv4Field::Octets octets{};
     std::copy_n(bytes, 4, octets.begin());
@@ -110,10 +107,10 @@ void SetupIpDialog::loadDevice(int index) {
         // Each device starts from nothing: a read that fails must not show
         // what the device shown before had.
         LoadResult loaded;
-        if (IptvRxGetIpAddress(kBroadcast, loaded.config.data(), mac.data()) == 0)
-            ++loaded.answered;
-        if (!task.stopRequested() && IptvRxGetDhcpMode(kBroadcast, &loaded.dhcp, mac.data()) == 0)
-            ++loaded.answered;
+        const core::IpConfigByMac read = core::readIpConfigByMac(mac, [&task] { return !task.stopRequested(); });
+        loaded.config = read.addresses.value_or(loaded.config);
+        loaded.dhcp = read.dhcp.value_or(loaded.dhcp);
+        loaded.answered = (read.addresses ? 1 : 0) + (read.dhcp ? 1 : 0);
         return std::function<void()>([this, index, name, loaded] { showLoaded(index, name, loaded); });
     });
 }

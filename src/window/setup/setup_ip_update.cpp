@@ -8,6 +8,7 @@
 #include "diagnostics.h"
 #include "ip_change.h"
 #include "reply_failure.h"
+#include "stoppable_sleep.h"
 
 namespace kweave::setup {
 
@@ -17,18 +18,6 @@ using core::IpStep;
 
 constexpr int kRebootWaitSteps = 4;
 std::atomic<int> rebootStepMs{500};
-
-// Sleeps ms in short slices; false when keepGoing said stop.
-bool sleepUnlessStopped(int ms, const std::function<bool()>& keepGoing) {
-    using Clock = std::chrono::steady_clock;
-    const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    while (Clock::now() < end) {
-        if (keepGoing && !keepGoing())
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
 
 core::IpConfig configAt(const uint8_t* bytes) {
     core::IpConfig config{};
@@ -109,7 +98,7 @@ IpUpdateResult sendIpUpdate(const IpUpdateRequest& request, const std::function<
     if (sent.wasConfirmed(IpStep::Reboot)) {
         // Give the device time to go down before the operator acts again.
         for (int step = 0; step < kRebootWaitSteps; ++step) {
-            if (!sleepUnlessStopped(rebootStepMs, keepGoing))
+            if (!core::sleepUnlessStopped(std::chrono::milliseconds(rebootStepMs), keepGoing))
                 break;
         }
     }

@@ -20,18 +20,16 @@ namespace {
 
 // A value that was not read stays unknown: a device that ignores its
 // status requests is not a device whose link is down.
-struct StatusPoll {
-    std::optional<int> link;
-    std::optional<int> lock;
-    std::optional<int> hdcp;
-    std::optional<std::array<uint8_t, 4>> txAddress;
-    bool complete = false;
+struct StatusPoll : core::DeviceStatus {
+    bool everyValueRead = false;
 };
 
 StatusPoll poll(DeviceKind kind, const uint8_t address[4]) {
     const bool transmitter = kind == DeviceKindTx;
-    const core::DeviceStatus status = core::readDeviceStatus(transmitter, address);
-    return {status.link, status.videoLock, status.hdcp, status.txShown, status.complete(transmitter)};
+    StatusPoll now;
+    static_cast<core::DeviceStatus&>(now) = core::readDeviceStatus(transmitter, address);
+    now.everyValueRead = now.complete(transmitter);
+    return now;
 }
 
 const QString kUnknown = QStringLiteral("?");
@@ -79,17 +77,17 @@ void SetupPageBase::pollStatus(const ui::TaskContext& task, DeviceKind kind, con
         const StatusPoll now = poll(kind, target.ipAddress);
         if (now.link != shown.link)
             task.post([this, text = statusText(now.link, "Link Up", "Link Down")] { m_lanValue->setText(text); });
-        if (now.lock != shown.lock)
-            task.post([this, text = statusText(now.lock, "Lock", "Unlock")] { m_lockValue->setText(text); });
+        if (now.videoLock != shown.videoLock)
+            task.post([this, text = statusText(now.videoLock, "Lock", "Unlock")] { m_lockValue->setText(text); });
         if (now.hdcp != shown.hdcp)
             task.post([this, text = statusText(now.hdcp, "On", "Off")] { m_hdcpValue->setText(text); });
         // With the link down the label keeps the last transmitter shown.
-        if (showsTransmitter && now.link.value_or(0) != 0 && now.txAddress && now.txAddress != shownTx) {
-            task.post([this, text = addressText(now.txAddress->data())] { m_txIpValue->setText(text); });
-            shownTx = now.txAddress;
+        if (showsTransmitter && now.link.value_or(0) != 0 && now.txShown && now.txShown != shownTx) {
+            task.post([this, text = addressText(now.txShown->data())] { m_txIpValue->setText(text); });
+            shownTx = now.txShown;
         }
         shown = now;
-        task.post([this, link = now.link, complete = now.complete] {
+        task.post([this, link = now.link, complete = now.everyValueRead] {
             // While the page's own work runs its buttons and its line are the
             // work's; the next poll after it brings them back.
             if (m_work.active())

@@ -1,7 +1,5 @@
 #include "store_device_entry.h"
 
-#include <cstring>
-
 #include "device_lookup.h"
 
 namespace kweave::setup {
@@ -10,7 +8,7 @@ void storeDeviceEntry(int kind, int index, const DeviceEntry& entry) {
     DeviceArray table{};
     IptvGetDeviceArray(kind, &table);
     int slot = -1;
-    if (index >= 0 && index < table.entryCount && std::memcmp(table.items[index].mac, entry.mac, sizeof entry.mac) == 0)
+    if (index >= 0 && index < table.entryCount && core::hasMac(table.items[index], entry.mac))
         slot = index;
     else
         slot = core::indexOfMac(table, entry.mac);

@@ -54,7 +54,8 @@ const SettingControl kTxSettingControls[] = {
     {EncoderVersion, {IDC_TX_ENCODER_VERSION_VALUE}},
 };
 
-const PageSettings kTxSettings{core::Family::Tx, core::kTxPageReads, core::kTxPageSends,
+const PageSettings kTxSettings{core::Family::Tx, core::pageReadOrder(core::Family::Tx),
+                               core::pageSendOrder(core::Family::Tx),
                                kTxSettingControls};
 
 }  // namespace

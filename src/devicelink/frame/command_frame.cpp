@@ -3,7 +3,7 @@
 #include <new>
 
 #include "byte_order.h"
-#include "devicelink.h"
+#include "command_frame.h"
 #include "frame_pieces.h"
 
 namespace {

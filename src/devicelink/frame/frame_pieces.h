@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "devicelink.h"
+#include "command_frame.h"
 
 namespace kweave {
 
