@@ -1,6 +1,8 @@
 #include "stoppable_sleep.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace kweave::core {
@@ -15,6 +17,14 @@ bool sleepUnlessStopped(std::chrono::milliseconds duration, const std::function<
         if (now >= end) return true;
         std::this_thread::sleep_for(std::min<Clock::duration>(slice, end - now));
     }
+}
+
+bool sleepUnlessStopped(std::chrono::milliseconds duration, std::stop_token stop) {
+    std::mutex mutex;
+    std::condition_variable_any wake;
+    std::unique_lock lock(mutex);
+    wake.wait_for(lock, stop, duration, [] { return false; });
+    return !stop.stop_requested();
 }
 
 }  // namespace kweave::core

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <stop_token>
 
 namespace kweave::core {
 
@@ -12,5 +13,9 @@ namespace kweave::core {
 // true when the time is up.
 bool sleepUnlessStopped(std::chrono::milliseconds duration, const std::function<bool()>& keepGoing,
                         std::chrono::milliseconds slice = std::chrono::milliseconds(10));
+
+// The same for a worker with a stop token: a stop requested while it sleeps
+// wakes it at once.
+bool sleepUnlessStopped(std::chrono::milliseconds duration, std::stop_token stop);
 
 }  // namespace kweave::core

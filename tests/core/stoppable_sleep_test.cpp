@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <stop_token>
+#include <thread>
 
 #include "stoppable_sleep.h"
 
@@ -24,7 +27,17 @@ TEST(StoppableSleep, EndsWhenToldToStopOrWhenTheTimeIsUp) {
     // A stop that comes with the end of the time still counts.
     EXPECT_FALSE(sleepUnlessStopped(milliseconds(0), [] { return false; }));
     // Without anyone to ask, the whole time is slept.
-    EXPECT_TRUE(sleepUnlessStopped(milliseconds(5), {}));
+    EXPECT_TRUE(sleepUnlessStopped(milliseconds(5), std::function<bool()>()));
+}
+
+// A stop requested while a worker sleeps wakes it: the hour is not slept.
+TEST(StoppableSleep, AStopTokenWakesTheSleeperAtOnce) {
+    std::stop_source stop;
+    std::thread stopper([&stop] { stop.request_stop(); });
+    EXPECT_FALSE(sleepUnlessStopped(hours(1), stop.get_token()));
+    stopper.join();
+    EXPECT_FALSE(sleepUnlessStopped(milliseconds(0), stop.get_token()));
+    EXPECT_TRUE(sleepUnlessStopped(milliseconds(1), std::stop_source().get_token()));
 }
 
 }  // namespace

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <utility>
 
 #include "gui_post.h"
 #include "link_context.h"
+#include "stoppable_sleep.h"
 #include "task_host.h"
 
 namespace kweave::ui {
@@ -37,8 +37,6 @@ struct TaskRun {
     std::mutex ownerMutex;
     QObject* owner;
     std::stop_source stop;
-    std::mutex pauseMutex;
-    std::condition_variable_any wake;
     // GUI thread only. current: the run's changes and its end are still
     // wanted. attached: the task still holds the run's thread and joins it
     // when it returns.
@@ -77,10 +75,7 @@ std::function<bool()> TaskContext::keepGoing() const {
 }
 
 bool TaskContext::pause(std::chrono::milliseconds duration) const {
-    const std::stop_token token = run_->stop.get_token();
-    std::unique_lock lock(run_->pauseMutex);
-    run_->wake.wait_for(lock, token, duration, [] { return false; });
-    return !token.stop_requested();
+    return core::sleepUnlessStopped(duration, run_->stop.get_token());
 }
 
 void TaskContext::post(std::function<void()> change) const {
