@@ -84,7 +84,7 @@ namespace kweave {
 
 // Discovery replies, like by-MAC ones, name no request: a scan holds dataIo
 // throughout, so no by-MAC exchange runs in the middle of it.
-int scanDevicesOn(LinkContext& link, int kindSelector, int durationMs) {
+int scanDevicesOn(LinkContext& link, int kindSelector, int durationMs, const std::function<bool()>& keepGoing) {
     const DiscoveryFilter filter = filterFor(kindSelector);
     const int rounds = (durationMs > 0 ? durationMs : 0) / kRoundMs + 1;
     std::lock_guard dataIo(link.dataIo);
@@ -92,6 +92,7 @@ int scanDevicesOn(LinkContext& link, int kindSelector, int durationMs) {
     ReplyParser parser;
     parser.reassemblyTimeout = link.reassemblyTimeoutMs.load(std::memory_order_relaxed);
     for (int round = 0; round < rounds; ++round) {
+        if (round > 0 && keepGoing && !keepGoing()) break;
         sendDiscovery(link, kLimitedBroadcast.data(), &filter);
         collectReplies(link, parser);
     }

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <shared_mutex>
 #include <thread>
@@ -146,7 +147,11 @@ int exchangeOn(LinkContext& link, const uint8_t dest[4], int kind, const Command
 void writeCommand(LinkContext& link, const uint8_t dest[4], int kind, const uint8_t* bytes, int count);
 void writeFrame(LinkContext& link, const uint8_t dest[4], int kind, const FramePieces& frame);
 
-int scanDevicesOn(LinkContext& link, int kindSelector, int durationMs);
+// A scan of durationMs in rounds of a second. With keepGoing, it is asked
+// before each round after the first and the scan ends (sorted as usual) once
+// it says no, so a scan nobody waits for any more does not run for hours.
+int scanDevicesOn(LinkContext& link, int kindSelector, int durationMs,
+                  const std::function<bool()>& keepGoing = {});
 
 // The sort at the end of a scan, under the table's lock.
 void sortDeviceInfoDb(DeviceInfoDb& db);

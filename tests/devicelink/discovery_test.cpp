@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "link_context.h"
 #include "loopback.h"
 
 namespace {
@@ -42,6 +43,15 @@ TEST(Discovery, AOneSecondScanMakesTwoRoundsAndStoresEachDeviceOnce) {
         });
         EXPECT_TRUE(found) << device.name;
     }
+}
+
+TEST(Discovery, AScanAskedToStopEndsBeforeItsNextRoundAndKeepsWhatItFound) {
+    LoopbackLan lan(kweave::sim::makeFleet(2, 2, 3));
+    int asked = 0;
+    ASSERT_EQ(kweave::scanDevicesOn(kweave::currentLinkContext(), 2, 10000, [&] { return ++asked < 2; }), 0);
+    EXPECT_EQ(lan.sim().requestCount(kDiscoveryRequestCode), 2);
+    EXPECT_EQ(copyDeviceTable(DeviceKindTx).size(), 2u);
+    EXPECT_EQ(copyDeviceTable(DeviceKindRx).size(), 2u);
 }
 
 TEST(Discovery, TheRequestCarriesTheKindFilter) {

@@ -97,6 +97,19 @@ TEST_F(ScanTasksTest, AReleasedScanChangesNothingEvenWhileItsContextLives) {
     EXPECT_EQ(copyDeviceTable(DeviceKindTx).size(), 1u);
 }
 
+TEST_F(ScanTasksTest, AReleasedLongScanEndsAtItsNextRoundNotAtItsTypedTime) {
+    {
+        scanpage::ScanTasks workers(context_, view_, &host_);
+        workers.start(3600);
+        ASSERT_TRUE(waitUntil([&] { return lan_.sim().requestCount(kDiscoveryRequestCode) >= 1; }));
+    }
+    // The host's join is what the closing program waits for: an hour's scan
+    // would keep it, and the device ports, for an hour.
+    EXPECT_EQ(host_.joinAll(), 1);
+    EXPECT_LE(lan_.sim().requestCount(kDiscoveryRequestCode), 2);
+    EXPECT_EQ(copyDeviceTable(DeviceKindRx).size(), 1u);
+}
+
 TEST_F(ScanTasksTest, ANewScanDropsWhatTheEarlierOneStillHadQueued) {
     scanpage::ScanTasks workers(context_, view_, &host_);
     workers.start(-1);

@@ -9,6 +9,7 @@
 
 #include "devicelink.h"
 #include "diagnostics.h"
+#include "link_context.h"
 
 namespace kweave::scanpage {
 namespace {
@@ -66,9 +67,12 @@ int showNewEntries(const ui::TaskContext& task, ScanView& view, const KindLines&
 
 void discoverDevices(const ui::TaskContext& task, ScanView& view, int seconds) {
     // N seconds make N + 1 rounds; a negative time makes none, so nothing
-    // is asked at all (the device link would still run one round).
+    // is asked at all (the device link would still run one round). A scan
+    // whose page has gone ends at the next round instead of keeping the
+    // closed program alive for as long as the typed time.
     if (seconds >= 0)
-        IptvScanDevices(kSelectorBothKinds, scanDurationMs(seconds));
+        scanDevicesOn(currentLinkContext(), kSelectorBothKinds, scanDurationMs(seconds),
+                      [&task] { return !task.stopRequested(); });
     task.post([&view] { view.scanFinished(); });
 }
 
