@@ -19,14 +19,10 @@ bool changes(const httplib::Request& req) { return req.method != "GET" && req.me
 
 }  // namespace
 
-void replyJson(httplib::Response& res, int status, const std::string& body) {
+void replyJson(httplib::Response& res, int status, const fleet::Json& body) {
     res.status = status;
     res.set_header("Cache-Control", "no-store");
-    res.set_content(body, "application/json");
-}
-
-void replyJson(httplib::Response& res, int status, const fleet::Json& body) {
-    replyJson(res, status, fleet::jsonDocument(body));
+    res.set_content(fleet::jsonDocument(body), "application/json");
 }
 
 void replyError(httplib::Response& res, int status, std::string_view message) {

@@ -16,9 +16,11 @@ struct ServiceState;
 inline constexpr size_t kMaxBodyBytes = 64 * 1024;
 inline constexpr size_t kMaxNameBytes = 32;  // a device name's field; a MAC with separators fits too
 
-// body is a JSON document (jsonDocument's text).
-void replyJson(httplib::Response& res, int status, const std::string& body);
+// body goes out as a JSON document (jsonDocument).
 void replyJson(httplib::Response& res, int status, const fleet::Json& body);
+// Text would become one JSON string: a reply is built as a value, never as text.
+void replyJson(httplib::Response& res, int status, const std::string& body) = delete;
+void replyJson(httplib::Response& res, int status, const char* body) = delete;
 // {"error":message}
 void replyError(httplib::Response& res, int status, std::string_view message);
 

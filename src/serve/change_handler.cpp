@@ -20,7 +20,7 @@ ChangeResult changeError(int status, std::string_view message, std::string what)
 }
 
 ChangeResult changeError(int status, std::string_view message, std::string what, const fleet::Json& body) {
-    return {status, fleet::jsonDocument(body), std::move(what), std::string(message)};
+    return {status, body, std::move(what), std::string(message)};
 }
 
 httplib::Server::Handler changeHandler(ServiceState& state, std::string action, ChangeWork work) {

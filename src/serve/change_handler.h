@@ -16,7 +16,7 @@ struct ServiceState;
 
 struct ChangeResult {
     int status = 200;
-    std::string body;    // JSON
+    fleet::Json body;
     std::string what;    // for the audit line: "route \"Foyer\" <- \"Stage\""
     std::string result;  // for the audit line: "took", "bad input", …
 };

@@ -55,7 +55,7 @@ void check(const ServiceState& state, httplib::Response& res) {
 ChangeResult scan(ServiceState& state) {
     state.scanDevices();
     const auto devices = state.devices.current();
-    return {200, fleet::jsonDocument(fleet::deviceListJson(*devices)), "scan", std::to_string(devices->size()) + " devices"};
+    return {200, fleet::deviceListJson(*devices), "scan", std::to_string(devices->size()) + " devices"};
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ int findMode(const OpenModes& modes, const std::string& name, fleet::Mode& mode,
 void listModes(ServiceState& state, httplib::Response& res) {
     const OpenModes modes(state);
     modes.warn(res);
-    replyJson(res, 200, fleet::jsonDocument(fleet::modeListJson(modes.store().list())));
+    replyJson(res, 200, fleet::modeListJson(modes.store().list()));
 }
 
 // The mode the request's path names; false after the error reply.
@@ -95,7 +95,7 @@ bool requestedMode(ServiceState& state, const httplib::Request& req, httplib::Re
 
 void showMode(ServiceState& state, const httplib::Request& req, httplib::Response& res) {
     fleet::Mode mode;
-    if (requestedMode(state, req, res, mode)) replyJson(res, 200, fleet::jsonDocument(fleet::modeJson(mode)));
+    if (requestedMode(state, req, res, mode)) replyJson(res, 200, fleet::modeJson(mode));
 }
 
 void diffMode(ServiceState& state, const httplib::Request& req, httplib::Response& res) {
@@ -104,7 +104,7 @@ void diffMode(ServiceState& state, const httplib::Request& req, httplib::Respons
     const std::shared_ptr<const DeviceList> devices = state.devices.current();
     if (!devices) return replyError(res, 503, "the first scan has not finished");
     const fleet::ModeUpdate update = fleet::diffMode(mode, fleet::splitByKind(*devices));
-    replyJson(res, 200, fleet::jsonDocument(fleet::modeDiffJson(mode.name, update)));
+    replyJson(res, 200, fleet::modeDiffJson(mode.name, update));
 }
 
 // What the devices reported in the read-back, written to the service's list.
@@ -147,7 +147,7 @@ ChangeResult applyMode(ServiceState& state, const httplib::Request& req) {
     state.events.publish("mode-applied", fleet::jsonLine(event));
     const std::string summary = std::to_string(report.count(DeviceResult::Took)) + " took, " + std::to_string(failed) +
                                 " failed or absent";
-    return {failed == 0 ? 200 : 502, fleet::jsonDocument(fleet::modeApplyJson(report)), what, summary};
+    return {failed == 0 ? 200 : 502, fleet::modeApplyJson(report), what, summary};
 }
 
 }  // namespace

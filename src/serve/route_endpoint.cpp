@@ -117,7 +117,7 @@ ChangeResult route(ServiceState& state, const httplib::Request& req) {
     state.events.publish("route-applied", fleet::jsonLine(fleet::routeEventJson(req.remote_addr, outcomes)));
 
     const bool allTook = std::all_of(outcomes.begin(), outcomes.end(), [](const auto& o) { return o.took(); });
-    return {allTook ? 200 : 502, fleet::jsonDocument(fleet::routesJson(outcomes)), what, allTook ? "took" : "failed"};
+    return {allTook ? 200 : 502, fleet::routesJson(outcomes), what, allTook ? "took" : "failed"};
 }
 
 }  // namespace

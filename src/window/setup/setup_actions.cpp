@@ -145,15 +145,21 @@ void SetupPageBase::onReboot() {
     });
 }
 
+bool SetupPageBase::showCountdown(const ui::TaskContext& task, QPushButton* button, const char* caption) {
+    for (int n = 10; n >= 0; --n) {
+        task.post([button, caption, n] { button->setText(QString::asprintf("%s(%d)", caption, n)); });
+        if (!task.pause(std::chrono::milliseconds(setupTiming().countdownStepMs)))
+            return false;
+    }
+    return true;
+}
+
 void SetupPageBase::countDownReboot(const ui::TaskContext& task, const DeviceEntry& target, const DeviceOps& ops) {
     if (ops.reboot(target.ipAddress) < 0)
         diagPrintf("reboot is failed\n");
-    for (int n = 10; n >= 0; --n) {
-        task.post([this, n] { m_reboot->setText(QString::asprintf("Reboot(%d)", n)); });
-        // Closing the page cuts the countdown short; the device reboots anyway.
-        if (!task.pause(std::chrono::milliseconds(setupTiming().countdownStepMs)))
-            return;
-    }
+    // Closing the page cuts the countdown short; the device reboots anyway.
+    if (!showCountdown(task, m_reboot, "Reboot"))
+        return;
     task.post([this] {
         m_reboot->setText(QStringLiteral("Reboot"));
         afterRebootCountdown();
@@ -183,11 +189,8 @@ void SetupPageBase::factoryReset(const ui::TaskContext& task, const DeviceEntry&
                                  const SettingsReader& reader) {
     if (ops.factoryReset(target.ipAddress) < 0)
         diagPrintf("factory reset is failed\n");
-    for (int n = 10; n >= 0; --n) {
-        task.post([this, n] { m_factoryReset->setText(QString::asprintf("Factory Reset(%d)", n)); });
-        if (!task.pause(std::chrono::milliseconds(setupTiming().countdownStepMs)))
-            return;
-    }
+    if (!showCountdown(task, m_factoryReset, "Factory Reset"))
+        return;
     task.post([this] { m_factoryReset->setText(QStringLiteral("Factory Reset")); });
 
     // The device comes back at its old address, or not at all: the wait ends

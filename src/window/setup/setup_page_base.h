@@ -222,6 +222,9 @@ protected:
 private:
     // Task bodies: they use the page only in what they post.
     void pollStatus(const ui::TaskContext& task, DeviceKind kind, const DeviceEntry& target, bool showsTransmitter);
+    // "Caption(10)" down to "Caption(0)" on the button, a step at a time;
+    // false when the task was stopped on the way.
+    bool showCountdown(const ui::TaskContext& task, QPushButton* button, const char* caption);
     void countDownReboot(const ui::TaskContext& task, const DeviceEntry& target, const DeviceOps& ops);
     void factoryReset(const ui::TaskContext& task, const DeviceEntry& target, const DeviceOps& ops,
                       const SettingsReader& reader);
