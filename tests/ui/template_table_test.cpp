@@ -220,7 +220,9 @@ TEST_P(DialogTemplates, MatchTheControlTables) {
             EXPECT_EQ(c->choices[i], e.choices[i]);
     }
 
-    // No control with an ID that the tables do not name, and no ID twice.
+    // No control with an ID that the tables do not name, and no ID twice. A
+    // control that shows a device setting is checked against the settings
+    // table instead (template_settings_test.cpp).
     std::vector<int> seen;
     for (const ControlTemplate& c : dialog->controls) {
         if (c.id == -1)
@@ -228,7 +230,10 @@ TEST_P(DialogTemplates, MatchTheControlTables) {
         EXPECT_EQ(std::count(seen.begin(), seen.end(), c.id), 0) << "ID " << c.id << " twice";
         seen.push_back(c.id);
         const bool named = std::any_of(expected.controls.begin(), expected.controls.end(),
-                                       [&](const Expected& e) { return e.id == c.id; });
+                                       [&](const Expected& e) { return e.id == c.id; }) ||
+                           std::any_of(dialog->settings.begin(), dialog->settings.end(), [&](const auto& shown) {
+                               return std::count(shown.controls.begin(), shown.controls.end(), c.id) > 0;
+                           });
         EXPECT_TRUE(named) << "unexpected control " << c.id;
     }
 }

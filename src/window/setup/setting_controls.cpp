@@ -111,6 +111,23 @@ void showSetting(QWidget& page, const SettingControl& control, const core::Setti
         label->setText(versionText(textField(value).data()));
 }
 
+void blankSetting(QWidget& page, const SettingControl& control, int listIndex) {
+    if (core::setting(control.id).type == ValueType::IpConfig) {
+        for (int id : control.controls)
+            ui::control<ui::Ipv4Field>(&page, id)->setAddress({0, 0, 0, 0});
+        return;
+    }
+    QWidget* widget = ui::control<QWidget>(&page, control.controls[0]);
+    if (auto* box = qobject_cast<QCheckBox*>(widget))
+        box->setChecked(false);
+    else if (auto* combo = qobject_cast<QComboBox*>(widget))
+        combo->setCurrentIndex(listIndex);
+    else if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        edit->clear();
+    else if (auto* label = qobject_cast<QLabel*>(widget))
+        label->setText(QStringLiteral("-----"));
+}
+
 QStringList controlState(QWidget& page, const SettingControl& control) {
     const core::Setting& setting = core::setting(control.id);
     QStringList state;

@@ -12,27 +12,31 @@
 #include <cstdint>
 #include <span>
 
+#include "dialog_template.h"
 #include "settings_table.h"
 
 namespace kweave::setup {
 
-struct SettingControl {
-    core::SettingId id;
-    // The control; for the IP configuration the address, netmask and gateway fields.
-    std::array<int, 3> controls;
-};
+using res::SettingControl;
 using SettingControls = std::span<const SettingControl>;
 
 // What a page reads, in which order, and which of its controls Update sends
-// in which order.
+// in which order. The controls come from the page's dialog template.
 struct PageSettings {
     core::Family family;
     std::span<const core::SettingId> readOrder;
     std::span<const core::SettingId> sendOrder;
-    SettingControls controls;
+    // What stays on show while the device list changes and is emptied only
+    // for a device that does not answer (its name, say).
+    std::span<const core::SettingId> deviceFields;
+    SettingControls controls = {};
 };
 
 void showSetting(QWidget& page, const SettingControl& control, const core::SettingValues& values);
+
+// Empties the control: no text, no address, the unchecked box, a list at
+// listIndex (-1: no entry), "-----" for a version.
+void blankSetting(QWidget& page, const SettingControl& control, int listIndex);
 
 // What the control shows, as text (an edit's text, a list's position, a
 // check box's state, an address field's four octets). The page keeps it for

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cstring>
 
 #include "diagnostics.h"
@@ -44,7 +45,9 @@ SetupPageBase::SetupPageBase(int dialogId, DeviceKind kind, const PageControls& 
     m_deviceCombo = bind<QComboBox>(m_ids.deviceCombo);
     // Enter does nothing on these pages, whichever button has the focus.
     disarmEnter(*this);
-    setReadingOrder(*this, m_ids.tabOrder);
+    const res::DialogTemplate& layout = *res::findDialogTemplate(dialogId);
+    m_pageSettings.controls = layout.settings;
+    setReadingOrder(*this, QList<int>(layout.tabOrder.begin(), layout.tabOrder.end()));
     m_update = bind<QPushButton>(m_ids.update);
     m_reboot = bind<QPushButton>(m_ids.reboot);
     m_upgrade = bind<QPushButton>(m_ids.upgrade);
@@ -126,6 +129,23 @@ void SetupPageBase::resetEntryDisplay() {
     // No device's values are on show: nothing counts as changed.
     m_shownState.clear();
     m_chosen.clear();
+}
+
+void SetupPageBase::initEntryDisplay() {
+    if (m_kind == DeviceKindTx)
+        diagPrintf("SetInitEntryDisplay \n");
+    const auto& kept = m_pageSettings.deviceFields;
+    for (const SettingControl& control : m_pageSettings.controls) {
+        if (std::find(kept.begin(), kept.end(), control.id) == kept.end())
+            blankSetting(*this, control, 0);
+    }
+}
+
+void SetupPageBase::clearDeviceFields() {
+    for (const core::SettingId id : m_pageSettings.deviceFields) {
+        if (const SettingControl* control = controlFor(m_pageSettings.controls, id))
+            blankSetting(*this, *control, -1);
+    }
 }
 
 DeviceEntry* SetupPageBase::selectedEntry() {

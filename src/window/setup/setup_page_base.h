@@ -61,7 +61,6 @@ struct PageControls {
     int factoryReset;
     bool rebootDisablesAll;  // else a reboot disables Update and Reboot only
     res::DlgRect workLine;   // where the line that says what the page is doing sits
-    QList<int> tabOrder;     // the input controls in reading order
 };
 
 // One step of an Update, for a control the operator changed: sends its
@@ -172,11 +171,10 @@ protected:
     void setButtonsEnabled(bool enabled, bool all = true);
 
 
-    // Page-specific parts.
-    virtual void initEntryDisplay() = 0;
-    // Empties what the entry display keeps (name, streaming mode, versions),
-    // for a device that did not answer.
-    virtual void clearDeviceFields() = 0;
+    // Empties every setting's control but the device fields.
+    void initEntryDisplay();
+    // Empties the device fields, for a device that did not answer.
+    void clearDeviceFields();
     // Shows the loaded settings in their controls.
     void showDeviceSettings();
     // Called on the GUI thread; returns work for a task that reads

@@ -20,43 +20,20 @@ using ui::Ipv4Field;
 
 namespace {
 
-// Reading order: the left column top to bottom (each row left to right),
-// then the right column, then the buttons along the bottom.
 const PageControls kTxControls{
     IDC_TX_DEVICE_LIST, IDC_TX_NAME_VALUE,  IDC_TX_IP_VALUE, IDC_TX_LAN_VALUE,
     IDC_TX_VIDEO_LOCK_VALUE, IDC_TX_HDCP_VALUE, 0, IDC_TX_UPDATE,
     IDC_TX_REBOOT,      IDC_TX_FIRMWARE_UPGRADE, IDC_TX_FACTORY_RESET, false,
-    {7, 304, 172, 10},
-    {IDC_TX_DEVICE_LIST, IDC_TX_DEVICE_NAME, IDC_TX_GROUP_ID, IDC_TX_BAUD_RATE, IDC_TX_MAC, IDC_TX_STREAMING_MODE,
-     IDC_TX_IP_ADDRESS, IDC_TX_NETMASK, IDC_TX_GATEWAY, IDC_TX_DHCP, IDC_TX_BITRATE_FHD, IDC_TX_BITRATE_HD,
-     IDC_TX_BITRATE_SD, IDC_TX_DOWNSCALE_FHD, IDC_TX_DOWNSCALE_HD, IDC_TX_OUTPUT_PATH, IDC_TX_UPDATE, IDC_TX_REBOOT,
-     IDC_TX_FIRMWARE_UPGRADE, IDC_TX_FACTORY_RESET}};
+    {7, 304, 172, 10}};
 
 const DeviceOps kTxOps{IptvTxGetLinkStatus, IptvTxGetVideoLock, IptvTxGetHdcpStatus, nullptr,
                        IptvTxRebootByIp,    IptvTxFactoryReset};
 
 using enum core::SettingId;
-const SettingControl kTxSettingControls[] = {
-    {Dhcp, {IDC_TX_DHCP}},
-    {Output, {IDC_TX_OUTPUT_PATH}},
-    {Group, {IDC_TX_GROUP_ID}},
-    {Baud, {IDC_TX_BAUD_RATE}},
-    {DownscaleFullHd, {IDC_TX_DOWNSCALE_FHD}},
-    {DownscaleHd, {IDC_TX_DOWNSCALE_HD}},
-    {Streaming, {IDC_TX_STREAMING_MODE}},
-    {BitrateFullHd, {IDC_TX_BITRATE_FHD}},
-    {BitrateHd, {IDC_TX_BITRATE_HD}},
-    {BitrateSd, {IDC_TX_BITRATE_SD}},
-    {Ip, {IDC_TX_IP_ADDRESS, IDC_TX_NETMASK, IDC_TX_GATEWAY}},
-    {Mac, {IDC_TX_MAC}},
-    {Name, {IDC_TX_DEVICE_NAME}},
-    {Version, {IDC_TX_VERSION_VALUE}},
-    {EncoderVersion, {IDC_TX_ENCODER_VERSION_VALUE}},
-};
+constexpr core::SettingId kTxDeviceFields[] = {Name, Streaming};
 
 const PageSettings kTxSettings{core::Family::Tx, core::pageReadOrder(core::Family::Tx),
-                               core::pageSendOrder(core::Family::Tx),
-                               kTxSettingControls};
+                               core::pageSendOrder(core::Family::Tx), kTxDeviceFields};
 
 }  // namespace
 
@@ -70,24 +47,6 @@ void TxSetupPage::onInitDialog() {
     for (int id : {IDC_TX_OUTPUT_PATH, IDC_TX_BAUD_RATE, IDC_TX_DOWNSCALE_FHD, IDC_TX_DOWNSCALE_HD})
         bind<QComboBox>(id)->setCurrentIndex(0);
     openCommon();
-}
-
-void TxSetupPage::initEntryDisplay() {
-    diagPrintf("SetInitEntryDisplay \n");
-    for (int id : {IDC_TX_VERSION_VALUE, IDC_TX_ENCODER_VERSION_VALUE})
-        bind<QLabel>(id)->setText(QStringLiteral("-----"));
-    for (int id : {IDC_TX_BITRATE_FHD, IDC_TX_BITRATE_HD, IDC_TX_BITRATE_SD, IDC_TX_GROUP_ID, IDC_TX_MAC})
-        bind<QLineEdit>(id)->clear();
-    for (int id : {IDC_TX_IP_ADDRESS, IDC_TX_NETMASK, IDC_TX_GATEWAY})
-        bind<Ipv4Field>(id)->setAddress({0, 0, 0, 0});
-    for (int id : {IDC_TX_OUTPUT_PATH, IDC_TX_BAUD_RATE, IDC_TX_DOWNSCALE_FHD, IDC_TX_DOWNSCALE_HD})
-        bind<QComboBox>(id)->setCurrentIndex(0);
-    bind<QCheckBox>(IDC_TX_DHCP)->setChecked(false);
-}
-
-void TxSetupPage::clearDeviceFields() {
-    bind<QLineEdit>(IDC_TX_DEVICE_NAME)->clear();
-    bind<QComboBox>(IDC_TX_STREAMING_MODE)->setCurrentIndex(-1);
 }
 
 void TxSetupPage::afterRebootCountdown() {

@@ -17,8 +17,6 @@ public:
 
 protected:
     void onInitDialog() override;
-    void initEntryDisplay() override;
-    void clearDeviceFields() override;
     void afterRebootCountdown() override;
     void openUpgradeDialog(const uint8_t address[4]) override;
 };

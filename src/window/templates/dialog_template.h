@@ -4,9 +4,12 @@
 // look lives here and its behaviour in its class.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
+
+#include "settings_table.h"
 
 namespace kweave::res {
 
@@ -55,6 +58,13 @@ struct ControlTemplate {
     std::vector<std::string_view> choices = {};  // drop-down lists: fixed entries, in this order
 };
 
+// A device setting a dialog shows and the controls that hold it: one, or for
+// the IP configuration the address, netmask and gateway fields.
+struct SettingControl {
+    core::SettingId id;
+    std::array<int, 3> controls;
+};
+
 struct DialogTemplate {
     int id;
     std::string_view caption;
@@ -64,6 +74,7 @@ struct DialogTemplate {
     int fontPointSize;
     std::vector<ControlTemplate> controls;  // creation order; also the keyboard order unless tabOrder is set
     std::vector<int> tabOrder = {};         // control IDs in keyboard order when it differs from creation order
+    std::vector<SettingControl> settings = {};  // the device settings the controls show
 };
 
 // The template of a dialog, or nullptr for an unknown ID.

@@ -70,10 +70,40 @@ const std::vector<ControlTemplate>& rxControls() {
     return controls;
 }
 
+// Reading order: the left column top to bottom (each row left to right),
+// then the right column, then the buttons along the bottom.
+const std::vector<int>& rxTabOrder() {
+    static const std::vector<int> order{
+        IDC_RX_DEVICE_LIST, IDC_RX_DEVICE_NAME, IDC_RX_GROUP_ID, IDC_RX_BAUD_RATE, IDC_RX_MAC,
+        IDC_RX_STREAMING_MODE, IDC_RX_IP_ADDRESS, IDC_RX_NETMASK, IDC_RX_GATEWAY, IDC_RX_DHCP,
+        IDC_RX_SCREEN_MODE, IDC_RX_OSD_MODE, IDC_RX_UPDATE, IDC_RX_REBOOT,
+        IDC_RX_FIRMWARE_UPGRADE, IDC_RX_FACTORY_RESET,
+    };
+    return order;
+}
+
+const std::vector<SettingControl>& rxSettings() {
+    using enum core::SettingId;
+    static const std::vector<SettingControl> settings{
+        {Dhcp, {IDC_RX_DHCP}},
+        {Screen, {IDC_RX_SCREEN_MODE}},
+        {Group, {IDC_RX_GROUP_ID}},
+        {Baud, {IDC_RX_BAUD_RATE}},
+        {Ip, {IDC_RX_IP_ADDRESS, IDC_RX_NETMASK, IDC_RX_GATEWAY}},
+        {Mac, {IDC_RX_MAC}},
+        {Name, {IDC_RX_DEVICE_NAME}},
+        {Osd, {IDC_RX_OSD_MODE}},
+        {Streaming, {IDC_RX_STREAMING_MODE}},
+        {Version, {IDC_RX_VERSION_VALUE}},
+    };
+    return settings;
+}
+
 }  // namespace
 
 const DialogTemplate& rxSetupTemplate() {
-    static const DialogTemplate t{IDD_RX_SETUP, "Rx Setup Page", 477, 318, kDialogFont, kDialogFontSize, rxControls()};
+    static const DialogTemplate t{IDD_RX_SETUP, "Rx Setup Page",  477,          318,         kDialogFont,
+                                  kDialogFontSize, rxControls(), rxTabOrder(), rxSettings()};
     return t;
 }
 

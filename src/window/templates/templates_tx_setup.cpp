@@ -86,10 +86,45 @@ const std::vector<ControlTemplate>& txControls() {
     return controls;
 }
 
+// Reading order: the left column top to bottom (each row left to right),
+// then the right column, then the buttons along the bottom.
+const std::vector<int>& txTabOrder() {
+    static const std::vector<int> order{
+        IDC_TX_DEVICE_LIST, IDC_TX_DEVICE_NAME, IDC_TX_GROUP_ID, IDC_TX_BAUD_RATE, IDC_TX_MAC, IDC_TX_STREAMING_MODE,
+        IDC_TX_IP_ADDRESS, IDC_TX_NETMASK, IDC_TX_GATEWAY, IDC_TX_DHCP, IDC_TX_BITRATE_FHD, IDC_TX_BITRATE_HD,
+        IDC_TX_BITRATE_SD, IDC_TX_DOWNSCALE_FHD, IDC_TX_DOWNSCALE_HD, IDC_TX_OUTPUT_PATH, IDC_TX_UPDATE, IDC_TX_REBOOT,
+        IDC_TX_FIRMWARE_UPGRADE, IDC_TX_FACTORY_RESET,
+    };
+    return order;
+}
+
+const std::vector<SettingControl>& txSettings() {
+    using enum core::SettingId;
+    static const std::vector<SettingControl> settings{
+        {Dhcp, {IDC_TX_DHCP}},
+        {Output, {IDC_TX_OUTPUT_PATH}},
+        {Group, {IDC_TX_GROUP_ID}},
+        {Baud, {IDC_TX_BAUD_RATE}},
+        {DownscaleFullHd, {IDC_TX_DOWNSCALE_FHD}},
+        {DownscaleHd, {IDC_TX_DOWNSCALE_HD}},
+        {Streaming, {IDC_TX_STREAMING_MODE}},
+        {BitrateFullHd, {IDC_TX_BITRATE_FHD}},
+        {BitrateHd, {IDC_TX_BITRATE_HD}},
+        {BitrateSd, {IDC_TX_BITRATE_SD}},
+        {Ip, {IDC_TX_IP_ADDRESS, IDC_TX_NETMASK, IDC_TX_GATEWAY}},
+        {Mac, {IDC_TX_MAC}},
+        {Name, {IDC_TX_DEVICE_NAME}},
+        {Version, {IDC_TX_VERSION_VALUE}},
+        {EncoderVersion, {IDC_TX_ENCODER_VERSION_VALUE}},
+    };
+    return settings;
+}
+
 }  // namespace
 
 const DialogTemplate& txSetupTemplate() {
-    static const DialogTemplate t{IDD_TX_SETUP, "Tx Setup Page", 477, 322, kDialogFont, kDialogFontSize, txControls()};
+    static const DialogTemplate t{IDD_TX_SETUP, "Tx Setup Page",  477,          322,         kDialogFont,
+                                  kDialogFontSize, txControls(), txTabOrder(), txSettings()};
     return t;
 }
 
