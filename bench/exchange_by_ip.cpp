@@ -3,7 +3,6 @@
 // the raw round trip it shows what the device link adds to the sockets.
 #include <benchmark/benchmark.h>
 
-
 #include "bench_device.h"
 #include "devicelink.h"
 #include "loopback_ports.h"

@@ -44,8 +44,8 @@ constexpr double kUpgradeGoalRatio = 1.5;
 constexpr int kInventoryExchangesPerDevice = 7;
 
 const FleetShape kUpgradeFleet{0, kUpgradeReceivers, kUpgradeLatencyMs, kFlashWriteSeconds};
-const FleetShape kInventoryFleet{kInventoryDevices / 5, kInventoryDevices - kInventoryDevices / 5,
-                                 kInventoryLatencyMs, 0};
+const FleetShape kInventoryFleet{kInventoryDevices / 5, kInventoryDevices - kInventoryDevices / 5, kInventoryLatencyMs,
+                                 0};
 
 // The command's output goes nowhere; only its time and exit code count.
 struct Sink {
@@ -143,21 +143,23 @@ void printSummary(const MedianReporter& r) {
     const double* all = r.realTime("BM_UpgradeAllRx/8");
     if (scan != nullptr && one != nullptr && all != nullptr) {
         const double ratio = *all / (*one + *scan);
-        std::printf("upgrade --all-rx of %d at --parallel %d: %.2f s; one receiver %.2f s + scan %.2f s; "
-                    "ratio %.2f (goal %.2f: %s)\n",
-                    kUpgradeReceivers, 8, *all, *one, *scan, ratio, kUpgradeGoalRatio,
-                    ratio <= kUpgradeGoalRatio ? "met" : "not met");
+        std::printf(
+            "upgrade --all-rx of %d at --parallel %d: %.2f s; one receiver %.2f s + scan %.2f s; "
+            "ratio %.2f (goal %.2f: %s)\n",
+            kUpgradeReceivers, 8, *all, *one, *scan, ratio, kUpgradeGoalRatio,
+            ratio <= kUpgradeGoalRatio ? "met" : "not met");
     }
     for (const int parallel : {8, 16}) {
         const double* read = r.realTime("BM_InventoryAfterScan/" + std::to_string(parallel));
         if (read == nullptr) continue;
         const double floor = double{kInventoryDevices} * kInventoryExchangesPerDevice * kInventoryLatencyMs / 1000 /
                              parallel;
-        std::printf("inventory of %d at --parallel %d: %.2f s after the scan; ratio to the %.1f s goal %.2f (%s); "
-                    "floor of %d exchanges per device at %d ms: %.2f s\n",
-                    kInventoryDevices, parallel, *read, kInventoryGoalSeconds, *read / kInventoryGoalSeconds,
-                    *read <= kInventoryGoalSeconds ? "met" : "not met", kInventoryExchangesPerDevice,
-                    kInventoryLatencyMs, floor);
+        std::printf(
+            "inventory of %d at --parallel %d: %.2f s after the scan; ratio to the %.1f s goal %.2f (%s); "
+            "floor of %d exchanges per device at %d ms: %.2f s\n",
+            kInventoryDevices, parallel, *read, kInventoryGoalSeconds, *read / kInventoryGoalSeconds,
+            *read <= kInventoryGoalSeconds ? "met" : "not met", kInventoryExchangesPerDevice, kInventoryLatencyMs,
+            floor);
     }
     if (const double* scan250 = r.realTime("BM_ScanInventoryFleet")) {
         std::printf("scan of %d devices at %d ms: %.2f s\n", kInventoryDevices, kInventoryLatencyMs, *scan250);

@@ -14,8 +14,8 @@ namespace kweave::bench {
 struct FleetShape {
     int transmitters = 0;
     int receivers = 0;
-    int latencyMs = 0;           // every answer this late
-    double writingSeconds = 0;   // each flash write after an upload
+    int latencyMs = 0;          // every answer this late
+    double writingSeconds = 0;  // each flash write after an upload
 };
 
 class FleetLan {

@@ -21,8 +21,7 @@ public:
     ProcessCpuPerIteration() : start_(processCpuSeconds()) {}
     void report(benchmark::State& state) const {
         if (state.iterations() == 0) return;
-        state.counters["cpu_all_us"] =
-            (processCpuSeconds() - start_) * 1e6 / static_cast<double>(state.iterations());
+        state.counters["cpu_all_us"] = (processCpuSeconds() - start_) * 1e6 / static_cast<double>(state.iterations());
     }
 
 private:

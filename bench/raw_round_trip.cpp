@@ -23,7 +23,8 @@ const Ipv4 kPeer{127, 0, 0, 2};
 // Accepts a request, reads it, then connects back and sends the reply.
 class RawPeer {
 public:
-    RawPeer(int listener, uint16_t replyPort) : listener_(listener), replyPort_(replyPort), thread_([this] { run(); }) {}
+    RawPeer(int listener, uint16_t replyPort)
+        : listener_(listener), replyPort_(replyPort), thread_([this] { run(); }) {}
     ~RawPeer() {
         stop_ = true;
         thread_.join();

@@ -50,13 +50,16 @@ struct Lan {
     bool start(benchmark::State& state) {
         uint16_t pc = 0, device = 0;
         std::string error;
-        sim = sim::startOnFreePorts(fleet(), [&](sim::SimOptions& options) {
-            pc = sim::freePortPair();
-            device = sim::freePortPairOtherThan(pc);
-            options.udpListenAddress = {127, 0, 0, 1};
-            options.deviceTcpPort = device;
-            options.deviceUdpPort = device;
-        }, error);
+        sim = sim::startOnFreePorts(
+            fleet(),
+            [&](sim::SimOptions& options) {
+                pc = sim::freePortPair();
+                device = sim::freePortPairOtherThan(pc);
+                options.udpListenAddress = {127, 0, 0, 1};
+                options.deviceTcpPort = device;
+                options.deviceUdpPort = device;
+            },
+            error);
         if (!sim) {
             state.SkipWithError(error.c_str());
             return false;

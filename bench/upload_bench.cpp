@@ -33,8 +33,8 @@ void BM_UploadFirmware(benchmark::State& state) {
     if (!link.start(state)) return;
     for (auto _ : state) {
         UploadProgress progress;
-        const int result =
-            IptvTxUploadFirmware(kBenchDevice.data(), FirmwareTx, image.data(), kUploadImageSize, 0, &progress);
+        const int result = IptvTxUploadFirmware(kBenchDevice.data(), FirmwareTx, image.data(), kUploadImageSize, 0,
+                                                &progress);
         if (result != 0 || progress.uploadStatus.load() != UploadSucceeded) {
             state.SkipWithError("upload failed");
             break;

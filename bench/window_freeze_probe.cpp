@@ -71,10 +71,10 @@ public:
         options.deviceTcpPort = settings_.deviceTcpPort;
         options.deviceUdpPort = settings_.deviceUdpPort;
         sim_ = std::make_unique<sim::Simulator>(
-            options, std::vector<sim::SimDevice>{device(DeviceKindTx, "Tx Answers", 2), device(DeviceKindTx, "Tx Silent", 3),
-                                                 device(DeviceKindRx, "Rx Answers", 4), device(DeviceKindRx, "Rx Silent", 5)});
-        if (!sim_->start(&error))
-            return false;
+            options,
+            std::vector<sim::SimDevice>{device(DeviceKindTx, "Tx Answers", 2), device(DeviceKindTx, "Tx Silent", 3),
+                                        device(DeviceKindRx, "Rx Answers", 4), device(DeviceKindRx, "Rx Silent", 5)});
+        if (!sim_->start(&error)) return false;
         setTransportSettings(settings_);
         if (IptvNetInit() != 0) {
             error = "the device link did not start";
@@ -85,17 +85,14 @@ public:
         IptvInitDeviceInfoDb();
         IptvScanDevices(2, 300);
         // Found while it answered; from now on it does not.
-        for (int index : {1, 3})
-            silence(index);
+        for (int index : {1, 3}) silence(index);
         return true;
     }
     void silence(int index) { sim_->setFault(index, {.kind = sim::FaultKind::Silent}); }
     void wake(int index) { sim_->setFault(index, {}); }
     ~SilentLan() {
-        if (started_)
-            IptvNetDeinit();
-        if (sim_)
-            sim_->stop();
+        if (started_) IptvNetDeinit();
+        if (sim_) sim_->stop();
     }
 
 private:
@@ -197,8 +194,7 @@ void scanPageCase() {
     for (int id : {res::IDC_SCAN_TX_LIST, res::IDC_SCAN_RX_LIST}) {
         auto& list = ctl<QTableWidget>(page, id);
         for (int row = 0; row < list.rowCount(); ++row) {
-            if (!ui::reportText(list, row, devicelist::kNameColumn).endsWith(QStringLiteral("Silent")))
-                continue;
+            if (!ui::reportText(list, row, devicelist::kNameColumn).endsWith(QStringLiteral("Silent"))) continue;
             ui::setReportText(list, row, devicelist::kNameColumn, QStringLiteral("Renamed"));
             ui::setReportText(list, row, devicelist::kGroupIdColumn, QStringLiteral("42"));
         }

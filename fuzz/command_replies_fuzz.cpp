@@ -51,7 +51,8 @@ int fakeExchange(const Target& target, int code, const uint8_t* values, int leng
     reply->code = code + 1;
     reply->status = ReplyStatusComplete;
     reply->payload = new uint8_t[static_cast<size_t>(current.payloadLength) + 1];
-    if (current.payloadLength > 0) std::memcpy(reply->payload, current.payload, static_cast<size_t>(current.payloadLength));
+    if (current.payloadLength > 0)
+        std::memcpy(reply->payload, current.payload, static_cast<size_t>(current.payloadLength));
     reply->payload[current.payloadLength] = Checksum8(current.payload, current.payloadLength);
     reply->payloadLength = current.payloadLength;
     return 0;

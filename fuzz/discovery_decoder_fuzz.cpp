@@ -68,7 +68,8 @@ void decodeStream(const uint8_t* data, size_t size) {
     for (size_t offset = 0; offset < size;) {
         CommandReply reply;
         int consumed = 0;
-        const int ended = ParseFrameBytes(&parser, data + offset, static_cast<int>(size - offset), 0, &reply, &consumed);
+        const int ended = ParseFrameBytes(&parser, data + offset, static_cast<int>(size - offset), 0, &reply,
+                                          &consumed);
         require(consumed >= 1 && static_cast<size_t>(consumed) <= size - offset);
         offset += static_cast<size_t>(consumed);
         if (ended == 1) {

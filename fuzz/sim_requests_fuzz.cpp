@@ -43,7 +43,7 @@ void checkDecoded(const std::vector<uint8_t>& bytes, const RecordedRequest& requ
 
 void checkReply(const PlannedSend& send, int expectedCode) {
     require(!send.from && send.delayMs == 0 && send.holdOpenMs == 0);  // no fault is set
-    if (send.bytes.empty()) return;  // a payload too large to frame is not sent
+    if (send.bytes.empty()) return;                                    // a payload too large to frame is not sent
     ReplyParser parser;
     parser.reassemblyTimeout = 2000;
     ResetParser(&parser);

@@ -88,13 +88,14 @@ int runSetByMac(const ByMacOptions& options, std::FILE* out, std::FILE* err) {
     DeviceSession session;
     if (const int failure = session.openThrough(options.adapter, options.verbose, err); failure != 0) return failure;
     if (sendField(options) != 0) {
-        std::fprintf(err, "kweave: no device with MAC %s confirmed the new %s\n", core::macText(options.mac.data()).c_str(),
-                     fieldName(options.field));
+        std::fprintf(err, "kweave: no device with MAC %s confirmed the new %s\n",
+                     core::macText(options.mac.data()).c_str(), fieldName(options.field));
         return 1;
     }
-    const std::string text = options.json ? jsonRecord(options)
-                                          : std::string(fieldName(options.field)) + " of " +
-                                                core::macText(options.mac.data()) + " set to " + valueText(options) + "\n";
+    const std::string text = options.json
+                                 ? jsonRecord(options)
+                                 : std::string(fieldName(options.field)) + " of " + core::macText(options.mac.data()) +
+                                       " set to " + valueText(options) + "\n";
     return writeResult(text, out, err);
 }
 
@@ -115,7 +116,8 @@ constexpr ExampleHelp kByMacExamples[] = {
 }  // namespace
 
 extern const CommandSpec kSetByMacCommand = {
-    .help = {"set-by-mac", "kweave set-by-mac <mac> name|group|id <value> [--kind tx|rx] [--json] [--interface NAME] [--verbose]",
+    .help = {"set-by-mac",
+             "kweave set-by-mac <mac> name|group|id <value> [--kind tx|rx] [--json] [--interface NAME] [--verbose]",
              "change the name, group ID or device ID (0 to 255) of the device with\n"
              "that MAC, by broadcast; works across subnets",
              "Sends the change as a broadcast addressed to the device's MAC, the way\n"

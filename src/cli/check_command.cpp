@@ -38,7 +38,9 @@ std::string formatProblemsText(const std::vector<FleetProblem>& problems, const 
     }
     const size_t count = problems.size();
     if (count == 0) out += "no problems among " + fleetCounts(devices) + "\n";
-    else out += std::to_string(count) + (count == 1 ? " problem" : " problems") + " among " + fleetCounts(devices) + "\n";
+    else
+        out += std::to_string(count) + (count == 1 ? " problem" : " problems") + " among " + fleetCounts(devices) +
+               "\n";
     return out;
 }
 
@@ -48,11 +50,12 @@ int runCheck(const FleetOptions& options, std::FILE* out, std::FILE* err) {
     const std::vector<DeviceEntry> devices = scanFleet(options.seconds);
     const PcSubnet subnet = currentPcSubnet();
     const std::vector<FleetProblem> problems = findFleetProblems(devices, subnet);
-    const std::string text =
-        options.json ? jsonDocument(problemsJson(problems, devices, subnet)) : formatProblemsText(problems, devices, isTerminal(out));
+    const std::string text = options.json ? jsonDocument(problemsJson(problems, devices, subnet))
+                                          : formatProblemsText(problems, devices, isTerminal(out));
     if (const int failure = writeResult(text, out, err); failure != 0) return failure;
     if (devices.empty()) std::fprintf(err, "kweave: no device answered the scan\n");
-    if (!subnet.known) std::fprintf(err, "kweave: the PC's subnet is unknown; devices outside it were not looked for\n");
+    if (!subnet.known)
+        std::fprintf(err, "kweave: the PC's subnet is unknown; devices outside it were not looked for\n");
     return problems.empty() ? 0 : 1;
 }
 

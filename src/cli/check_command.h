@@ -15,7 +15,7 @@ bool parseCheckArgs(const ArgList& args, FleetOptions& options, std::string& err
 // 0 when the fleet has no problem, 1 when it has (or the ports were busy).
 int runCheck(const FleetOptions& options, std::FILE* out, std::FILE* err);
 
-std::string formatProblemsText(const std::vector<fleet::FleetProblem>& problems, const std::vector<DeviceEntry>& devices,
-                               bool aligned);
+std::string formatProblemsText(const std::vector<fleet::FleetProblem>& problems,
+                               const std::vector<DeviceEntry>& devices, bool aligned);
 
 }  // namespace kweave::cli

@@ -30,7 +30,7 @@ struct ScanOptions {
 struct GetSetOptions {
     Ipv4Bytes address{};
     const core::Setting* setting = nullptr;
-    Kind kind = Kind::Rx;  // resolved: the family whose operations run
+    Kind kind = Kind::Rx;      // resolved: the family whose operations run
     core::SettingValue value;  // set only
     bool json = false;
     bool verbose = false;

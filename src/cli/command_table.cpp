@@ -5,22 +5,9 @@ namespace {
 
 // The scan comes first: it is what most people run first.
 constexpr const CommandSpec* kCommands[] = {
-    &kScanCommand,
-    &kGetCommand,
-    &kSetCommand,
-    &kSetByMacCommand,
-    &kRouteCommand,
-    &kIpCommand,
-    &kRebootCommand,
-    &kFactoryResetCommand,
-    &kUpgradeCommand,
-    &kInventoryCommand,
-    &kCheckCommand,
-    &kVersionsCommand,
-    &kWatchCommand,
-    &kModeCommand,
-    &kServeCommand,
-    &kHelpCommand,
+    &kScanCommand,   &kGetCommand,          &kSetCommand,     &kSetByMacCommand,  &kRouteCommand, &kIpCommand,
+    &kRebootCommand, &kFactoryResetCommand, &kUpgradeCommand, &kInventoryCommand, &kCheckCommand, &kVersionsCommand,
+    &kWatchCommand,  &kModeCommand,         &kServeCommand,   &kHelpCommand,
 };
 
 constexpr NoteHelp kNotes[] = {
@@ -66,8 +53,6 @@ const CommandHelp* findCommandHelp(std::string_view topic) {
 
 std::span<const NoteHelp> generalNotes() { return kNotes; }
 
-std::string_view toolSummary() {
-    return "find, route, configure and upgrade K-Weave video transmitters and receivers";
-}
+std::string_view toolSummary() { return "find, route, configure and upgrade K-Weave video transmitters and receivers"; }
 
 }  // namespace kweave::cli

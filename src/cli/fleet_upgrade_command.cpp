@@ -120,8 +120,8 @@ int runFleetUpgrade(const FleetUpgradeOptions& options, std::FILE* out, std::FIL
                            out, err);
     }
     const std::vector<DeviceUpgrade> upgrades = upgradeAll(targets, options, image, session, err);
-    const std::string text =
-        options.fleet.json ? formatSummaryJson(options, upgrades) : formatSummary(options, upgrades, aligned);
+    const std::string text = options.fleet.json ? formatSummaryJson(options, upgrades)
+                                                : formatSummary(options, upgrades, aligned);
     if (const int failure = writeResult(text, out, err); failure != 0) return failure;
     for (const DeviceUpgrade& u : upgrades) {
         if (u.result != UpgradeResult::Upgraded) return 1;

@@ -58,7 +58,8 @@ std::string formatTargetsJson(const FleetUpgradeOptions& options, size_t imageSi
     return jsonDocument(upgradeTargetsJson(options.firmwareType, options.file, imageSize, planned));
 }
 
-std::string formatSummary(const FleetUpgradeOptions& options, const std::vector<DeviceUpgrade>& upgrades, bool aligned) {
+std::string formatSummary(const FleetUpgradeOptions& options, const std::vector<DeviceUpgrade>& upgrades,
+                          bool aligned) {
     TextTable table;
     table.header = deviceHeader();
     for (const char* column : {"RESULT", "TIME", "DETAIL"}) table.header.emplace_back(column);
@@ -66,7 +67,7 @@ std::string formatSummary(const FleetUpgradeOptions& options, const std::vector<
         TableRow row = deviceCells(u.device);
         row.emplace_back(resultWord(u.result));
         row.push_back(u.result == UpgradeResult::Upgraded || u.result == UpgradeResult::Failed ? secondsText(u.seconds)
-                                                                                                 : std::string(kNoValue));
+                                                                                               : std::string(kNoValue));
         row.push_back(u.message);
         table.rows.push_back(std::move(row));
     }

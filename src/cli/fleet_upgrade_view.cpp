@@ -16,8 +16,8 @@ namespace {
 
 std::string deviceLabel(const DeviceEntry& device) {
     return std::string(kindLabel(device)) + " " + std::to_string(device.deviceId) + " \"" +
-           singleLine(deviceName(device)) + "\" " + formatIpv4(device.ipAddress) + " (" +
-           core::macText(device.mac) + ")";
+           singleLine(deviceName(device)) + "\" " + formatIpv4(device.ipAddress) + " (" + core::macText(device.mac) +
+           ")";
 }
 
 bool uploadRan(const DeviceUpgrade& upgrade) {
@@ -44,10 +44,10 @@ std::string FleetUpgradeView::counter(size_t index) const {
 }
 
 std::string FleetUpgradeView::liveLine(size_t index, UpgradeLive::Phase phase, const UpgradeLive& live) const {
-    const std::string state =
-        phase == UpgradeLive::Phase::Checking
-            ? std::string("checking who answers at the address")
-            : progressLine(live.upload.offset.load(), imageSize_, live.upload.uploadStatus.load() == UploadWriting);
+    const std::string state = phase == UpgradeLive::Phase::Checking
+                                  ? std::string("checking who answers at the address")
+                                  : progressLine(live.upload.offset.load(), imageSize_,
+                                                 live.upload.uploadStatus.load() == UploadWriting);
     return counter(index) + state + "  " + deviceLabel(targets_[index]);
 }
 

@@ -53,7 +53,7 @@ private:
     int64_t imageSize_;
     bool counterOnEveryLine_;
     std::vector<Shown> shown_;
-    std::vector<std::string> ended_;  // board: lines to print above the devices under way
+    std::vector<std::string> ended_;       // board: lines to print above the devices under way
     std::vector<std::string> boardLines_;  // board: the lines under way on screen
 };
 

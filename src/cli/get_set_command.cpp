@@ -111,12 +111,11 @@ int runGet(const GetSetOptions& options, std::FILE* out, std::FILE* err) {
 int runSet(const GetSetOptions& options, std::FILE* out, std::FILE* err) {
     DeviceSession session;
     if (const int failure = session.openThrough(options.adapter, options.verbose, err); failure != 0) return failure;
-    if (opsFor(options).set(options.address.data(), options.value) != 0)
-        return deviceFailure(options, "setting", err);
-    const std::string text = options.json ? jsonRecord(options, options.value)
-                                          : std::string(options.setting->name) + " of " +
-                                                formatIpv4(options.address.data()) + " set to " +
-                                                settingText(*options.setting, options.value) + "\n";
+    if (opsFor(options).set(options.address.data(), options.value) != 0) return deviceFailure(options, "setting", err);
+    const std::string text = options.json
+                                 ? jsonRecord(options, options.value)
+                                 : std::string(options.setting->name) + " of " + formatIpv4(options.address.data()) +
+                                       " set to " + settingText(*options.setting, options.value) + "\n";
     return writeResult(text, out, err);
 }
 

@@ -36,8 +36,7 @@ int runHelp(const CommandCall& call) {
 
 constexpr OptionHelp kHelpOptions[] = {
     {"--man", "print the whole help as a man page (roff), e.g. kweave help --man | man -l -"},
-    {"--bash-completion",
-     "print a bash completion script for kweave, e.g.\nsource <(kweave help --bash-completion)"},
+    {"--bash-completion", "print a bash completion script for kweave, e.g.\nsource <(kweave help --bash-completion)"},
 };
 constexpr ExampleHelp kHelpExamples[] = {
     {"kweave help check", "what check looks for and how it ends"},

@@ -42,7 +42,8 @@ InterruptGuard::~InterruptGuard() {
 bool InterruptGuard::interrupted() const { return gInterrupted.load(); }
 
 bool InterruptGuard::sleepFor(std::chrono::milliseconds duration) const {
-    return core::sleepUnlessStopped(duration, [this] { return !interrupted(); }, kSleepStep);
+    return core::sleepUnlessStopped(
+        duration, [this] { return !interrupted(); }, kSleepStep);
 }
 
 }  // namespace kweave::cli

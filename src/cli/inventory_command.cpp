@@ -75,7 +75,9 @@ constexpr ExampleHelp kInventoryExamples[] = {
 }  // namespace
 
 extern const CommandSpec kInventoryCommand = {
-    .help = {"inventory", "kweave inventory [--time N] [--json | --csv] [--parallel N] [--all-adapters | --interface NAME...] [--verbose]",
+    .help = {"inventory",
+             "kweave inventory [--time N] [--json | --csv] [--parallel N] [--all-adapters | --interface NAME...] "
+             "[--verbose]",
              "scan, then read every device's firmware versions, link, video lock,\n"
              "HDCP, IP configuration and DHCP",
              "Scans, then asks every device for its MAC address (so an address two\n"

@@ -90,14 +90,15 @@ std::string formatInventoryTable(const std::vector<InventoryRecord>& records, bo
 }
 
 std::string formatInventoryCsv(const std::vector<InventoryRecord>& records) {
-    std::vector<std::string> header = {"kind", "deviceId", "name", "groupId", "ip", "mac",
-                                       "status", "txFirmware", "encoderFirmware", "rxFirmware"};
+    std::vector<std::string> header = {"kind", "deviceId", "name",       "groupId",         "ip",
+                                       "mac",  "status",   "txFirmware", "encoderFirmware", "rxFirmware"};
     for (const core::SettingId id : core::inventorySettings()) addCsvColumns(core::setting(id), header);
     std::vector<CsvRow> rows;
     for (const InventoryRecord& r : records) {
         const TableRow device = deviceCells(r.device);
         CsvRow row(device.begin(), device.end());
-        for (const std::optional<std::string>& field : {std::optional(r.status()), r.txFirmware, r.encoderFirmware, r.rxFirmware})
+        for (const std::optional<std::string>& field :
+             {std::optional(r.status()), r.txFirmware, r.encoderFirmware, r.rxFirmware})
             row.push_back(field);
         for (const core::SettingId id : core::inventorySettings()) addCsvFields(core::setting(id), r, row);
         rows.push_back(std::move(row));

@@ -142,7 +142,9 @@ constexpr ExampleHelp kIpExamples[] = {
 }  // namespace
 
 extern const CommandSpec kIpCommand = {
-    .help = {"ip", "kweave ip <mac> (--address A --netmask M --gateway G | --dhcp on|off) [--reboot] [--interface NAME] [--verbose]",
+    .help = {"ip",
+             "kweave ip <mac> (--address A --netmask M --gateway G | --dhcp on|off) [--reboot] [--interface NAME] "
+             "[--verbose]",
              "set fixed addresses or DHCP of the device with that MAC, by broadcast;\n"
              "--reboot restarts it afterwards so new addresses take effect",
              "Sets the addresses first, then the DHCP mode, and restarts the device\n"

@@ -37,11 +37,17 @@ struct ActionShape {
 const ActionShape kActions[] = {
     {ModeAction::List, "list", "", {"--file", "--no-repair", "--json", "--verbose"}},
     {ModeAction::Show, "show", "NAME", {"--file", "--no-repair", "--json", "--verbose"}},
-    {ModeAction::Capture, "capture", "NAME",
+    {ModeAction::Capture,
+     "capture",
+     "NAME",
      {"--file", "--no-repair", "--json", "--verbose", "--time", "--replace", "--all-adapters", "--interface"}},
-    {ModeAction::Diff, "diff", "NAME",
+    {ModeAction::Diff,
+     "diff",
+     "NAME",
      {"--file", "--no-repair", "--json", "--verbose", "--time", "--all-adapters", "--interface"}},
-    {ModeAction::Apply, "apply", "NAME",
+    {ModeAction::Apply,
+     "apply",
+     "NAME",
      {"--file", "--no-repair", "--json", "--verbose", "--time", "--all-adapters", "--interface"}},
     {ModeAction::Delete, "delete", "NAME", {"--file", "--no-repair", "--json", "--verbose", "--all"}},
     {ModeAction::Export, "export", "NAME", {"--file", "--no-repair", "--json", "--verbose"}},
@@ -163,11 +169,11 @@ int runDelete(const ModeOptions& options, std::FILE* out, std::FILE* err) {
     const std::string kept = store.contains(options.name)
                                  ? "; another mode of that name remains (--all deletes every one)"
                                  : std::string();
-    const std::string text =
-        options.json ? jsonDocument(modeDeletedJson(options.name, removed))
-                     : "deleted mode " + quoted(options.name) + " from " + store.path() +
-                           (removed > 1 ? " (" + std::to_string(removed) + " modes had that name)" : std::string()) +
-                           kept + "\n";
+    const std::string text = options.json ? jsonDocument(modeDeletedJson(options.name, removed))
+                                          : "deleted mode " + quoted(options.name) + " from " + store.path() +
+                                                (removed > 1 ? " (" + std::to_string(removed) + " modes had that name)"
+                                                             : std::string()) +
+                                                kept + "\n";
     return writeResult(text, out, err);
 }
 
@@ -206,9 +212,9 @@ int runDiffOrApply(const ModeOptions& options, std::FILE* out, std::FILE* err) {
     const bool aligned = isTerminal(out);
     if (options.action == ModeAction::Diff) {
         const ModeUpdate update = diffMode(mode, live);
-        return writeResult(options.json ? jsonDocument(modeDiffJson(mode.name, update))
-                                        : modeDiffText(mode.name, update, aligned),
-                           out, err);
+        return writeResult(
+            options.json ? jsonDocument(modeDiffJson(mode.name, update)) : modeDiffText(mode.name, update, aligned),
+            out, err);
     }
     // Through several adapters each value goes out on its device's; the
     // device table then is each adapter's own, so the merged list's rows
@@ -349,7 +355,8 @@ constexpr OptionHelp kModeScanOptions[] = {
     {"--verbose", kVerboseText},
 };
 constexpr OptionHelp kModeCaptureOptions[] = {
-    {"--replace", "replace a mode of the same name (without it, an existing name is\nrefused before anything is scanned)"},
+    {"--replace",
+     "replace a mode of the same name (without it, an existing name is\nrefused before anything is scanned)"},
     {"--file PATH", kModeFileText},
     {"--no-repair", kNoRepairText},
     {"--time N", kScanTimeText},
@@ -391,7 +398,9 @@ constexpr ExampleHelp kModeMoveExamples[] = {
 };
 
 constexpr CommandHelp kModeSubpages[] = {
-    {"mode capture", "kweave mode capture NAME [--replace] [--time N] [--file PATH] [--json] [--all-adapters | --interface NAME...] [--verbose]",
+    {"mode capture",
+     "kweave mode capture NAME [--replace] [--time N] [--file PATH] [--json] [--all-adapters | --interface NAME...] "
+     "[--verbose]",
      "store the devices on the LAN as a mode",
      "Scans and stores every device found as a row of the mode: device ID,\n"
      "name, group ID and MAC, transmitters and receivers apart, as the window\n"
@@ -399,7 +408,8 @@ constexpr CommandHelp kModeSubpages[] = {
      "is given; the replaced mode moves to the end of the list, as in the\n"
      "window. A scan that finds no device stores nothing.",
      kModeCaptureOptions, kModeCaptureExamples},
-    {"mode diff", "kweave mode diff NAME [--time N] [--file PATH] [--json] [--all-adapters | --interface NAME...] [--verbose]",
+    {"mode diff",
+     "kweave mode diff NAME [--time N] [--file PATH] [--json] [--all-adapters | --interface NAME...] [--verbose]",
      "what applying a mode would send; nothing is sent",
      "Scans, then compares every row of the mode with the device of the same\n"
      "MAC the way the window's Update does, and prints one line per value\n"
@@ -409,7 +419,8 @@ constexpr CommandHelp kModeSubpages[] = {
      "not found are listed apart; nothing is sent to them. Only the scan goes\n"
      "out.",
      kModeScanOptions, kModeDiffExamples},
-    {"mode apply", "kweave mode apply NAME [--time N] [--file PATH] [--json] [--all-adapters | --interface NAME...] [--verbose]",
+    {"mode apply",
+     "kweave mode apply NAME [--time N] [--file PATH] [--json] [--all-adapters | --interface NAME...] [--verbose]",
      "send a mode to the devices and check that it took",
      "Scans and sends exactly what mode diff lists, in the same order: every\n"
      "transmitter row before the receivers, within a device the name, then\n"
@@ -419,7 +430,8 @@ constexpr CommandHelp kModeSubpages[] = {
      "the device reports another value), unchanged, or absent (not found by\n"
      "the scan). The exit code is 1 when a device failed or was absent.",
      kModeScanOptions, kModeApplyExamples},
-    {"mode import", "kweave mode import FILE [--name NAME] [--replace] [--file PATH] [--json]\n"
+    {"mode import",
+     "kweave mode import FILE [--name NAME] [--replace] [--file PATH] [--json]\n"
      "kweave mode export NAME [--json] [--file PATH]",
      "move modes between sites",
      "export prints one mode: as JSON with --json (cells as text, exactly as\n"

@@ -17,13 +17,13 @@ enum class ModeAction { List, Show, Capture, Diff, Apply, Delete, Export, Import
 
 struct ModeOptions {
     ModeAction action = ModeAction::List;
-    std::string name;      // the mode (import: --name, empty when not given)
-    std::string source;    // import: the file to read, "-" for standard input
-    std::string file;      // the mode file; empty: this computer's
-    int seconds = 3;       // how long capture, diff and apply scan
-    bool replace = false;  // capture, import: an existing mode of that name is replaced
-    bool all = false;      // delete: every mode of that name, not only the first
-    bool noRepair = false; // a mode file that cannot be loaded is an error, not started afresh
+    std::string name;       // the mode (import: --name, empty when not given)
+    std::string source;     // import: the file to read, "-" for standard input
+    std::string file;       // the mode file; empty: this computer's
+    int seconds = 3;        // how long capture, diff and apply scan
+    bool replace = false;   // capture, import: an existing mode of that name is replaced
+    bool all = false;       // delete: every mode of that name, not only the first
+    bool noRepair = false;  // a mode file that cannot be loaded is an error, not started afresh
     bool json = false;
     bool verbose = false;
     AdapterRequest adapters;  // capture, diff, apply: the adapters to scan and send on

@@ -27,7 +27,7 @@ std::string changeText(const ValueChange& change) {
     const std::string sent = sentText(change);
     if (sent != change.newText) {
         text += change.field == MacField::Name ? " (cut to fit 32 bytes: " + quoted(sent) + ")"
-                                                : " (sent as " + sent + ")";
+                                               : " (sent as " + sent + ")";
     }
     return text;
 }
@@ -42,8 +42,7 @@ std::string outcomeDetails(const DeviceOutcome& device) {
         if (value.took) continue;
         std::string problems;
         if (c.sendResult != 0) problems = "no reply to the set";
-        if (!value.readBack)
-            problems += std::string(problems.empty() ? "" : ", ") + "could not be read back";
+        if (!value.readBack) problems += std::string(problems.empty() ? "" : ", ") + "could not be read back";
         else if (!value.took || c.sendResult != 0)
             problems += std::string(problems.empty() ? "" : ", ") + "reads back " + shown(c.field, value.readText);
         details += ": " + problems;

@@ -41,8 +41,7 @@ void ProgressBar::update(int64_t done, bool writing) {
     if (tenth > lastTenth_ && !writing) {
         lastTenth_ = tenth;
         std::fprintf(stream_, "%ssent %d%% (%lld of %lld bytes)\n", linePrefix_.c_str(), tenth * 10,
-                     static_cast<long long>(done),
-                     static_cast<long long>(total_));
+                     static_cast<long long>(done), static_cast<long long>(total_));
         std::fflush(stream_);
     }
     if (writing && !writingShown_) {

@@ -27,8 +27,8 @@ private:
     bool terminal_;
     int64_t total_;
     std::string linePrefix_;
-    std::string shown_;     // terminal: the line on screen
-    int lastTenth_ = -1;    // plain: the last tenth reported
+    std::string shown_;   // terminal: the line on screen
+    int lastTenth_ = -1;  // plain: the last tenth reported
     bool writingShown_ = false;
 };
 

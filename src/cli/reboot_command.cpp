@@ -120,7 +120,9 @@ constexpr ExampleHelp kFactoryResetExamples[] = {
 }  // namespace
 
 extern const CommandSpec kRebootCommand = {
-    .help = {"reboot", "kweave reboot <ip> [--kind tx|rx] [--interface NAME] [--verbose]\nkweave reboot --mac <mac> [--interface NAME] [--verbose]",
+    .help = {"reboot",
+             "kweave reboot <ip> [--kind tx|rx] [--interface NAME] [--verbose]\nkweave reboot --mac <mac> [--interface "
+             "NAME] [--verbose]",
              "restart a device, by IPv4 address or by MAC", "Restarts one device.", kRebootOptions, kRebootExamples},
     .run = [](const CommandCall& call) { return parseThenRun(call, parseRebootArgs, runReboot); },
 };

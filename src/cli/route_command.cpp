@@ -34,7 +34,8 @@ int runRoute(const RouteOptions& options, std::FILE* out, std::FILE* err) {
     const std::vector<DeviceEntry> devices = scanFleet(options.seconds);
     const core::DeviceMatch rx = core::findDevice(devices, options.rx, DeviceKindRx);
     const core::DeviceMatch tx = core::findDevice(devices, options.tx, DeviceKindTx);
-    for (const auto& [match, who, kind] : {std::tuple{&rx, &options.rx, DeviceKindRx}, std::tuple{&tx, &options.tx, DeviceKindTx}}) {
+    for (const auto& [match, who, kind] :
+         {std::tuple{&rx, &options.rx, DeviceKindRx}, std::tuple{&tx, &options.tx, DeviceKindTx}}) {
         if (match->lookup == core::Lookup::Found) continue;
         std::fprintf(err, "kweave: %s\n", lookupProblem(*match, *who, kind).c_str());
         return 1;

@@ -49,7 +49,9 @@ constexpr ExampleHelp kServeExamples[] = {
 }  // namespace
 
 extern const CommandSpec kServeCommand = {
-    .help = {"serve", "kweave serve [--listen ADDR:PORT] [--token-file PATH] [--rescan SECONDS] [--time N] [--file PATH] [--verbose]",
+    .help = {"serve",
+             "kweave serve [--listen ADDR:PORT] [--token-file PATH] [--rescan SECONDS] [--time N] [--file PATH] "
+             "[--verbose]",
              "a control service for other systems: an HTTP/JSON API with live\n"
              "events and a routing page in the browser",
              "Scans at start and every --rescan seconds and serves, until Ctrl-C or\n"

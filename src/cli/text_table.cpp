@@ -89,8 +89,12 @@ std::string renderTable(const TextTable& table, bool aligned, std::string_view i
 }
 
 TableRow deviceCells(const DeviceEntry& device) {
-    return {device.kind == DeviceKindTx ? "Tx" : "Rx", std::to_string(device.deviceId), core::nameFieldText(device.name),
-            std::to_string(device.groupId), formatIpv4(device.ipAddress), core::macText(device.mac)};
+    return {device.kind == DeviceKindTx ? "Tx" : "Rx",
+            std::to_string(device.deviceId),
+            core::nameFieldText(device.name),
+            std::to_string(device.groupId),
+            formatIpv4(device.ipAddress),
+            core::macText(device.mac)};
 }
 
 TableRow deviceHeader() { return {"KIND", "ID", "NAME", "GROUP", "IP", "MAC"}; }

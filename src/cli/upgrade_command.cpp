@@ -117,7 +117,8 @@ int runUpgradeCommand(const CommandCall& call) {
     if (call.args.has("--all-tx") || call.args.has("--all-rx"))
         return parseThenRun(call, parseFleetUpgradeArgs, runFleetUpgrade);
     for (const char* option : kFleetOnlyOptions) {
-        if (call.args.has(option)) return call.usageError(std::string(option) + " works with --all-tx or --all-rx only");
+        if (call.args.has(option))
+            return call.usageError(std::string(option) + " works with --all-tx or --all-rx only");
     }
     return parseThenRun(call, parseUpgradeArgs, runUpgrade);
 }
@@ -152,7 +153,8 @@ constexpr ExampleHelp kUpgradeExamples[] = {
 extern const CommandSpec kUpgradeCommand = {
     .help = {"upgrade",
              "kweave upgrade <ip> <file> --type tx|encoder|rx [--interface NAME] [--verbose]\n"
-             "kweave upgrade --all-tx|--all-rx <file> [--type tx|encoder] [--dry-run] [--time N] [--json] [--parallel N] [--all-adapters | --interface NAME...] [--verbose]",
+             "kweave upgrade --all-tx|--all-rx <file> [--type tx|encoder] [--dry-run] [--time N] [--json] [--parallel "
+             "N] [--all-adapters | --interface NAME...] [--verbose]",
              "upload a firmware image to one device, or to every transmitter or\n"
              "receiver, several at a time",
              "Uploads the image in chunks and waits until the device has written it;\n"

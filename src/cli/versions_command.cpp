@@ -41,9 +41,9 @@ std::string summaryLine(VersionColumn column, const ColumnSummary& summary) {
     std::string line = std::string(columnTitle(column)) + ": ";
     if (summary.common) {
         const int count = summary.counts.at(*summary.common);
-        line += *summary.common + (count == summary.read ? " on all " + std::to_string(count)
-                                                         : " on " + std::to_string(count) + " of " +
-                                                               std::to_string(summary.read));
+        line += *summary.common + (count == summary.read
+                                       ? " on all " + std::to_string(count)
+                                       : " on " + std::to_string(count) + " of " + std::to_string(summary.read));
         const int odd = summary.read - count;
         if (odd > 0) line += "; " + std::to_string(odd) + (odd == 1 ? " odd one out" : " odd ones out") + ", marked *";
         return line + "\n";
@@ -126,7 +126,8 @@ constexpr ExampleHelp kVersionsExamples[] = {
 }  // namespace
 
 extern const CommandSpec kVersionsCommand = {
-    .help = {"versions", "kweave versions [--time N] [--json] [--parallel N] [--all-adapters | --interface NAME...] [--verbose]",
+    .help = {"versions",
+             "kweave versions [--time N] [--json] [--parallel N] [--all-adapters | --interface NAME...] [--verbose]",
              "a table of the Tx, encoder and Rx firmware versions with the odd ones\n"
              "out marked",
              "Scans and reads every device's firmware versions. In each column (Tx\n"

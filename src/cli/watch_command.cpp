@@ -74,8 +74,7 @@ void refresh(std::vector<Watched>& watched, WatchDisplay& display, const Interru
             read[i] = true;
             showReadPrefix();
         },
-        [&interrupt] { return interrupt.interrupted(); },
-        [&](size_t i) { return session.linkFor(watched[i].device); })
+        [&interrupt] { return interrupt.interrupted(); }, [&](size_t i) { return session.linkFor(watched[i].device); })
         .wait();
 }
 
@@ -101,8 +100,8 @@ int runWatch(const WatchOptions& options, std::FILE* out, std::FILE* err) {
     }
     if (interrupt.interrupted()) return 0;
     std::vector<Watched> watched = prepare(devices, options.fleet.parallel, session);
-    const WatchOutput mode =
-        options.fleet.json ? WatchOutput::Json : (isTerminal(out) ? WatchOutput::Table : WatchOutput::Lines);
+    const WatchOutput mode = options.fleet.json ? WatchOutput::Json
+                                                : (isTerminal(out) ? WatchOutput::Table : WatchOutput::Lines);
     // Before the table: a line on the screen after it would shift the rows.
     if (isTerminal(err)) std::fprintf(err, "refreshed once a second; Ctrl-C stops\n");
     WatchDisplay display(out, mode, devices);
@@ -114,7 +113,8 @@ int runWatch(const WatchOptions& options, std::FILE* out, std::FILE* err) {
         const auto start = std::chrono::steady_clock::now();
         refresh(watched, display, interrupt, options.fleet.parallel, session);
         if (options.count > 0 && round >= options.count) break;
-        const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                                 start);
         if (spent < kRefreshInterval) interrupt.sleepFor(kRefreshInterval - spent);
     }
     if (!display.healthy()) {
@@ -143,7 +143,9 @@ constexpr ExampleHelp kWatchExamples[] = {
 }  // namespace
 
 extern const CommandSpec kWatchCommand = {
-    .help = {"watch", "kweave watch [--time N] [--count N] [--json] [--parallel N] [--all-adapters | --interface NAME...] [--verbose]",
+    .help = {"watch",
+             "kweave watch [--time N] [--count N] [--json] [--parallel N] [--all-adapters | --interface NAME...] "
+             "[--verbose]",
              "a live table of link, video lock, HDCP and, for receivers, the\n"
              "transmitter shown; refreshed once a second until Ctrl-C",
              "Scans, then asks every device once a second for its link, video lock\n"

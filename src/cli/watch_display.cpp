@@ -42,7 +42,9 @@ void WatchDisplay::show(size_t index, const fleet::LiveState& state) {
     const DeviceEntry& device = devices_[index];
     switch (mode_) {
         case WatchOutput::Table: redrawRow(index, watchCells(device, state, names_)); return;
-        case WatchOutput::Json: write(fleet::jsonLine(fleet::watchJson(localTimestamp(), device, state, names_)) + "\n"); return;
+        case WatchOutput::Json:
+            write(fleet::jsonLine(fleet::watchJson(localTimestamp(), device, state, names_)) + "\n");
+            return;
         case WatchOutput::Lines: {
             TableRow cells = watchCells(device, state, names_);
             cells.insert(cells.begin(), localTimestamp());

@@ -55,17 +55,14 @@ std::string addressProblemText(AddressProblem problem) {
 std::optional<AddressFault> fixedAddressFault(const Ipv4Octets& address, const Ipv4Octets& netmask,
                                               const Ipv4Octets& gateway, bool loopbackAllowed) {
     const AddressProblem own = deviceAddressProblem(address, netmask, loopbackAllowed);
-    if (own != AddressProblem::None)
-        return AddressFault{AddressField::Address, addressProblemText(own)};
+    if (own != AddressProblem::None) return AddressFault{AddressField::Address, addressProblemText(own)};
     const uint32_t mask = toNumber(netmask);
     if (mask == 0 || !isContiguousNetmask(netmask))
         return AddressFault{AddressField::Netmask, "is not a valid netmask"};
     const uint32_t via = toNumber(gateway);
-    if (via == 0)
-        return std::nullopt;
+    if (via == 0) return std::nullopt;
     const AddressProblem router = deviceAddressProblem(gateway, netmask, loopbackAllowed);
-    if (router != AddressProblem::None)
-        return AddressFault{AddressField::Gateway, addressProblemText(router)};
+    if (router != AddressProblem::None) return AddressFault{AddressField::Gateway, addressProblemText(router)};
     // A gateway the device cannot reach directly is no way out of its subnet.
     if ((via & mask) != (toNumber(address) & mask))
         return AddressFault{AddressField::Gateway, "is not in the subnet of the IP address"};

@@ -9,9 +9,9 @@
 namespace kweave::core {
 
 struct DeviceStatus {
-    std::optional<int> link;       // 1 up, 0 down
-    std::optional<int> videoLock;  // 1 locked
-    std::optional<int> hdcp;       // 1 on
+    std::optional<int> link;                        // 1 up, 0 down
+    std::optional<int> videoLock;                   // 1 locked
+    std::optional<int> hdcp;                        // 1 on
     std::optional<std::array<uint8_t, 4>> txShown;  // receivers: the transmitter's address, 0.0.0.0 for none
 
     // Every value of the kind was read.

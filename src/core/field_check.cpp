@@ -71,8 +71,9 @@ std::string ipConfigProblem(const Ipv4Octets& address, const Ipv4Octets& netmask
     const std::optional<AddressFault> fault = fixedAddressFault(address, netmask, gateway, loopbackAllowed);
     if (!fault) return {};
     if (field) *field = fault->field;
-    const Ipv4Octets& value =
-        fault->field == AddressField::Address ? address : fault->field == AddressField::Netmask ? netmask : gateway;
+    const Ipv4Octets& value = fault->field == AddressField::Address   ? address
+                              : fault->field == AddressField::Netmask ? netmask
+                                                                      : gateway;
     return addressFieldName(fault->field) + " " + formatIpv4(value.data()) + " " + fault->problem;
 }
 

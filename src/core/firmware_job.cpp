@@ -17,7 +17,8 @@ int uploadFirmware(const FirmwareTarget& target, std::span<const uint8_t> image,
 
 int runningUploads() { return g_runningUploads.load(); }
 
-FirmwareJob::FirmwareJob(const FirmwareTarget& target, std::string path) : target_(target), readsFile_(true), path_(std::move(path)) {
+FirmwareJob::FirmwareJob(const FirmwareTarget& target, std::string path)
+    : target_(target), readsFile_(true), path_(std::move(path)) {
     ++g_runningUploads;
     worker_ = std::thread([this] { run(); });
 }

@@ -24,7 +24,7 @@ enum class Lookup {
 
 struct DeviceMatch {
     Lookup lookup = Lookup::Unknown;
-    DeviceEntry device{};                // when Found
+    DeviceEntry device{};                 // when Found
     std::vector<DeviceEntry> candidates;  // when Ambiguous: every device of the kind with that name
 };
 

@@ -86,8 +86,8 @@ std::string joined(const std::vector<std::string>& parts) {
 
 int valueWordCount(ValueType type) { return type == ValueType::IpConfig ? 3 : 1; }
 
-bool parseSettingValue(const Setting& setting, const std::vector<std::string>& words,
-                       SettingValue& out, std::string& error) {
+bool parseSettingValue(const Setting& setting, const std::vector<std::string>& words, SettingValue& out,
+                       std::string& error) {
     const size_t wanted = static_cast<size_t>(valueWordCount(setting.type));
     if (words.size() != wanted) {
         error = std::string(setting.name) + " takes " + (wanted == 1 ? "one value" : "three values") + ": " +

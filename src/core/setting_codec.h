@@ -25,8 +25,8 @@ struct TextForms {
 int valueWordCount(ValueType type);
 
 // False with a one-line reason when the words are not a value of the setting.
-bool parseSettingValue(const Setting& setting, const std::vector<std::string>& words,
-                       SettingValue& out, std::string& error);
+bool parseSettingValue(const Setting& setting, const std::vector<std::string>& words, SettingValue& out,
+                       std::string& error);
 
 // One line of text, without the newline. A choice shows the word of what the
 // reported number means, or the number when it has none.

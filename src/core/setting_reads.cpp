@@ -27,8 +27,8 @@ int readSettings(Family family, const uint8_t address[4], std::span<const Settin
     return answered;
 }
 
-void readInOrder(Family family, const uint8_t address[4], std::span<const SettingId> order,
-                 AfterSilence afterSilence, ReadValues& out) {
+void readInOrder(Family family, const uint8_t address[4], std::span<const SettingId> order, AfterSilence afterSilence,
+                 ReadValues& out) {
     std::vector<SettingGetter> asked;
     for (const SettingId id : order) {
         const SettingGetter get = setting(id).ops(family).get;

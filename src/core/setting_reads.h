@@ -30,8 +30,8 @@ enum class AfterSilence { Stop, AskTheRest };
 // Reads the settings of the list the family can read, in order, by IP. A
 // reply that carries several settings (a transmitter's versions) is asked
 // for once.
-void readInOrder(Family family, const uint8_t address[4], std::span<const SettingId> order,
-                 AfterSilence afterSilence, ReadValues& out);
+void readInOrder(Family family, const uint8_t address[4], std::span<const SettingId> order, AfterSilence afterSilence,
+                 ReadValues& out);
 
 // Reads one setting (and whatever else its reply carries) into values.
 // -1 when the device did not answer or the family has no read for it.

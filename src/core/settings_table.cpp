@@ -270,8 +270,7 @@ const Setting kSettings[] = {
         .sentAs("Full HD downscaling")
         .made,
     // Any HD mode other than "to SD" means no downscaling.
-    Row(DownscaleHd, "downscale-hd", "Tx: downscaling of an HD input", kChoice, {getDownscale, setDownscale<1>},
-        kNone)
+    Row(DownscaleHd, "downscale-hd", "Tx: downscaling of an HD input", kChoice, {getDownscale, setDownscale<1>}, kNone)
         .choices(kDownscaleHd)
         .otherwise(kDownscaleHdNone)
         .sentAs("HD downscaling")
@@ -310,8 +309,8 @@ constexpr SettingId kTxPageReads[] = {
     Name, Dhcp, Ip, Group, Baud, BitrateFullHd, BitrateHd, BitrateSd, Output, DownscaleFullHd, Mac, Version, Streaming,
 };
 constexpr SettingId kTxPageSends[] = {
-    Dhcp, Output, Baud, Group, DownscaleFullHd, DownscaleHd, BitrateFullHd, BitrateHd, BitrateSd, Ip, Mac, Name,
-    Streaming,
+    Dhcp,      Output, Baud, Group, DownscaleFullHd, DownscaleHd, BitrateFullHd, BitrateHd,
+    BitrateSd, Ip,     Mac,  Name,  Streaming,
 };
 constexpr SettingId kRxPageReads[] = {
     Dhcp, Ip, Group, Baud, Screen, Mac, Name, TxIp, Osd, Version, Streaming,

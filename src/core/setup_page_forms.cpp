@@ -28,7 +28,7 @@ long valueAtPagePosition(const Setting& setting, int position) {
     const std::vector<long> list = pageList(setting);
     if (list.empty()) return 0;
     return position >= 0 && static_cast<size_t>(position) < list.size() ? list[static_cast<size_t>(position)]
-                                                                         : list.front();
+                                                                        : list.front();
 }
 
 }  // namespace kweave::core

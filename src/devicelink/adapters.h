@@ -26,7 +26,7 @@ std::vector<NetworkAdapter> upIpv4Adapters();
 // address. The one walk over that list every other view of the adapters is
 // made from.
 struct InterfaceEntry {
-    std::string name;  // as listed: "eth0", "eth0:1" for a labelled address
+    std::string name;   // as listed: "eth0", "eth0:1" for a labelled address
     bool ipv4 = false;  // the entry holds an IPv4 address (and, when known, its netmask)
     Ipv4 address{};
     std::optional<Ipv4> netmask;

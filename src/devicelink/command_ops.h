@@ -95,9 +95,9 @@ template <class Decode>
 int query(const Target& target, int code, Decode&& decode) {
     return run(target, code, noValue(target), static_cast<Decode&&>(decode));
 }
-int queryByte(const Target& target, int code, int at, int* out);        // one byte widened to int
-int queryByte(const Target& target, int code, int at, uint16_t* out);   // one byte widened to 16 bits
-int queryFlag(const Target& target, int code, int at, int* out);        // nonzero byte -> 1, else 0
+int queryByte(const Target& target, int code, int at, int* out);       // one byte widened to int
+int queryByte(const Target& target, int code, int at, uint16_t* out);  // one byte widened to 16 bits
+int queryFlag(const Target& target, int code, int at, int* out);       // nonzero byte -> 1, else 0
 int queryBe16(const Target& target, int code, int at, uint16_t* out);
 int queryBe32(const Target& target, int code, int at, int* out);
 int queryBytes(const Target& target, int code, int at, int count, uint8_t* out);

@@ -48,19 +48,16 @@ int readReplyConnection(int connection, uint8_t* buffer, int size, Clock::time_p
 }
 
 bool isCommand(const uint8_t* bytes, ssize_t count) {
-    return count >= static_cast<ssize_t>(sizeof kCommandMagic) && std::memcmp(bytes, kCommandMagic, sizeof kCommandMagic) == 0;
+    return count >= static_cast<ssize_t>(sizeof kCommandMagic) &&
+           std::memcmp(bytes, kCommandMagic, sizeof kCommandMagic) == 0;
 }
 
 int readConnection(LinkContext& link, const AddressTurn& turn, uint8_t* buffer, int size) {
     const Clock::time_point deadline = Clock::now() + kReadWait;
     const AwaitedConnection awaited = awaitReplyConnection(link.replies, turn, link.tcpListener.load(), deadline);
     switch (awaited.outcome) {
-        case ConnectionWait::TimedOut:
-            linkPrintf(link, "Select timeout\n");
-            return 0;
-        case ConnectionWait::Failed:
-            linkPrintf(link, "ERROR at %s[%d]\n", "DataRead", __LINE__);
-            return 0;
+        case ConnectionWait::TimedOut: linkPrintf(link, "Select timeout\n"); return 0;
+        case ConnectionWait::Failed: linkPrintf(link, "ERROR at %s[%d]\n", "DataRead", __LINE__); return 0;
         case ConnectionWait::Accepted: break;
     }
     const int n = readReplyConnection(awaited.fd, buffer, size, deadline);

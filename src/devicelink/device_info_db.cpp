@@ -47,7 +47,9 @@ void IptvInitDeviceInfoDb() {
     currentDb().initialised = true;
 }
 
-void IptvAddDiscoveredDevice(const CommandReply* reply) { kweave::addDiscoveredDevice(kweave::currentLinkContext(), reply); }
+void IptvAddDiscoveredDevice(const CommandReply* reply) {
+    kweave::addDiscoveredDevice(kweave::currentLinkContext(), reply);
+}
 
 void IptvGetDeviceArray(int kind, DeviceArray* dest) {
     if (dest == nullptr) return;

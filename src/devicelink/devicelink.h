@@ -26,8 +26,7 @@ constexpr int kReadBufferSize = 1500;
 // The two process-wide reply parsers, one per SocketKind.
 void IptvInitReplyParsers(int reassemblyTimeoutMs);
 void ResetReplyParser(int kind);
-int ParseReplyBytes(int kind, const uint8_t* bytes, int count, int idleMs, CommandReply* reply,
-                    int* consumed);
+int ParseReplyBytes(int kind, const uint8_t* bytes, int count, int idleMs, CommandReply* reply, int* consumed);
 
 int IptvNetInitWithIp(const uint8_t localIp[4]);
 int IptvNetInit();
@@ -53,14 +52,12 @@ enum ExchangeResult : int {
     ExchangeOtherCode = -4,
 };
 
-int TxExchangeByIp(const uint8_t address[4], const CommandRequest* request, CommandReply* reply,
-                   int expectedCode);
-int RxExchangeByIp(const uint8_t address[4], const CommandRequest* request, CommandReply* reply,
-                   int expectedCode);
-int TxExchangeByMac(const uint8_t dest[4], const CommandRequest* request, CommandReply* reply,
-                    int expectedCode, int kind);
-int RxExchangeByMac(const uint8_t dest[4], const CommandRequest* request, CommandReply* reply,
-                    int expectedCode, int kind);
+int TxExchangeByIp(const uint8_t address[4], const CommandRequest* request, CommandReply* reply, int expectedCode);
+int RxExchangeByIp(const uint8_t address[4], const CommandRequest* request, CommandReply* reply, int expectedCode);
+int TxExchangeByMac(const uint8_t dest[4], const CommandRequest* request, CommandReply* reply, int expectedCode,
+                    int kind);
+int RxExchangeByMac(const uint8_t dest[4], const CommandRequest* request, CommandReply* reply, int expectedCode,
+                    int kind);
 void ReceiveReply(CommandReply* reply, int kind);
 int CheckReply(const CommandReply* reply, int expectedCode);
 
@@ -223,10 +220,10 @@ int IptvRxReboot(const uint8_t dest[4], const uint8_t mac[6]);
 // By IP, codes 257 to 272: the meaning depends on the kind of device.
 enum TxStream : int { TxStreamFullHd = 0, TxStreamHd = 1, TxStreamSd = 2 };
 enum TxOutputPath : int {
-    TxOutputAll = 0,             // loop-through and network output
+    TxOutputAll = 0,  // loop-through and network output
     TxOutputNetworkDisabled = 1,
     TxOutputLoopDisabled = 2,
-    TxOutputNoneEnabled = 3,     // all video output disabled
+    TxOutputNoneEnabled = 3,  // all video output disabled
 };
 enum RxOsdMode : int { RxOsdAuto = 0, RxOsdOn = 1, RxOsdOff = 2 };
 
@@ -234,9 +231,9 @@ constexpr int kBlockListBlockSize = 128;
 constexpr int kBlockListMaxExtra = 4;
 
 struct TxBlockListRecord {
-    uint32_t value;                                   // reply bytes 1-4
+    uint32_t value;  // reply bytes 1-4
     uint8_t firstBlock[kBlockListBlockSize];
-    int32_t extraCount;                               // blocks after the first, at most 4
+    int32_t extraCount;                                            // blocks after the first, at most 4
     uint8_t extraBlocks[kBlockListMaxExtra][kBlockListBlockSize];  // extraCount of them filled
 };
 
@@ -296,8 +293,8 @@ struct UploadProgress {
 // image is empty); the outcome is progress->uploadStatus.
 int IptvRxUploadFirmware(const uint8_t address[4], const uint8_t* image, int size, int waitForCommit,
                          UploadProgress* progress);
-int IptvTxUploadFirmware(const uint8_t address[4], int firmwareType, const uint8_t* image, int size,
-                         int waitForCommit, UploadProgress* progress);
+int IptvTxUploadFirmware(const uint8_t address[4], int firmwareType, const uint8_t* image, int size, int waitForCommit,
+                         UploadProgress* progress);
 
 // How long an upload keeps polling a device that answers but has not yet
 // reported the firmware written or failed (it keeps saying "writing"). When

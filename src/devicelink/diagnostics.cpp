@@ -82,12 +82,13 @@ std::string formatDiagnostic(const char* format, va_list& args) {
         const char conv = *p;
         if (conv == '\0') break;
         switch (conv) {
-            case 'd': case 'i': case 'u': case 'o': case 'x': case 'X':
-                appendInteger(out, conversion, length, conv, args);
-                break;
-            case 'c':
-                appendFormatted(out, conversion + 'c', va_arg(args, int));
-                break;
+            case 'd':
+            case 'i':
+            case 'u':
+            case 'o':
+            case 'x':
+            case 'X': appendInteger(out, conversion, length, conv, args); break;
+            case 'c': appendFormatted(out, conversion + 'c', va_arg(args, int)); break;
             case 's': {
                 const char* text = va_arg(args, const char*);
                 appendFormatted(out, conversion + 's', text != nullptr ? text : "(null)");
@@ -99,10 +100,15 @@ std::string formatDiagnostic(const char* format, va_list& args) {
                 appendFormatted(out, conversion + 's', utf8.c_str());
                 break;
             }
-            case 'p':
-                appendFormatted(out, conversion + 'p', va_arg(args, void*));
-                break;
-            case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A':
+            case 'p': appendFormatted(out, conversion + 'p', va_arg(args, void*)); break;
+            case 'f':
+            case 'F':
+            case 'e':
+            case 'E':
+            case 'g':
+            case 'G':
+            case 'a':
+            case 'A':
                 if (length == "L") appendFormatted(out, conversion + 'L' + conv, va_arg(args, long double));
                 else appendFormatted(out, conversion + conv, va_arg(args, double));
                 break;

@@ -74,8 +74,8 @@ void receivePhase(LinkContext& link, CommandReply* reply, int kind, const Addres
 }
 
 // Sends the frame and receives until the awaited reply or a final failure.
-int sendAndReceive(LinkContext& link, const uint8_t dest[4], int kind, const FramePieces& frame,
-                   CommandReply* reply, int expectedCode, const AddressTurn* turn) {
+int sendAndReceive(LinkContext& link, const uint8_t dest[4], int kind, const FramePieces& frame, CommandReply* reply,
+                   int expectedCode, const AddressTurn* turn) {
     writeFrame(link, dest, kind, frame);
     int result = ExchangeOtherCode;
     for (;;) {
@@ -124,8 +124,8 @@ int exchangeOverUdp(LinkContext& link, const uint8_t dest[4], const FramePieces&
 
 }  // namespace
 
-int exchangeOn(LinkContext& link, const uint8_t dest[4], int kind, const CommandRequest* request,
-               CommandReply* reply, int expectedCode, const uint8_t* peer) {
+int exchangeOn(LinkContext& link, const uint8_t dest[4], int kind, const CommandRequest* request, CommandReply* reply,
+               int expectedCode, const uint8_t* peer) {
     FramePieces frame;
     if (!frameFor(request, &frame)) return -1;
     const int result = kind == SocketTcp ? exchangeOverTcp(link, dest, frame, reply, expectedCode, peer)

@@ -101,8 +101,8 @@ void awaitCommit(Family family, const uint8_t address[4], UploadProgress* progre
     }
 }
 
-int upload(Family family, const uint8_t address[4], int firmwareType, const uint8_t* image, int size,
-           int waitForCommit, UploadProgress* progress) {
+int upload(Family family, const uint8_t address[4], int firmwareType, const uint8_t* image, int size, int waitForCommit,
+           UploadProgress* progress) {
     // Nothing to send: a device would refuse a total size of 0 the same way,
     // and waiting for a commit that cannot come would never end.
     if (image == nullptr || size <= 0) {
@@ -130,7 +130,7 @@ int IptvRxUploadFirmware(const uint8_t address[4], const uint8_t* image, int siz
     return upload(Family::Rx, address, FirmwareRx, image, size, waitForCommit, progress);
 }
 
-int IptvTxUploadFirmware(const uint8_t address[4], int firmwareType, const uint8_t* image, int size,
-                         int waitForCommit, UploadProgress* progress) {
+int IptvTxUploadFirmware(const uint8_t address[4], int firmwareType, const uint8_t* image, int size, int waitForCommit,
+                         UploadProgress* progress) {
     return upload(Family::Tx, address, firmwareType, image, size, waitForCommit, progress);
 }

@@ -140,8 +140,8 @@ void noteSocketsClosed(LinkContext& link);
 
 // One request/response exchange. By IP (kind SocketTcp, peer = dest) only a
 // reply connection from peer is read; by MAC (peer nullptr) any datagram.
-int exchangeOn(LinkContext& link, const uint8_t dest[4], int kind, const CommandRequest* request,
-               CommandReply* reply, int expectedCode, const uint8_t* peer);
+int exchangeOn(LinkContext& link, const uint8_t dest[4], int kind, const CommandRequest* request, CommandReply* reply,
+               int expectedCode, const uint8_t* peer);
 
 // Sends one command frame to dest, whole or in its pieces.
 void writeCommand(LinkContext& link, const uint8_t dest[4], int kind, const uint8_t* bytes, int count);
@@ -150,8 +150,7 @@ void writeFrame(LinkContext& link, const uint8_t dest[4], int kind, const FrameP
 // A scan of durationMs in rounds of a second. With keepGoing, it is asked
 // before each round after the first and the scan ends (sorted as usual) once
 // it says no, so a scan nobody waits for any more does not run for hours.
-int scanDevicesOn(LinkContext& link, int kindSelector, int durationMs,
-                  const std::function<bool()>& keepGoing = {});
+int scanDevicesOn(LinkContext& link, int kindSelector, int durationMs, const std::function<bool()>& keepGoing = {});
 
 // The sort at the end of a scan, under the table's lock.
 void sortDeviceInfoDb(DeviceInfoDb& db);

@@ -17,8 +17,8 @@ bool chooseAdapters(const AdapterRequest& request, const std::vector<NetworkAdap
         }
     }
     for (const std::string& name : request.names) {
-        const auto found =
-            std::find_if(up.begin(), up.end(), [&](const NetworkAdapter& adapter) { return adapter.name == name; });
+        const auto found = std::find_if(up.begin(), up.end(),
+                                        [&](const NetworkAdapter& adapter) { return adapter.name == name; });
         if (found == up.end()) {
             error = "no adapter \"" + name + "\" is up with an IPv4 address";
             return false;

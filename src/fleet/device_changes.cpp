@@ -25,7 +25,8 @@ std::vector<std::string> changedFields(const DeviceEntry& before, const DeviceEn
 std::vector<DeviceChange> compareDevices(const DeviceList& before, const DeviceList& after) {
     std::vector<DeviceChange> changes;
     for (const DeviceEntry& now : after) {
-        const auto was = std::find_if(before.begin(), before.end(), [&](const DeviceEntry& d) { return sameDevice(d, now); });
+        const auto was = std::find_if(before.begin(), before.end(),
+                                      [&](const DeviceEntry& d) { return sameDevice(d, now); });
         if (was == before.end()) {
             changes.push_back({DeviceChangeKind::Found, now, {}});
             continue;
@@ -34,7 +35,8 @@ std::vector<DeviceChange> compareDevices(const DeviceList& before, const DeviceL
         if (!fields.empty()) changes.push_back({DeviceChangeKind::Changed, now, std::move(fields)});
     }
     for (const DeviceEntry& was : before) {
-        const bool gone = std::none_of(after.begin(), after.end(), [&](const DeviceEntry& d) { return sameDevice(d, was); });
+        const bool gone = std::none_of(after.begin(), after.end(),
+                                       [&](const DeviceEntry& d) { return sameDevice(d, was); });
         if (gone) changes.push_back({DeviceChangeKind::Lost, was, {}});
     }
     return changes;

@@ -105,8 +105,8 @@ size_t countResult(const std::vector<DeviceUpgrade>& upgrades, UpgradeResult res
 }  // namespace
 
 Json deviceJson(const DeviceEntry& device) {
-    return {{"kind", kindLabel(device)},      {"deviceId", device.deviceId},         {"name", deviceName(device)},
-            {"groupId", device.groupId},      {"ip", formatIpv4(device.ipAddress)}, {"mac", core::macText(device.mac)}};
+    return {{"kind", kindLabel(device)}, {"deviceId", device.deviceId},        {"name", deviceName(device)},
+            {"groupId", device.groupId}, {"ip", formatIpv4(device.ipAddress)}, {"mac", core::macText(device.mac)}};
 }
 
 Json deviceJson(const DeviceEntry& device, const std::string& adapter) {
@@ -176,7 +176,8 @@ Json lookupErrorJson(std::string_view message, const core::DeviceMatch& match) {
     if (match.lookup != core::Lookup::Ambiguous) return out;
     Json candidates = Json::array();
     for (const DeviceEntry& device : match.candidates)
-        candidates.push_back({{"kind", kindLabel(device)}, {"mac", core::macText(device.mac)}, {"name", deviceName(device)}});
+        candidates.push_back(
+            {{"kind", kindLabel(device)}, {"mac", core::macText(device.mac)}, {"name", deviceName(device)}});
     out["candidates"] = candidates;
     return out;
 }

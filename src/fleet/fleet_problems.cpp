@@ -19,10 +19,12 @@ void sharedTxGroups(const std::vector<DeviceEntry>& devices, std::vector<FleetPr
     }
     for (auto& [group, members] : byGroup) {
         if (members.size() < 2) continue;
-        out.push_back({ProblemKind::SharedTxGroup,
-                       counted(members.size(), "transmitter", "transmitters") + " share group ID " +
-                           std::to_string(group),
-                       group, {}, std::move(members)});
+        out.push_back(
+            {ProblemKind::SharedTxGroup,
+             counted(members.size(), "transmitter", "transmitters") + " share group ID " + std::to_string(group),
+             group,
+             {},
+             std::move(members)});
     }
 }
 
@@ -39,7 +41,9 @@ void receiversWithoutTransmitter(const std::vector<DeviceEntry>& devices, std::v
         out.push_back({ProblemKind::RxGroupWithoutTx,
                        counted(members.size(), "receiver", "receivers") + " in group ID " + std::to_string(group) +
                            ", which no transmitter has",
-                       group, {}, std::move(members)});
+                       group,
+                       {},
+                       std::move(members)});
     }
 }
 
@@ -54,8 +58,8 @@ void duplicateAddresses(const std::vector<DeviceEntry>& devices, std::vector<Fle
         if (members.size() < 2) continue;
         const std::string address = formatIpv4(members.front().ipAddress);
         out.push_back({ProblemKind::DuplicateAddress,
-                       counted(members.size(), "device", "devices") + " share IPv4 address " + address,
-                       0, address, std::move(members)});
+                       counted(members.size(), "device", "devices") + " share IPv4 address " + address, 0, address,
+                       std::move(members)});
     }
 }
 

@@ -11,11 +11,11 @@
 namespace kweave::fleet {
 
 enum class ProblemKind {
-    SharedTxGroup,     // two or more transmitters in one group: receivers there show only one of them
-    RxGroupWithoutTx,  // receivers in a group no transmitter has: their screens stay dark
-    DuplicateAddress,  // one IPv4 address, several devices: commands by IP reach only one
-    DuplicateDeviceId, // one device ID twice among the transmitters, or among the receivers
-    OutsideSubnet,     // only commands by MAC reach these
+    SharedTxGroup,      // two or more transmitters in one group: receivers there show only one of them
+    RxGroupWithoutTx,   // receivers in a group no transmitter has: their screens stay dark
+    DuplicateAddress,   // one IPv4 address, several devices: commands by IP reach only one
+    DuplicateDeviceId,  // one device ID twice among the transmitters, or among the receivers
+    OutsideSubnet,      // only commands by MAC reach these
 };
 
 struct FleetProblem {

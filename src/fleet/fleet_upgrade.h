@@ -29,7 +29,7 @@ struct DeviceUpgrade {
     double seconds = 0;
 };
 
-const char* resultWord(UpgradeResult result);  // "upgraded", "failed", "skipped", "not-started"
+const char* resultWord(UpgradeResult result);    // "upgraded", "failed", "skipped", "not-started"
 const char* firmwareTypeWord(int firmwareType);  // "tx", "encoder", "rx"
 
 // Where one device's upgrade is, written by its worker.

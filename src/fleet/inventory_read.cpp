@@ -33,9 +33,8 @@ void readByMac(InventoryRecord& record) {
 }
 
 bool everyRead(const InventoryRecord& record, std::span<const SettingId> settings) {
-    return std::all_of(settings.begin(), settings.end(), [&](SettingId id) {
-        return !readable(id, record.device) || record.values.has(id);
-    });
+    return std::all_of(settings.begin(), settings.end(),
+                       [&](SettingId id) { return !readable(id, record.device) || record.values.has(id); });
 }
 
 }  // namespace

@@ -104,8 +104,8 @@ void addDevices(const ModeRows& rows, int kind, const std::vector<DeviceEntry>& 
             readBack(value);
             value.took = value.took && value.change.sendResult == 0;
         }
-        const bool allTook =
-            std::all_of(device.values.begin(), device.values.end(), [](const ValueOutcome& v) { return v.took; });
+        const bool allTook = std::all_of(device.values.begin(), device.values.end(),
+                                         [](const ValueOutcome& v) { return v.took; });
         device.result = device.values.empty() ? DeviceResult::Unchanged
                         : allTook             ? DeviceResult::Took
                                               : DeviceResult::Failed;

@@ -43,9 +43,7 @@ bool hasOneDocumentElement(const pugi::xml_document& doc) {
 
 struct StringWriter : pugi::xml_writer {
     std::string text;
-    void write(const void* data, size_t size) override {
-        text.append(static_cast<const char*>(data), size);
-    }
+    void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
 };
 
 }  // namespace
@@ -59,8 +57,7 @@ ModeFileLoad loadModeDocument(const std::string& path, pugi::xml_document& doc) 
 }
 
 ModeFileLoad parseModeDocument(std::string_view bytes, pugi::xml_document& doc) {
-    pugi::xml_parse_result result =
-        doc.load_buffer(bytes.data(), bytes.size(), kParseFlags, pugi::encoding_auto);
+    pugi::xml_parse_result result = doc.load_buffer(bytes.data(), bytes.size(), kParseFlags, pugi::encoding_auto);
     if (!result || !hasOneDocumentElement(doc)) {
         doc.reset();
         return ModeFileLoad::Unloadable;

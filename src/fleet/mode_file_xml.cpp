@@ -20,11 +20,9 @@ ModeFileXml::UnreadableFileListener& unreadableFileListener() {
 bool openForReading(ModeStore& store) {
     std::string error;
     store.open(UnreadableFile::StartAfresh, error);
-    if (store.state() == ModeFileLoad::Loaded)
-        return true;
+    if (store.state() == ModeFileLoad::Loaded) return true;
     diagPrintf("XMLTEST faild!!");
-    if (store.state() == ModeFileLoad::Unloadable && unreadableFileListener())
-        unreadableFileListener()(store.path());
+    if (store.state() == ModeFileLoad::Unloadable && unreadableFileListener()) unreadableFileListener()(store.path());
     return false;
 }
 
@@ -36,8 +34,7 @@ std::string save(ModeStore& store) {
         diagPrintf("%s\n", error.c_str());
         return {};
     }
-    if (!kept.empty())
-        diagPrintf("XMLTEST could not be loaded; its old content is kept in %s\n", kept.c_str());
+    if (!kept.empty()) diagPrintf("XMLTEST could not be loaded; its old content is kept in %s\n", kept.c_str());
     return kept;
 }
 
@@ -63,8 +60,7 @@ ModeFileXml::~ModeFileXml() = default;
 void ModeFileXml::readXmlModeList(std::vector<std::string>& names) const {
     guarded([&] {
         ModeStore store(m_Path);
-        if (!openForReading(store))
-            return;
+        if (!openForReading(store)) return;
         for (const ModeListing& mode : store.list()) names.push_back(mode.name);
     });
 }
@@ -72,26 +68,22 @@ void ModeFileXml::readXmlModeList(std::vector<std::string>& names) const {
 void ModeFileXml::readXmlModeNode(const std::string& name, ModeDeviceList& txList, ModeDeviceList& rxList) const {
     guarded([&] {
         ModeStore store(m_Path);
-        if (!openForReading(store))
-            return;
+        if (!openForReading(store)) return;
         store.read(name, txList, rxList);
     });
 }
 
 void ModeFileXml::addXmlModeNode(const std::string& name, const ModeDeviceList& txList, const ModeDeviceList& rxList,
                                  std::string* keptOldFile) const {
-    if (keptOldFile)
-        keptOldFile->clear();
+    if (keptOldFile) keptOldFile->clear();
     guarded([&] {
         ModeStore store(m_Path);
         std::string error;
         store.open(UnreadableFile::StartAfresh, error);
-        if (store.state() != ModeFileLoad::Loaded)
-            diagPrintf("XMLTEST faild!!");
+        if (store.state() != ModeFileLoad::Loaded) diagPrintf("XMLTEST faild!!");
         store.append(name, txList, rxList);
         const std::string kept = save(store);
-        if (keptOldFile)
-            *keptOldFile = kept;
+        if (keptOldFile) *keptOldFile = kept;
     });
 }
 
@@ -103,8 +95,7 @@ void ModeFileXml::removeXmlModeNode(const std::string& name) const {
     diagPrintf("removeXmlModeNode\n");
     guarded([&] {
         ModeStore store(m_Path);
-        if (!openForReading(store))
-            return;
+        if (!openForReading(store)) return;
         store.remove(name, ModeCopies::First);
         save(store);
     });

@@ -50,8 +50,7 @@ bool onlyKnownKeys(const Json& object, std::initializer_list<std::string_view> k
 
 // Cells are text as the mode file keeps them; the device and group IDs may
 // also be written as whole numbers.
-bool cellText(const Json& value, bool numberAllowed, const std::string& where, std::string& out,
-              std::string& error) {
+bool cellText(const Json& value, bool numberAllowed, const std::string& where, std::string& out, std::string& error) {
     if (value.is_string()) {
         out = value.get<std::string>();
         return true;
@@ -60,10 +59,8 @@ bool cellText(const Json& value, bool numberAllowed, const std::string& where, s
         out = value.dump();
         return true;
     }
-    if (numberAllowed && value.is_number())
-        error = where + " must be a whole number";
-    else
-        error = where + (numberAllowed ? " must be a number or text" : " must be text in double quotes");
+    if (numberAllowed && value.is_number()) error = where + " must be a whole number";
+    else error = where + (numberAllowed ? " must be a number or text" : " must be text in double quotes");
     return false;
 }
 

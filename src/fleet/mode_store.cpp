@@ -159,7 +159,8 @@ std::string unreadableModeFileNote(const std::string& path, const std::string& b
 }
 
 std::string replacedModeFileNote(const std::string& path, const std::string& backupPath) {
-    return "the mode file " + path + " could not be read, so a new one was started; the old file is kept as " + backupPath;
+    return "the mode file " + path + " could not be read, so a new one was started; the old file is kept as " +
+           backupPath;
 }
 
 }  // namespace kweave::fleet

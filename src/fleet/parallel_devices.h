@@ -65,7 +65,9 @@ std::vector<Result> readEachDevice(size_t count, int parallel, Read read) {
 template <typename Result, typename Read>
 std::vector<Result> readEachDevice(size_t count, int parallel, const ParallelDevices::LinkOf& linkOf, Read read) {
     std::vector<Result> results(count);
-    ParallelDevices(count, parallel, [&](size_t i) { results[i] = read(i); }, {}, linkOf).wait();
+    ParallelDevices(
+        count, parallel, [&](size_t i) { results[i] = read(i); }, {}, linkOf)
+        .wait();
     return results;
 }
 

@@ -19,7 +19,8 @@ std::string routeLine(const core::RouteOutcome& o) {
     const std::string tx = quotedName(o.txName) + " (" + core::macText(o.txMac.data()) + ")";
     if (o.took()) return rx + " now shows " + tx + ", group ID " + std::to_string(o.groupId) + "\n";
     if (o.sendResult != 0) return rx + " did not confirm group ID " + std::to_string(o.groupId) + "\n";
-    if (!o.readBack) return rx + " confirmed group ID " + std::to_string(o.groupId) + " but did not answer the read-back\n";
+    if (!o.readBack)
+        return rx + " confirmed group ID " + std::to_string(o.groupId) + " but did not answer the read-back\n";
     return rx + " reports group ID " + std::to_string(o.readGroupId) + " after being set to " +
            std::to_string(o.groupId) + "\n";
 }
@@ -28,9 +29,9 @@ std::string lookupProblem(const core::DeviceMatch& match, std::string_view who, 
     switch (match.lookup) {
         case core::Lookup::Found: return "";
         case core::Lookup::Unknown:
-            return std::string("no ") + kindNoun(kind, false) + " named or with MAC " + quotedName(who) + " answered the scan";
-        case core::Lookup::WrongKind:
-            return quotedName(who) + " is not a " + kindNoun(kind, false);
+            return std::string("no ") + kindNoun(kind, false) + " named or with MAC " + quotedName(who) +
+                   " answered the scan";
+        case core::Lookup::WrongKind: return quotedName(who) + " is not a " + kindNoun(kind, false);
         case core::Lookup::Ambiguous: {
             std::string out = std::to_string(match.candidates.size()) + " " + kindNoun(kind, true) + " are named " +
                               quotedName(who) + ":";

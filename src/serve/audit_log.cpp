@@ -7,8 +7,8 @@ namespace kweave::serve {
 
 void AuditLog::write(std::string_view who, std::string_view what, int status, std::string_view result) {
     // Names come from callers and devices: one line each, whatever they hold.
-    const std::string line = fleet::utcTimestamp() + " " + fleet::singleLine(who) + " " + fleet::singleLine(what) + ": " +
-                             std::to_string(status) + " " + fleet::singleLine(result) + "\n";
+    const std::string line = fleet::utcTimestamp() + " " + fleet::singleLine(who) + " " + fleet::singleLine(what) +
+                             ": " + std::to_string(status) + " " + fleet::singleLine(result) + "\n";
     std::lock_guard lock(mutex_);
     std::fputs(line.c_str(), out_);
     std::fflush(out_);

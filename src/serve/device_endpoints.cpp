@@ -18,8 +18,9 @@ std::shared_ptr<const DeviceList> devicesOr503(const ServiceState& state, httpli
     std::shared_ptr<const DeviceList> devices = state.devices.current();
     if (devices) return devices;
     res.set_header("Retry-After", "1");
-    replyError(res, 503,
-               state.linkOpen ? "the first scan has not finished" : "the device link is not started (are its ports taken?)");
+    replyError(
+        res, 503,
+        state.linkOpen ? "the first scan has not finished" : "the device link is not started (are its ports taken?)");
     return nullptr;
 }
 

@@ -11,6 +11,6 @@ void addDeviceEndpoints(httplib::Server& server, ServiceState& state);  // devic
 void addRouteEndpoint(httplib::Server& server, ServiceState& state);    // POST /api/route
 void addModeEndpoints(httplib::Server& server, ServiceState& state);    // modes, diff, apply
 void addEventEndpoint(httplib::Server& server, ServiceState& state);    // GET /api/events
-void addPageEndpoints(httplib::Server& server);                          // GET / and its script and style
+void addPageEndpoints(httplib::Server& server);                         // GET / and its script and style
 
 }  // namespace kweave::serve

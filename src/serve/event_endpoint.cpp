@@ -44,28 +44,28 @@ void stream(ServiceState& state, httplib::Response& res) {
     const uint64_t since = state.events.lastSequence();
     auto started = std::make_shared<bool>(false);
     auto idleSteps = std::make_shared<int>(0);
-    res.set_chunked_content_provider(
-        "text/event-stream", [subscription, started, idleSteps, since](size_t, httplib::DataSink& sink) {
-            if (!*started) {
-                *started = true;
-                const std::string hello =
-                    "retry: 2000\nevent: hello\ndata: " + fleet::jsonLine(fleet::helloJson(since)) + "\n\n";
-                return sink.write(hello.data(), hello.size());
-            }
-            const std::vector<Event> events = subscription->next(kWaitStep);
-            if (subscription->closed()) {
-                sink.done();
-                return true;
-            }
-            std::string text;
-            for (const Event& event : events) text += eventText(event);
-            if (text.empty()) {
-                if (++*idleSteps < kStepsPerKeepAlive) return true;
-                text = ": still here\n\n";
-            }
-            *idleSteps = 0;
-            return sink.write(text.data(), text.size());
-        });
+    res.set_chunked_content_provider("text/event-stream", [subscription, started, idleSteps, since](
+                                                              size_t, httplib::DataSink& sink) {
+        if (!*started) {
+            *started = true;
+            const std::string hello = "retry: 2000\nevent: hello\ndata: " + fleet::jsonLine(fleet::helloJson(since)) +
+                                      "\n\n";
+            return sink.write(hello.data(), hello.size());
+        }
+        const std::vector<Event> events = subscription->next(kWaitStep);
+        if (subscription->closed()) {
+            sink.done();
+            return true;
+        }
+        std::string text;
+        for (const Event& event : events) text += eventText(event);
+        if (text.empty()) {
+            if (++*idleSteps < kStepsPerKeepAlive) return true;
+            text = ": still here\n\n";
+        }
+        *idleSteps = 0;
+        return sink.write(text.data(), text.size());
+    });
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ private:
         static std::mutex mutex;
         static std::set<std::string> told;
         std::string identity = store_.path();
-        if (struct stat st {}; ::stat(identity.c_str(), &st) == 0)
+        if (struct stat st{}; ::stat(identity.c_str(), &st) == 0)
             identity += "|" + std::to_string(st.st_size) + "|" + std::to_string(st.st_mtim.tv_sec) + "." +
                         std::to_string(st.st_mtim.tv_nsec);
         const std::lock_guard lock(mutex);
@@ -117,9 +117,10 @@ void takeReadBack(const fleet::ApplyReport& report, DeviceList& list) {
             if (value.change.field == core::MacField::Name) {
                 const core::NameField name = core::nameField(std::string_view(value.readText));
                 std::copy(name.begin(), name.end(), entry->name);
-            } else if (const auto number = core::parseWhole(value.readText, 0, core::largestNumber(value.change.field))) {
-                (value.change.field == core::MacField::Group ? entry->groupId : entry->deviceId) =
-                    static_cast<uint16_t>(*number);
+            } else if (const auto number = core::parseWhole(value.readText, 0,
+                                                            core::largestNumber(value.change.field))) {
+                (value.change.field == core::MacField::Group ? entry->groupId
+                                                             : entry->deviceId) = static_cast<uint16_t>(*number);
             }
         }
     }
@@ -142,7 +143,8 @@ ChangeResult applyMode(ServiceState& state, const httplib::Request& req) {
     Json event = Json::object();
     event["by"] = req.remote_addr;
     event["mode"] = mode.name;
-    for (const DeviceResult result : {DeviceResult::Took, DeviceResult::Unchanged, DeviceResult::Failed, DeviceResult::Absent})
+    for (const DeviceResult result :
+         {DeviceResult::Took, DeviceResult::Unchanged, DeviceResult::Failed, DeviceResult::Absent})
         event[fleet::resultWord(result)] = report.count(result);
     state.events.publish("mode-applied", fleet::jsonLine(event));
     const std::string summary = std::to_string(report.count(DeviceResult::Took)) + " took, " + std::to_string(failed) +

@@ -42,8 +42,7 @@ bool readPairs(const fleet::Json& body, std::vector<Pair>& pairs, std::string& e
         std::vector<const fleet::Json*> receivers;
         if (item.at("rx").is_array())
             for (const fleet::Json& rx : item.at("rx")) receivers.push_back(&rx);
-        else
-            receivers.push_back(&item.at("rx"));
+        else receivers.push_back(&item.at("rx"));
         if (!tx || receivers.empty()) {
             error = "\"rx\" and \"tx\" are names (1 to 32 bytes, no control characters) or MACs";
             return false;
@@ -90,7 +89,8 @@ ChangeResult lookupFailure(const core::DeviceMatch& match, const std::string& wh
 ChangeResult route(ServiceState& state, const httplib::Request& req) {
     fleet::Json body;
     std::string error;
-    if (!fleet::readStrictJson(req.body, 8, body, error)) return changeError(400, "the body is not JSON: " + error, "route");
+    if (!fleet::readStrictJson(req.body, 8, body, error))
+        return changeError(400, "the body is not JSON: " + error, "route");
     std::vector<Pair> pairs;
     if (!readPairs(body, pairs, error)) return changeError(400, error, "route");
     const std::string what = describe(pairs);
@@ -123,7 +123,8 @@ ChangeResult route(ServiceState& state, const httplib::Request& req) {
 }  // namespace
 
 void addRouteEndpoint(httplib::Server& server, ServiceState& state) {
-    server.Post("/api/route", changeHandler(state, "route", [&state](const httplib::Request& req) { return route(state, req); }));
+    server.Post("/api/route",
+                changeHandler(state, "route", [&state](const httplib::Request& req) { return route(state, req); }));
 }
 
 }  // namespace kweave::serve

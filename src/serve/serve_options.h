@@ -11,11 +11,11 @@ inline constexpr int kDefaultRescanSeconds = 60;
 
 struct ServeOptions {
     std::string host = "127.0.0.1";
-    int port = kDefaultPort;          // 0: any free port (tests)
-    std::string tokenFile;            // empty: defaultTokenPath()
+    int port = kDefaultPort;  // 0: any free port (tests)
+    std::string tokenFile;    // empty: defaultTokenPath()
     int rescanSeconds = kDefaultRescanSeconds;
     int scanSeconds = 3;
-    std::string modeFile;             // empty: the window's mode file
+    std::string modeFile;  // empty: the window's mode file
     bool verbose = false;
 };
 

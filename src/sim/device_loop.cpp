@@ -232,10 +232,8 @@ void DeviceLoop::runDueSends(Clock::time_point now) {
 void DeviceLoop::startSend(Scheduled& send, Clock::time_point now) {
     if (!send.overTcp) {
         if (send.reset) return;  // a datagram has no connection to reset
-        if (burstSender_.valid())
-            sendDatagramVia(burstSender_.get(), send.from, send.to, send.port, send.bytes);
-        else
-            sendDatagramFrom(send.from, send.to, send.port, send.bytes);
+        if (burstSender_.valid()) sendDatagramVia(burstSender_.get(), send.from, send.to, send.port, send.bytes);
+        else sendDatagramFrom(send.from, send.to, send.port, send.bytes);
         return;
     }
     Fd fd = startConnectFrom(send.from, send.to, send.port);

@@ -24,14 +24,15 @@ struct SplitMix {
     uint8_t byte() { return static_cast<uint8_t>(next()); }
 };
 
-constexpr const char* kPlaces[] = {"Lobby",   "Hall",    "Studio", "Office",    "Lab",     "Stage",
-                                   "Foyer",   "Library", "Gym",    "Canteen",   "Atrium",  "Gallery",
-                                   "Lounge",  "Control", "Chapel", "Boardroom", "Reading", "Kiosk"};
+constexpr const char* kPlaces[] = {"Lobby",  "Hall",    "Studio", "Office",    "Lab",     "Stage",
+                                   "Foyer",  "Library", "Gym",    "Canteen",   "Atrium",  "Gallery",
+                                   "Lounge", "Control", "Chapel", "Boardroom", "Reading", "Kiosk"};
 constexpr uint32_t kPlaceCount = sizeof kPlaces / sizeof kPlaces[0];
 constexpr uint16_t kGroupCount = 99;  // group IDs 1..99
 
 Ipv4 offsetAddress(Ipv4 first, uint32_t offset) {
-    uint32_t value = (uint32_t{first[0]} << 24 | uint32_t{first[1]} << 16 | uint32_t{first[2]} << 8 | first[3]) + offset;
+    uint32_t value = (uint32_t{first[0]} << 24 | uint32_t{first[1]} << 16 | uint32_t{first[2]} << 8 | first[3]) +
+                     offset;
     return {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 8),
             static_cast<uint8_t>(value)};
 }
@@ -47,7 +48,8 @@ Mac uniqueMac(SplitMix& rng, std::set<Mac>& used) {
 std::vector<uint16_t> shuffledGroups(SplitMix& rng) {
     std::vector<uint16_t> groups(kGroupCount);
     std::iota(groups.begin(), groups.end(), uint16_t{1});
-    for (std::size_t i = groups.size() - 1; i > 0; --i) std::swap(groups[i], groups[rng.below(static_cast<uint32_t>(i + 1))]);
+    for (std::size_t i = groups.size() - 1; i > 0; --i)
+        std::swap(groups[i], groups[rng.below(static_cast<uint32_t>(i + 1))]);
     return groups;
 }
 

@@ -6,7 +6,7 @@
 namespace kweave::sim {
 namespace {
 
-constexpr std::size_t kFrameStart = kCommandHeaderSize;       // offset of the start byte
+constexpr std::size_t kFrameStart = kCommandHeaderSize;        // offset of the start byte
 constexpr std::size_t kPayloadStart = kCommandHeaderSize + 6;  // offset of the first payload byte
 
 uint16_t be16(const uint8_t* bytes) { return static_cast<uint16_t>((bytes[0] << 8) | bytes[1]); }

@@ -19,12 +19,8 @@ using D = SimDevice;
 constexpr Route C = Route::Connection;
 
 constexpr ReplyRow kRows[] = {
-    {C, 257, setFlag<&D::screenOn>},
-    {C, 259, getByte<&D::auxByte>},
-    {C, 261, getFlag<&D::screenOn>},
-    {C, 263, getTransmitterAddress},
-    {C, 265, setByte<&D::osdMode>},
-    {C, 267, getOsdMode},
+    {C, 257, setFlag<&D::screenOn>},          {C, 259, getByte<&D::auxByte>}, {C, 261, getFlag<&D::screenOn>},
+    {C, 263, getTransmitterAddress},          {C, 265, setByte<&D::osdMode>}, {C, 267, getOsdMode},
     {C, 269, getText<&D::rxFirmwareVersion>},
 };
 

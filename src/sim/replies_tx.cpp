@@ -36,7 +36,8 @@ Bytes getBlockList(ReplyContext& c, Args) {
     Bytes out{0x00};
     appendBe32(out, c.device.blockListValue);
     out.push_back(static_cast<uint8_t>(count));
-    for (std::size_t i = 0; i < count; ++i) appendBytes(out, c.device.blockList[i].data(), c.device.blockList[i].size());
+    for (std::size_t i = 0; i < count; ++i)
+        appendBytes(out, c.device.blockList[i].data(), c.device.blockList[i].size());
     return out;
 }
 
@@ -50,14 +51,9 @@ using D = SimDevice;
 constexpr Route C = Route::Connection;
 
 constexpr ReplyRow kRows[] = {
-    {C, 257, setBitrate},
-    {C, 259, getBlockList},
-    {C, 261, setByte<&D::outputPath>},
-    {C, 263, setDownscale},
-    {C, 265, getBitrate},
-    {C, 267, getByte<&D::outputPath>},
-    {C, 269, getDownscale},
-    {C, 271, getVersions},
+    {C, 257, setBitrate},   {C, 259, getBlockList}, {C, 261, setByte<&D::outputPath>},
+    {C, 263, setDownscale}, {C, 265, getBitrate},   {C, 267, getByte<&D::outputPath>},
+    {C, 269, getDownscale}, {C, 271, getVersions},
 };
 
 }  // namespace

@@ -59,8 +59,7 @@ bool parseSeconds(const char* text, double max, double& out) {
     return true;
 }
 
-bool parseOption(const std::string& name, const char* value, SimArguments& args, bool& pollsGiven,
-                 std::string& error) {
+bool parseOption(const std::string& name, const char* value, SimArguments& args, bool& pollsGiven, std::string& error) {
     unsigned long number = 0;
     if (name == "--tx" || name == "--rx") {
         if (!parseUnsigned(value, kMaxDevices, number)) {

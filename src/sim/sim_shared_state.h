@@ -22,8 +22,8 @@ struct DeviceTable {
     std::vector<FirmwareReceiver> firmware;
     std::vector<std::map<int, std::vector<uint8_t>>> replyOverrides;  // per device: request code -> payload
     std::vector<RecordedRequest> requests;
-    bool recordRequests = true;  // SimOptions::recordRequests
-    std::vector<ReplyLatency> latency;  // per device: how long its answers take
+    bool recordRequests = true;                       // SimOptions::recordRequests
+    std::vector<ReplyLatency> latency;                // per device: how long its answers take
     std::minstd_rand random{std::random_device{}()};  // draws the latencies' jitter
 
     explicit DeviceTable(std::vector<SimDevice> fleet)

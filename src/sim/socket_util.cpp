@@ -128,8 +128,7 @@ Fd startConnectFrom(Ipv4 from, Ipv4 to, uint16_t port) {
     ::setsockopt(fd.get(), IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &on, sizeof on);
     if (!bindTo(fd.get(), from, 0)) return {};
     const sockaddr_in peer = makeAddress(to, port);
-    if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != 0 &&
-        errno != EINPROGRESS) {
+    if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != 0 && errno != EINPROGRESS) {
         return {};
     }
     return fd;

@@ -3,8 +3,8 @@
 namespace kweave::sim {
 
 std::unique_ptr<Simulator> startOnFreePorts(const std::vector<SimDevice>& devices,
-                                            const std::function<void(SimOptions&)>& choosePorts,
-                                            std::string& error, int attempts) {
+                                            const std::function<void(SimOptions&)>& choosePorts, std::string& error,
+                                            int attempts) {
     for (int attempt = 0; attempt < attempts; ++attempt) {
         SimOptions options;
         choosePorts(options);

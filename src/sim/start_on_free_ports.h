@@ -17,7 +17,7 @@ namespace kweave::sim {
 // the options before each attempt. Null, with the last reason in error, when
 // no attempt started.
 std::unique_ptr<Simulator> startOnFreePorts(const std::vector<SimDevice>& devices,
-                                            const std::function<void(SimOptions&)>& choosePorts,
-                                            std::string& error, int attempts = 20);
+                                            const std::function<void(SimOptions&)>& choosePorts, std::string& error,
+                                            int attempts = 20);
 
 }  // namespace kweave::sim

@@ -37,7 +37,7 @@ struct OutboundReply {
     std::vector<uint8_t> bytes;
     std::size_t sent = 0;
     int holdOpenMs = 0;
-    bool holding = false;  // all sent, kept open on purpose until the deadline
+    bool holding = false;             // all sent, kept open on purpose until the deadline
     bool resetWhenConnected = false;  // abort with RST as soon as the connection is up
     Clock::time_point deadline;
 

@@ -10,8 +10,8 @@
 namespace {
 
 using kweave::app::Adapter;
-using kweave::app::AdapterList;
 using kweave::app::AdapterChoice;
+using kweave::app::AdapterList;
 using Ip = std::array<uint8_t, 4>;
 
 Adapter ethernet(std::string name, std::vector<std::string> addresses) {
@@ -44,19 +44,19 @@ TEST_P(AdapterChoiceRule, ChoosesTheLastAddressOfTheFirstEthernetAdapter) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, AdapterChoiceRule,
-    testing::Values(
-        ChoiceCase{"WifiThenEthernet", AdapterList{wifi({"10.1.1.9"}), ethernet("eth0", {"192.168.1.20"})}, true,
-                   Ip{192, 168, 1, 20}, true},
-        // The walk stops at the first Ethernet adapter even without an
-        // address; the second one is never looked at.
-        ChoiceCase{"FirstEthernetUnplugged",
-                   AdapterList{ethernet("eth0", {"0.0.0.0"}), ethernet("eth1", {"192.168.2.4"})}, true, Ip{}, false},
-        ChoiceCase{"TwoAddressesLastWins", AdapterList{ethernet("eth0", {"10.0.0.5", "192.168.0.7"})}, true,
-                   Ip{192, 168, 0, 7}, true},
-        ChoiceCase{"LoopbackOnly", AdapterList{loopback()}, false, Ip{}, false},
-        ChoiceCase{"WifiOnly", AdapterList{loopback(), wifi({"172.16.0.3"})}, false, Ip{}, false},
-        ChoiceCase{"NoAdapterAtAll", AdapterList{}, false, Ip{}, false},
-        ChoiceCase{"ListingFailed", std::nullopt, false, Ip{}, false}),
+    testing::Values(ChoiceCase{"WifiThenEthernet", AdapterList{wifi({"10.1.1.9"}), ethernet("eth0", {"192.168.1.20"})},
+                               true, Ip{192, 168, 1, 20}, true},
+                    // The walk stops at the first Ethernet adapter even without an
+                    // address; the second one is never looked at.
+                    ChoiceCase{"FirstEthernetUnplugged",
+                               AdapterList{ethernet("eth0", {"0.0.0.0"}), ethernet("eth1", {"192.168.2.4"})}, true,
+                               Ip{}, false},
+                    ChoiceCase{"TwoAddressesLastWins", AdapterList{ethernet("eth0", {"10.0.0.5", "192.168.0.7"})}, true,
+                               Ip{192, 168, 0, 7}, true},
+                    ChoiceCase{"LoopbackOnly", AdapterList{loopback()}, false, Ip{}, false},
+                    ChoiceCase{"WifiOnly", AdapterList{loopback(), wifi({"172.16.0.3"})}, false, Ip{}, false},
+                    ChoiceCase{"NoAdapterAtAll", AdapterList{}, false, Ip{}, false},
+                    ChoiceCase{"ListingFailed", std::nullopt, false, Ip{}, false}),
     [](const testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.what); });
 
 TEST(AdapterChoiceDiagnostics, NameEachWalkedAdapterAndTheChosenAddresses) {
@@ -91,9 +91,9 @@ TEST(AdapterChoiceDiagnostics, TypesWithTheirOwnNames) {
         int type;
         const char* lines;
     } cases[] = {
-        {1, "网卡类型：1 \n网卡类型：OTHER \n"},   {9, "网卡类型：9 \n网卡类型：TOKENRING \n"},
-        {15, "网卡类型：15 \n网卡类型：FDDI \n"},  {23, "网卡类型：23 \nPP\n网卡类型：PPP \n"},
-        {28, "网卡类型：28 \n网卡类型：SLIP \n"},  {131, "网卡类型：131 \n"},
+        {1, "网卡类型：1 \n网卡类型：OTHER \n"},  {9, "网卡类型：9 \n网卡类型：TOKENRING \n"},
+        {15, "网卡类型：15 \n网卡类型：FDDI \n"}, {23, "网卡类型：23 \nPP\n网卡类型：PPP \n"},
+        {28, "网卡类型：28 \n网卡类型：SLIP \n"}, {131, "网卡类型：131 \n"},
     };
     for (const auto& c : cases) {
         kweave::test::DiagnosticCapture capture;

@@ -87,8 +87,8 @@ TEST(MessageDialogs, ShowTheirTextsLargerAndEndAsTheOperatorChose) {
         {"OK: close box", ok, res::IDC_OK_MESSAGE, [](QDialog& d) { d.close(); }, IDCANCEL},
         {"OK: Escape", ok, res::IDC_OK_MESSAGE, [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }, IDCANCEL},
         {"OKCANCLE: OK", okCancle, res::IDC_OKCANCLE_MESSAGE, [](QDialog& d) { click(d, IDOK); }, IDOK},
-        {"OKCANCLE: Enter", okCancle, res::IDC_OKCANCLE_MESSAGE, [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Return); },
-         IDOK},
+        {"OKCANCLE: Enter", okCancle, res::IDC_OKCANCLE_MESSAGE,
+         [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Return); }, IDOK},
         {"OKCANCLE: Cancle", okCancle, res::IDC_OKCANCLE_MESSAGE, [](QDialog& d) { click(d, IDCANCEL); }, IDCANCEL},
         {"OKCANCLE: close box", okCancle, res::IDC_OKCANCLE_MESSAGE, [](QDialog& d) { d.close(); }, IDCANCEL},
     };
@@ -128,7 +128,8 @@ TEST(MessageDialogs, GrowToShowALongMessageWhole) {
             QPushButton* button = ui::control<QPushButton>(&d, IDOK);
             shown.dialog = d.size();
             shown.textFits = label->heightForWidth(label->width()) <= label->height();
-            shown.buttonBelowText = button->y() > label->geometry().bottom() && button->geometry().bottom() < d.height();
+            shown.buttonBelowText = button->y() > label->geometry().bottom() &&
+                                    button->geometry().bottom() < d.height();
             return IDOK;
         });
         NoticeDialog dialog;
@@ -138,8 +139,9 @@ TEST(MessageDialogs, GrowToShowALongMessageWhole) {
         return shown;
     };
     const Shown brief = show("Update Success!");
-    const Shown list = show("Not sent:\nLobby TV: name Hall\nStage Rx 2: TX Connected 3\nBar Rx: TX Connected 7\n"
-                            "Foyer Rx: RX ID 12\nOffice Tx: TX ID 4");
+    const Shown list = show(
+        "Not sent:\nLobby TV: name Hall\nStage Rx 2: TX Connected 3\nBar Rx: TX Connected 7\n"
+        "Foyer Rx: RX ID 12\nOffice Tx: TX ID 4");
     EXPECT_TRUE(brief.textFits);
     EXPECT_TRUE(brief.buttonBelowText);
     EXPECT_TRUE(list.textFits);
@@ -254,30 +256,28 @@ TEST_F(ChangeName, TakesAtMost32CharactersAndKeepsBlanks) {
 // characters: what would pass it is refused whole, with a beep, and never
 // leaves half a character behind.
 TEST_F(ChangeName, StopsAt32BytesOfUtf8AndRefusesWhatWouldPassIt) {
-    const QString ae = QStringLiteral("\u00e4");           // 2 bytes
+    const QString ae = QStringLiteral("\u00e4");                  // 2 bytes
     const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");  // 4 bytes, a surrogate pair
     struct Case {
         const char* what;
-        QString start;    // the name handed in, kept; empty: "Lobby TV", replaced
-        QString typed;    // typed key by key
-        QString pasted;   // then pasted with Ctrl+V
-        QString expected; // the name OK returns
-        bool refused;     // something was refused
+        QString start;     // the name handed in, kept; empty: "Lobby TV", replaced
+        QString typed;     // typed key by key
+        QString pasted;    // then pasted with Ctrl+V
+        QString expected;  // the name OK returns
+        bool refused;      // something was refused
     };
     const std::vector<Case> cases{
         {"17 umlauts typed", QString(), ae.repeated(17), QString(), ae.repeated(16), true},
         {"33 letters typed", QString(), QString(33, QChar('x')), QString(), QString(32, QChar('x')), true},
         {"two-byte letter after 31", QString(31, QChar('a')), ae, QString(), QString(31, QChar('a')), true},
-        {"four-byte character after 29", QString(29, QChar('a')), smile, QString(), QString(29, QChar('a')),
-         true},
-        {"eight four-byte characters fill it", QString(), smile.repeated(8), QString(),
-         smile.repeated(8), false},
+        {"four-byte character after 29", QString(29, QChar('a')), smile, QString(), QString(29, QChar('a')), true},
+        {"eight four-byte characters fill it", QString(), smile.repeated(8), QString(), smile.repeated(8), false},
         {"a paste that would pass is refused whole", QStringLiteral("Hall "), QString(),
          QStringLiteral("Konferenzraum Ost, Bildschirm 12"), QStringLiteral("Hall "), true},
         {"a paste that fits goes in", QStringLiteral("Hall "), QString(), ae.repeated(13) + "x",
          QStringLiteral("Hall ") + ae.repeated(13) + "x", false},
-        {"a name handed in too long is cut on a whole character", QString(31, QChar('a')) + ae, QString(),
-         QString(), QString(31, QChar('a')), false},
+        {"a name handed in too long is cut on a whole character", QString(31, QChar('a')) + ae, QString(), QString(),
+         QString(31, QChar('a')), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -289,8 +289,7 @@ TEST_F(ChangeName, StopsAt32BytesOfUtf8AndRefusesWhatWouldPassIt) {
             auto* limit = qobject_cast<const ui::TextLimitValidator*>(edit->validator());
             EXPECT_NE(limit, nullptr);
             QSignalSpy heard(limit, &ui::TextLimitValidator::refused);
-            if (!c.start.isEmpty())
-                QTest::keyClick(edit, Qt::Key_End);
+            if (!c.start.isEmpty()) QTest::keyClick(edit, Qt::Key_End);
             typeCharacters(edit, c.typed);
             if (!c.pasted.isEmpty()) {
                 QApplication::clipboard()->setText(c.pasted);

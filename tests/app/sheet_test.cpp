@@ -102,7 +102,7 @@ TEST_F(Sheet, TheCloseBoxAndEscapeAskTheGuardFirst) {
 
 struct EscapeGuardCase {
     const char* what;
-    bool byEscape;      // else the close box
+    bool byEscape;  // else the close box
     bool escapeAllows;
     int escapeAsked;
     int closeAsked;
@@ -123,10 +123,8 @@ TEST_F(Sheet, EscapeAsksItsOwnGuardBeforeTheCloseGuard) {
         other.setEscapeGuard([&] { return ++escapeAsked, c.escapeAllows; });
         other.setCloseGuard([&] { return ++closeAsked, true; });
         other.show();
-        if (c.byEscape)
-            QTest::keyClick(&other, Qt::Key_Escape);
-        else
-            other.close();
+        if (c.byEscape) QTest::keyClick(&other, Qt::Key_Escape);
+        else other.close();
         EXPECT_EQ(escapeAsked, c.escapeAsked);
         EXPECT_EQ(closeAsked, c.closeAsked);
         EXPECT_EQ(other.isVisible(), c.stillOpen);

@@ -115,16 +115,17 @@ TEST_P(StartUp, StartsTheDeviceLinkInOrderAndStopsItOnceWhenClosed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Machines, StartUp,
-    testing::Values(
-        StartCase{"EthernetAddress",
-                  AdapterList{Adapter{"wlan0", kweave::app::AdapterIeee80211, {"10.1.1.9"}}, ethernet({"192.168.1.20"})},
-                  std::nullopt, "netInitWithIp 192.168.1.20"},
-        StartCase{"UnpluggedEthernet", AdapterList{ethernet({"0.0.0.0"}), ethernet({"192.168.2.4"})}, std::nullopt,
-                  "netInit"},
-        StartCase{"NoAdapter", AdapterList{}, std::nullopt, "netInit"},
-        StartCase{"ListingFailed", std::nullopt, std::nullopt, "netInit"},
-        StartCase{"OverrideWins", AdapterList{ethernet({"192.168.1.20"})}, Ip{127, 0, 0, 1}, "netInitWithIp 127.0.0.1"},
-        StartCase{"OverrideWithoutAdapters", AdapterList{}, Ip{127, 0, 0, 9}, "netInitWithIp 127.0.0.9"}),
+    testing::Values(StartCase{"EthernetAddress",
+                              AdapterList{Adapter{"wlan0", kweave::app::AdapterIeee80211, {"10.1.1.9"}},
+                                          ethernet({"192.168.1.20"})},
+                              std::nullopt, "netInitWithIp 192.168.1.20"},
+                    StartCase{"UnpluggedEthernet", AdapterList{ethernet({"0.0.0.0"}), ethernet({"192.168.2.4"})},
+                              std::nullopt, "netInit"},
+                    StartCase{"NoAdapter", AdapterList{}, std::nullopt, "netInit"},
+                    StartCase{"ListingFailed", std::nullopt, std::nullopt, "netInit"},
+                    StartCase{"OverrideWins", AdapterList{ethernet({"192.168.1.20"})}, Ip{127, 0, 0, 1},
+                              "netInitWithIp 127.0.0.1"},
+                    StartCase{"OverrideWithoutAdapters", AdapterList{}, Ip{127, 0, 0, 9}, "netInitWithIp 127.0.0.9"}),
     [](const testing::TestParamInfo<StartCase>& info) { return std::string(info.param.what); });
 
 TEST(StartUpEnd, AnOkResultLeavesTheDeviceLinkRunning) {

@@ -49,7 +49,9 @@ TEST_F(SetByMacTest, ChangesOnlyTheAddressedDevice) {
         {{"020ABC000004", "group", "300"}, 2, 80, [](sim::SimDevice& d) { d.groupId = 300; }},
         {{"02-0A-BC-00-00-04", "id", "42"}, 2, 88, [](sim::SimDevice& d) { d.deviceId = 42; }},
         {{"020abc000102", "group", "9", "--kind", "tx"}, 0, 80, [](sim::SimDevice& d) { d.groupId = 9; }},
-        {{"02:0A:BC:00:01:02", "name", "Main \xE2\x86\x92 Tx", "--kind=tx"}, 0, 84,
+        {{"02:0A:BC:00:01:02", "name", "Main \xE2\x86\x92 Tx", "--kind=tx"},
+         0,
+         84,
          [](sim::SimDevice& d) { d.name = "Main \xE2\x86\x92 Tx"; }},
         {{"020ABC000003", "id", "255"}, 1, 88, [](sim::SimDevice& d) { d.deviceId = 255; }},
     };

@@ -78,13 +78,16 @@ void LoopbackEnvironment::restore() {
 SimulatedLan::SimulatedLan(std::vector<sim::SimDevice> devices) {
     uint16_t devicePort = 0;
     std::string error;
-    sim_ = sim::startOnFreePorts(devices, [&](sim::SimOptions& options) {
-        pcPort_ = freePortPair();
-        devicePort = sim::freePortPairOtherThan(pcPort_);
-        options.udpListenAddress = {127, 0, 0, 1};
-        options.deviceTcpPort = devicePort;
-        options.deviceUdpPort = devicePort;
-    }, error);
+    sim_ = sim::startOnFreePorts(
+        devices,
+        [&](sim::SimOptions& options) {
+            pcPort_ = freePortPair();
+            devicePort = sim::freePortPairOtherThan(pcPort_);
+            options.udpListenAddress = {127, 0, 0, 1};
+            options.deviceTcpPort = devicePort;
+            options.deviceUdpPort = devicePort;
+        },
+        error);
     if (!sim_) throw std::runtime_error("simulator did not start: " + error);
     environment_ = std::make_unique<LoopbackEnvironment>(pcPort_, devicePort);
 }

@@ -23,9 +23,9 @@ std::string repeat(const std::string& text, int times) {
 }
 
 struct NameCase {
-    std::string sent;        // the bytes the device puts in its name field
-    std::string inJson;      // the name the JSON decodes to
-    std::string inLine;      // the name field of the line output
+    std::string sent;    // the bytes the device puts in its name field
+    std::string inJson;  // the name the JSON decodes to
+    std::string inLine;  // the name field of the line output
 };
 
 const std::vector<NameCase>& nameCases() {
@@ -33,7 +33,9 @@ const std::vector<NameCase>& nameCases() {
         {"Quote\" and back\\slash", "Quote\" and back\\slash", "Quote\" and back\\slash"},
         {"Tab\there\nnew\rline", "Tab\there\nnew\rline", "Tab here new line"},
         {"Bell\x07 del\x7F esc\x1B", "Bell\x07 del\x7F esc\x1B", "Bell  del  esc "},
-        {"\xFF" "bad \xC3(", kReplacement + "bad " + kReplacement + "(", kReplacement + "bad " + kReplacement + "("},
+        {"\xFF"
+         "bad \xC3(",
+         kReplacement + "bad " + kReplacement + "(", kReplacement + "bad " + kReplacement + "("},
         // 32 bytes exactly: the field has no terminator and all of it is the name.
         {repeat(kEAcute, 16), repeat(kEAcute, 16), repeat(kEAcute, 16)},
         // Cut at 32 bytes in the middle of a character.
@@ -99,7 +101,8 @@ TEST_F(DeviceNameTest, JsonIsValidUtf8AndDecodesToTheNames) {
     const auto json = parseJson(run.out);
     ASSERT_TRUE(json) << run.out;
     std::map<std::string, std::string> nameByIp;
-    for (const Json& device : *json) nameByIp[device.at("ip").get<std::string>()] = device.at("name").get<std::string>();
+    for (const Json& device : *json)
+        nameByIp[device.at("ip").get<std::string>()] = device.at("name").get<std::string>();
     ASSERT_EQ(nameByIp.size(), nameCases().size());
     for (size_t i = 0; i < nameCases().size(); ++i) EXPECT_EQ(nameByIp[ipOf(i)], nameCases()[i].inJson) << i;
 }

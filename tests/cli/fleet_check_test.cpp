@@ -125,8 +125,7 @@ TEST_F(FleetCheckTest, TextNamesEachProblemAndListsItsDevices) {
     EXPECT_THAT(run.out, HasSubstr("1 receiver in group ID 200, which no transmitter has:\n"));
     EXPECT_THAT(run.out, HasSubstr("2 devices share IPv4 address 127.0.0.17:\n"));
     EXPECT_THAT(run.out, HasSubstr("2 receivers share device ID " + std::to_string(fleet_[rx(10)].deviceId) + ":\n"));
-    EXPECT_THAT(run.out,
-                HasSubstr("1 device outside the PC's subnet 127.0.0.0/8: only commands by MAC reach it:\n"));
+    EXPECT_THAT(run.out, HasSubstr("1 device outside the PC's subnet 127.0.0.0/8: only commands by MAC reach it:\n"));
     EXPECT_THAT(run.out, HasSubstr("\t198.18.0.12\t" + macText(fleet_[rx(12)]) + "\n"));
     EXPECT_THAT(run.out, EndsWith("\n6 problems among 8 Tx and 24 Rx\n"));
 }

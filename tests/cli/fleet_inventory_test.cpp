@@ -76,7 +76,7 @@ protected:
 
 TEST_F(InventoryTest, ReadsEveryDeviceAndKeepsTheOnesThatDoNotAnswer) {
     sim::Simulator& sim = lan_.sim();
-    sim.setCommandFault(kRx1, kGetMac, {sim::FaultKind::Silent});       // gone from its address
+    sim.setCommandFault(kRx1, kGetMac, {sim::FaultKind::Silent});        // gone from its address
     sim.setCommandFault(kRx2, kRxGetVersion, {sim::FaultKind::Silent});  // answers all but one
     sim::SimDevice away = sim.device(kRx3);
     away.ip = {198, 18, 0, 6};  // only by MAC; never contacted by IP

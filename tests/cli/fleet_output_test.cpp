@@ -19,8 +19,9 @@ namespace {
 using cli::TextTable;
 
 TEST(TextTableTest, ColumnsLineUpByCharactersAndScriptsGetTabs) {
-    const TextTable table{{"KIND", "NAME", "IP"},
-                          {{"Tx", "Bühne", "127.0.0.2"}, {"Rx", "Hall\tleft", "127.0.0.10"}, {"Rx", "日本", "127.0.0.3"}}};
+    const TextTable table{
+        {"KIND", "NAME", "IP"},
+        {{"Tx", "Bühne", "127.0.0.2"}, {"Rx", "Hall\tleft", "127.0.0.10"}, {"Rx", "日本", "127.0.0.3"}}};
     EXPECT_EQ(cli::renderTable(table, true),
               "KIND  NAME       IP\n"
               "Tx    Bühne      127.0.0.2\n"
@@ -35,9 +36,8 @@ TEST(TextTableTest, ColumnsLineUpByCharactersAndScriptsGetTabs) {
 }
 
 TEST(PcSubnetTest, DevicesOutsideTheAnnouncedAddressesSubnetAreFlagged) {
-    const std::vector<fleet::InterfaceAddress> host = {{{127, 0, 0, 1}, {255, 0, 0, 0}},
-                                                     {{192, 168, 7, 20}, {255, 255, 255, 0}},
-                                                     {{10, 1, 2, 3}, {255, 0, 255, 0}}};
+    const std::vector<fleet::InterfaceAddress> host = {
+        {{127, 0, 0, 1}, {255, 0, 0, 0}}, {{192, 168, 7, 20}, {255, 255, 255, 0}}, {{10, 1, 2, 3}, {255, 0, 255, 0}}};
     struct Case {
         fleet::Ipv4Bytes local;
         fleet::Ipv4Bytes device;
@@ -138,11 +138,13 @@ TEST(WatchDisplayTest, AChangedRowIsRedrawnInPlaceAndTheOthersStay) {
     Screen screen;
     screen.feed(bytes);
     ASSERT_EQ(screen.lines.size(), 4u);  // header and three rows
-    EXPECT_EQ(screen.row, 4u);          // the cursor rests below the table
+    EXPECT_EQ(screen.row, 4u);           // the cursor rests below the table
     EXPECT_THAT(screen.lines[0], testing::StartsWith("KIND  ID  NAME   IP         STATUS"));
-    EXPECT_THAT(screen.lines[1], testing::MatchesRegex("Tx +2 +Stage +127\\.0\\.0\\.2 +unreachable +----- +----- +-----"));
+    EXPECT_THAT(screen.lines[1],
+                testing::MatchesRegex("Tx +2 +Stage +127\\.0\\.0\\.2 +unreachable +----- +----- +-----"));
     EXPECT_THAT(screen.lines[2],
-                testing::MatchesRegex("Rx +3 +Hall +127\\.0\\.0\\.3 +ok +down +unlocked +on +Stage \\(127\\.0\\.0\\.2\\)( +-----)*"));
+                testing::MatchesRegex(
+                    "Rx +3 +Hall +127\\.0\\.0\\.3 +ok +down +unlocked +on +Stage \\(127\\.0\\.0\\.2\\)( +-----)*"));
     EXPECT_THAT(screen.lines[3], testing::MatchesRegex("Rx +4 +Foyer +127\\.0\\.0\\.4( +-----)+"));
     // Columns stay where the header put them.
     EXPECT_EQ(screen.lines[2].find("ok"), screen.lines[0].find("STATUS"));

@@ -98,7 +98,8 @@ TEST_F(FleetUpgradeTest, FailingReceiversFailTheRunWhileTheOthersAreUpgraded) {
         const std::string mac = member(result, "mac").get<std::string>();
         SCOPED_TRACE(mac);
         const auto it = special.find(mac);
-        const Expected expected = it != special.end() ? it->second : Expected{"upgraded", 2, "upgrade finished successfully"};
+        const Expected expected = it != special.end() ? it->second
+                                                      : Expected{"upgraded", 2, "upgrade finished successfully"};
         EXPECT_EQ(member(result, "result").get<std::string>(), expected.result);
         if (expected.status < 0) EXPECT_TRUE(member(result, "status").is_null());
         else EXPECT_EQ(member(result, "status").get<int64_t>(), expected.status);

@@ -17,9 +17,9 @@
 namespace kweave::cli {
 namespace {
 
+using fleet::UpgradeResult;
 using ::testing::ElementsAre;
 using ::testing::StartsWith;
-using fleet::UpgradeResult;
 
 // What a terminal shows after the text: \r, \n, ESC[nA (up), ESC[K (clear
 // to the end of the line) and ESC[J (clear to the end of the screen).
@@ -47,13 +47,15 @@ public:
     }
     // The lines up to the cursor's, without trailing empty ones.
     std::vector<std::string> lines() const {
-        std::vector<std::string> out(lines_.begin(), lines_.begin() + static_cast<long>(std::min(lines_.size(), row_ + 1)));
+        std::vector<std::string> out(lines_.begin(),
+                                     lines_.begin() + static_cast<long>(std::min(lines_.size(), row_ + 1)));
         while (!out.empty() && out.back().empty()) out.pop_back();
         return out;
     }
     // Every line with text, the cursor's and the ones below it too.
     size_t linesWithText() const {
-        return static_cast<size_t>(std::count_if(lines_.begin(), lines_.end(), [](const std::string& l) { return !l.empty(); }));
+        return static_cast<size_t>(
+            std::count_if(lines_.begin(), lines_.end(), [](const std::string& l) { return !l.empty(); }));
     }
 
 private:
@@ -63,7 +65,10 @@ private:
     }
     void control(char command, int count) {
         switch (command) {
-            case 'A': ASSERT_GE(row_, static_cast<size_t>(count)) << "cursor moved above the screen"; row_ -= count; break;
+            case 'A':
+                ASSERT_GE(row_, static_cast<size_t>(count)) << "cursor moved above the screen";
+                row_ -= count;
+                break;
             case 'K': line().resize(std::min(line().size(), column_)); break;
             case 'J':
                 line().resize(std::min(line().size(), column_));

@@ -39,15 +39,19 @@ TEST_F(FleetUsageTest, UsageErrorsExitTwoNamingTheProblemAndSendNothing) {
         {{"versions", "--csv"}, "versions: unknown option \"--csv\"", "kweave versions"},
         {{"watch", "--count", "0"}, "--count expects whole numbers from 1 to 1000000, got \"0\"", "kweave watch"},
         {{"watch", "--count"}, "watch: --count needs a value", "kweave watch"},
-        {{"upgrade", "--all-tx", "--all-rx", image.path()}, "upgrade takes --all-tx or --all-rx, not both",
+        {{"upgrade", "--all-tx", "--all-rx", image.path()},
+         "upgrade takes --all-tx or --all-rx, not both",
          "kweave upgrade"},
         {{"upgrade", "--all-rx"}, "upgrade --all-rx needs <file>", "kweave upgrade"},
         {{"upgrade", "--all-rx", image.path(), "--type", "tx"},
-         "--all-rx uploads receiver firmware: --type rx or none, got \"tx\"", "kweave upgrade"},
-        {{"upgrade", "--all-tx", image.path(), "--type", "rx"}, "--all-tx takes --type tx or encoder, got \"rx\"",
+         "--all-rx uploads receiver firmware: --type rx or none, got \"tx\"",
+         "kweave upgrade"},
+        {{"upgrade", "--all-tx", image.path(), "--type", "rx"},
+         "--all-tx takes --type tx or encoder, got \"rx\"",
          "kweave upgrade"},
         {{"upgrade", "127.0.0.2", image.path(), "--type", "tx", "--dry-run"},
-         "--dry-run works with --all-tx or --all-rx only", "kweave upgrade"},
+         "--dry-run works with --all-tx or --all-rx only",
+         "kweave upgrade"},
         {{"help", "nosuch"}, "no help for \"nosuch\": kweave help lists the commands", "kweave scan"},
     };
     for (const Case& c : cases) {
@@ -127,7 +131,8 @@ TEST(HelpPagesTest, EveryCommandHasAPageWithExamplesInTheOverviewAndTheManPage) 
         EXPECT_EQ(page.exitCode, 0);
         EXPECT_EQ(page.err, "");
         EXPECT_THAT(page.out, StartsWith("usage: " + firstLine(help.synopsis) + "\n"));
-        for (const cli::OptionHelp& option : help.options) EXPECT_THAT(page.out, HasSubstr("  " + std::string(option.flag)));
+        for (const cli::OptionHelp& option : help.options)
+            EXPECT_THAT(page.out, HasSubstr("  " + std::string(option.flag)));
         for (const cli::ExampleHelp& example : help.examples) {
             EXPECT_THAT(page.out, HasSubstr("\n  " + std::string(example.line) + "\n"));
             EXPECT_THAT(man.out, HasSubstr("\n" + roff(example.line) + "\n"));

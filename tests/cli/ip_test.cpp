@@ -43,8 +43,8 @@ TEST_F(IpCommandTest, SendsTheChangesInOrderAndRebootsOnlyWhenAsked) {
         {{"020ABC000003", "--dhcp", "off", "--reboot"}, {kSetDhcp, kReboot}},
         {{"02:0a:bc:00:01:02", "--address", "10.0.0.9", "--netmask", "255.255.255.0", "--gateway", "10.0.0.1"},
          {kSetIpAddress}},
-        {{"02:0a:bc:00:01:02", "--address=10.0.0.9", "--netmask=255.255.255.0", "--gateway=10.0.0.1", "--dhcp",
-          "off", "--reboot"},
+        {{"02:0a:bc:00:01:02", "--address=10.0.0.9", "--netmask=255.255.255.0", "--gateway=10.0.0.1", "--dhcp", "off",
+          "--reboot"},
          {kSetIpAddress, kSetDhcp, kReboot}},
     };
     for (const IpCase& c : cases) {
@@ -60,8 +60,8 @@ TEST_F(IpCommandTest, SendsTheChangesInOrderAndRebootsOnlyWhenAsked) {
 
 TEST_F(IpCommandTest, AddressesAndDhcpReachOnlyTheAddressedDevice) {
     const sim::SimDevice untouched = lan_.sim().device(0);
-    const CliRun fixed = runKweave({"ip", "020ABC000003", "--address", "192.168.7.20", "--netmask", "255.255.0.0",
-                                    "--gateway", "192.168.0.1"});
+    const CliRun fixed = runKweave(
+        {"ip", "020ABC000003", "--address", "192.168.7.20", "--netmask", "255.255.0.0", "--gateway", "192.168.0.1"});
     ASSERT_EQ(fixed.exitCode, 0) << fixed.err;
     EXPECT_EQ(fixed.out, "addresses of 020ABC000003 set\n");
     sim::SimDevice rx = lan_.sim().device(1);

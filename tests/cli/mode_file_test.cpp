@@ -146,7 +146,8 @@ TEST_F(ModeFileCommandTest, AFileThatCannotBeLoadedHoldsNoModesAndIsKeptWhenASav
     const std::string backup = modeFile_ + ".bak";
     const std::string readNote = "kweave: the mode file " + modeFile_ +
                                  " cannot be read, so no saved modes are shown; saving a mode starts a new mode file "
-                                 "and keeps the old one as " + backup + "\n";
+                                 "and keeps the old one as " +
+                                 backup + "\n";
     writeFile(folder_.file("evening.json"), runMode(modeFile_, {"export", "Evening", "--json"}).out);
     writeFile(modeFile_, damaged);
 
@@ -173,18 +174,23 @@ TEST_F(ModeFileCommandTest, AFileThatCannotBeLoadedHoldsNoModesAndIsKeptWhenASav
         EXPECT_EQ(folderEntries(folder_.path()), (Names{"XMLTEST.XML", "evening.json"}));
     }
 
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"list", "--no-repair"}, {"show", "x", "--no-repair"}, {"delete", "x", "--no-repair"},
-          {"export", "x", "--no-repair"}, {"capture", "x", "--time", "1", "--no-repair"},
-          {"diff", "x", "--time", "1", "--no-repair"}, {"apply", "x", "--time", "1", "--no-repair"},
-          {"import", folder_.file("evening.json"), "--no-repair"}})
-        expectRefused(args, 1, "kweave: the mode file " + modeFile_ +
-                                   " cannot be read or is not well-formed XML; it was left as it is\n");
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"list", "--no-repair"},
+                                                 {"show", "x", "--no-repair"},
+                                                 {"delete", "x", "--no-repair"},
+                                                 {"export", "x", "--no-repair"},
+                                                 {"capture", "x", "--time", "1", "--no-repair"},
+                                                 {"diff", "x", "--time", "1", "--no-repair"},
+                                                 {"apply", "x", "--time", "1", "--no-repair"},
+                                                 {"import", folder_.file("evening.json"), "--no-repair"}})
+        expectRefused(
+            args, 1,
+            "kweave: the mode file " + modeFile_ + " cannot be read or is not well-formed XML; it was left as it is\n");
 
     const CliRun imported = runMode(modeFile_, {"import", folder_.file("evening.json")});
     ASSERT_EQ(imported.exitCode, 0) << imported.err;
     EXPECT_EQ(imported.err, "kweave: the mode file " + modeFile_ +
-                                " could not be read, so a new one was started; the old file is kept as " + backup + "\n");
+                                " could not be read, so a new one was started; the old file is kept as " + backup +
+                                "\n");
     EXPECT_EQ(readFile(backup), damaged);
     EXPECT_EQ(storedNames(modeFile_), Names{"Evening"});
     EXPECT_EQ(readStored(modeFile_, "Evening").tx, kEveningTx);
@@ -300,7 +306,8 @@ TEST_F(ModeTransferTest, AMalformedImportIsRefusedAndTheModeFileIsUntouched) {
     const Case cases[] = {
         {"", "neither a mode in JSON"},
         {"hello", "neither a mode in JSON"},
-        {"{\"name\":\"X\",\"tx\":[" + row, "line 1, column 81: syntax error while parsing array - unexpected end of input; expected ']'"},
+        {"{\"name\":\"X\",\"tx\":[" + row,
+         "line 1, column 81: syntax error while parsing array - unexpected end of input; expected ']'"},
         {"{\"name\":\"X\",\"tx\":[],\"rx\":[]} trailing", "line 1, column 32: syntax error"},
         {"{\n\"name\":\"\u00DCn\u00EFcode\" x}", "line 2, column 18: syntax error"},  // columns count characters
         {"{\"name\":\"X\",\"tx\":[]}", "\"rx\" is missing"},
@@ -330,7 +337,8 @@ TEST_F(ModeTransferTest, AMalformedImportIsRefusedAndTheModeFileIsUntouched) {
          "the name holds control characters"},
         {"{\"name\":\"A\\u0000B\",\"tx\":[],\"rx\":[]}", "text cannot hold U+0000"},
         {"{\"name\":\"\\ud800\",\"tx\":[],\"rx\":[]}", "surrogate U+D800..U+DBFF must be followed by U+DC00..U+DFFF"},
-        {"{\"name\":\"\xC3\",\"tx\":[],\"rx\":[]}", "line 1, column 11: syntax error while parsing value - invalid string: ill-formed UTF-8 byte"},
+        {"{\"name\":\"\xC3\",\"tx\":[],\"rx\":[]}",
+         "line 1, column 11: syntax error while parsing value - invalid string: ill-formed UTF-8 byte"},
         {"{\"name\":\"\",\"tx\":[],\"rx\":[]}", "a mode name cannot be empty"},
         {"{\"name\":\"" + std::string(33, 'n') + "\",\"tx\":[],\"rx\":[]}", "is longer than 32 characters"},
         {"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[", "neither a mode in JSON"},

@@ -81,7 +81,7 @@ protected:
         rx2[0] = "41";
         rx3[2] = "2";
         ModeFileXml(modeFile_).addXmlModeNode("Evening", ModeRows{tx0, rowOf(device(1))},
-                                               ModeRows{rx2, rx3, rowOf(device(4))});
+                                              ModeRows{rx2, rx3, rowOf(device(4))});
     }
 
     TempFolder folder_;

@@ -121,7 +121,9 @@ TEST_F(UpgradeTest, FailuresExitOneWithTheReasonInWords) {
          3},
         {"device out of memory",
          {"upgrade", "127.0.0.3", file_.path(), "--type", "rx"},
-         [](sim::Simulator& s) { s.setChunkFault(1, {sim::Simulator::ChunkFaultKind::Reject, 0, 255, -1}); },
+         [](sim::Simulator& s) {
+             s.setChunkFault(1, {sim::Simulator::ChunkFaultKind::Reject, 0, 255, -1});
+         },
          "kweave: device rejected the image: the device could not allocate memory for the image (255)\n",
          1},
         {"writing the firmware fails",
@@ -137,7 +139,9 @@ TEST_F(UpgradeTest, FailuresExitOneWithTheReasonInWords) {
         // Five sends of the second chunk, each waiting out the reply time.
         {"second chunk never answered",
          {"upgrade", "127.0.0.2", file_.path(), "--type", "tx"},
-         [](sim::Simulator& s) { s.setChunkFault(0, {sim::Simulator::ChunkFaultKind::Silent, kChunkSize, 0, -1}); },
+         [](sim::Simulator& s) {
+             s.setChunkFault(0, {sim::Simulator::ChunkFaultKind::Silent, kChunkSize, 0, -1});
+         },
          "kweave: a chunk could not be delivered (238)\n",
          6},
     };
@@ -163,7 +167,8 @@ TEST_F(UpgradeTest, ADeviceThatKeepsWritingEndsTheWaitAtTheCommitLimit) {
     const CliRun run = runKweave({"upgrade", "127.0.0.2", file_.path(), "--type", "tx"});
     IptvSetUploadCommitLimitMs(savedLimit);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_THAT(run.err, HasSubstr("still writing the firmware after 1 minute; whether the upgrade succeeded is unknown (1)"));
+    EXPECT_THAT(run.err,
+                HasSubstr("still writing the firmware after 1 minute; whether the upgrade succeeded is unknown (1)"));
 }
 
 TEST_F(UpgradeTest, UnreadableOrEmptyFilesAreRefusedBeforeAnythingIsSent) {

@@ -66,10 +66,10 @@ TEST(AddressCheck, ANetmaskIsOnesThenZeros) {
         bool contiguous;
     };
     const Case cases[] = {
-        {{255, 255, 255, 0}, true},   {{255, 0, 0, 0}, true},      {{255, 255, 255, 255}, true},
-        {{0, 0, 0, 0}, true},         {{255, 255, 255, 252}, true}, {{255, 255, 128, 0}, true},
-        {{255, 0, 255, 0}, false},    {{255, 255, 255, 1}, false},  {{0, 255, 255, 255}, false},
-        {{255, 255, 254, 255}, false}, {{254, 255, 255, 0}, false}, {{255, 255, 255, 253}, false},
+        {{255, 255, 255, 0}, true},    {{255, 0, 0, 0}, true},       {{255, 255, 255, 255}, true},
+        {{0, 0, 0, 0}, true},          {{255, 255, 255, 252}, true}, {{255, 255, 128, 0}, true},
+        {{255, 0, 255, 0}, false},     {{255, 255, 255, 1}, false},  {{0, 255, 255, 255}, false},
+        {{255, 255, 254, 255}, false}, {{254, 255, 255, 0}, false},  {{255, 255, 255, 253}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.netmask[0]) << '.' << int(c.netmask[1]) << '.' << int(c.netmask[2])
@@ -82,8 +82,8 @@ TEST(AddressCheck, EveryProblemEndsASentenceAndNoneSaysNothing) {
     EXPECT_EQ(addressProblemText(AddressProblem::None), "");
     EXPECT_EQ(addressProblemText(AddressProblem::Broadcast), "is the broadcast address of its subnet");
     EXPECT_EQ(addressProblemText(AddressProblem::Network), "is the network address of its subnet");
-    for (AddressProblem p : {AddressProblem::Unspecified, AddressProblem::Loopback, AddressProblem::Multicast,
-                             AddressProblem::Reserved}) {
+    for (AddressProblem p :
+         {AddressProblem::Unspecified, AddressProblem::Loopback, AddressProblem::Multicast, AddressProblem::Reserved}) {
         const std::string text = addressProblemText(p);
         EXPECT_EQ(text.rfind("is ", 0), 0u) << text;
         EXPECT_NE(text.back(), '.') << text;
@@ -102,22 +102,49 @@ TEST(AddressCheck, AFixedConfigurationNamesItsFirstFaultyField) {
         {"a sound configuration", {192, 168, 1, 30}, c24, {192, 168, 1, 1}, std::nullopt, ""},
         {"no gateway", {192, 168, 1, 30}, c24, {0, 0, 0, 0}, std::nullopt, ""},
         {"a /31 link", {10, 0, 0, 0}, {255, 255, 255, 254}, {10, 0, 0, 1}, std::nullopt, ""},
-        {"the broadcast address", {192, 168, 1, 255}, c24, {192, 168, 1, 1}, AddressField::Address,
+        {"the broadcast address",
+         {192, 168, 1, 255},
+         c24,
+         {192, 168, 1, 1},
+         AddressField::Address,
          "is the broadcast address of its subnet"},
-        {"the address comes first", {224, 0, 0, 5}, {255, 0, 255, 0}, {1, 2, 3, 4}, AddressField::Address,
+        {"the address comes first",
+         {224, 0, 0, 5},
+         {255, 0, 255, 0},
+         {1, 2, 3, 4},
+         AddressField::Address,
          "is a multicast address"},
-        {"a netmask with a hole", {192, 168, 1, 30}, {255, 0, 255, 0}, {192, 168, 1, 1}, AddressField::Netmask,
+        {"a netmask with a hole",
+         {192, 168, 1, 30},
+         {255, 0, 255, 0},
+         {192, 168, 1, 1},
+         AddressField::Netmask,
          "is not a valid netmask"},
-        {"a netmask of nothing", {192, 168, 1, 30}, {0, 0, 0, 0}, {0, 0, 0, 0}, AddressField::Netmask,
+        {"a netmask of nothing",
+         {192, 168, 1, 30},
+         {0, 0, 0, 0},
+         {0, 0, 0, 0},
+         AddressField::Netmask,
          "is not a valid netmask"},
-        {"a gateway on the subnet's broadcast address", {192, 168, 1, 30}, c24, {192, 168, 1, 255},
-         AddressField::Gateway, "is the broadcast address of its subnet"},
-        {"a multicast gateway", {192, 168, 1, 30}, c24, {239, 1, 1, 1}, AddressField::Gateway,
+        {"a gateway on the subnet's broadcast address",
+         {192, 168, 1, 30},
+         c24,
+         {192, 168, 1, 255},
+         AddressField::Gateway,
+         "is the broadcast address of its subnet"},
+        {"a multicast gateway",
+         {192, 168, 1, 30},
+         c24,
+         {239, 1, 1, 1},
+         AddressField::Gateway,
          "is a multicast address"},
-        {"a gateway on another subnet", {192, 168, 1, 30}, c24, {192, 168, 2, 1}, AddressField::Gateway,
+        {"a gateway on another subnet",
+         {192, 168, 1, 30},
+         c24,
+         {192, 168, 2, 1},
+         AddressField::Gateway,
          "is not in the subnet of the IP address"},
-        {"the same gateway on a wider subnet", {192, 168, 1, 30}, {255, 255, 0, 0}, {192, 168, 2, 1},
-         std::nullopt, ""},
+        {"the same gateway on a wider subnet", {192, 168, 1, 30}, {255, 255, 0, 0}, {192, 168, 2, 1}, std::nullopt, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -79,9 +79,9 @@ TEST_F(ByMacUpdate, SendsTxRowsFirstAndWithinARowNameGroupThenIdAndKeepsFailures
     const core::ListUpdate update = run({{tx, tx}, {rxFailing, rxFailing, ghost, rx}});
 
     const std::vector<Step> expected = {
-        {DeviceKindTx, core::MacField::Name, "Lobby", true},  {DeviceKindTx, core::MacField::Group, "5", true},
-        {DeviceKindTx, core::MacField::Id, "9", true},        {DeviceKindRx, core::MacField::Group, "7", false},
-        {DeviceKindRx, core::MacField::Group, "7", false},    {DeviceKindRx, core::MacField::Name, "Stage", true},
+        {DeviceKindTx, core::MacField::Name, "Lobby", true}, {DeviceKindTx, core::MacField::Group, "5", true},
+        {DeviceKindTx, core::MacField::Id, "9", true},       {DeviceKindRx, core::MacField::Group, "7", false},
+        {DeviceKindRx, core::MacField::Group, "7", false},   {DeviceKindRx, core::MacField::Name, "Stage", true},
     };
     EXPECT_EQ(stepsOf(update), expected);
     EXPECT_EQ(codesOf(sim()),

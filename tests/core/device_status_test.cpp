@@ -13,9 +13,9 @@
 namespace kweave::core {
 namespace {
 
-using ::testing::ElementsAreArray;
 using test::LoopbackLan;
 using test::testDevice;
+using ::testing::ElementsAreArray;
 
 constexpr int kTx = 0;
 constexpr int kRx = 1;

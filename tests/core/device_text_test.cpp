@@ -54,11 +54,22 @@ TEST(DecimalText, ReadsLeadingBlanksASignAndDigitsUpToTheFirstOther) {
         int value;
     };
     const Case cases[] = {
-        {"12", 12},          {"12ab", 12},       {" 7x", 7},         {"\t\n+42", 42},
-        {"-1", -1},          {"abc", 0},         {"", 0},            {"- 5", 0},
-        {"03", 3},           {"70000", 70000},   {"1 2", 1},         {"٣", 0},  // a digit outside ASCII is no digit
-        {"2147483647", 2147483647},              {"99999999999999999999", 2147483647},
-        {"-2147483648", -2147483647 - 1},        {"-99999999999999999999", -2147483647 - 1},
+        {"12", 12},
+        {"12ab", 12},
+        {" 7x", 7},
+        {"\t\n+42", 42},
+        {"-1", -1},
+        {"abc", 0},
+        {"", 0},
+        {"- 5", 0},
+        {"03", 3},
+        {"70000", 70000},
+        {"1 2", 1},
+        {"٣", 0},  // a digit outside ASCII is no digit
+        {"2147483647", 2147483647},
+        {"99999999999999999999", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"-99999999999999999999", -2147483647 - 1},
     };
     for (const Case& c : cases) EXPECT_EQ(readDecimal(c.text), c.value) << c.text;
 }
@@ -78,10 +89,10 @@ TEST(NameField, ALongNameIsCutBeforeTheCharacterThatWouldNotFit) {
     const Case cases[] = {
         {a32, a32},
         {a32 + "b", a32},
-        {a31 + "é", a31},                 // 2-byte character across the end
-        {a30 + "€", a30},                 // 3-byte character across the end
-        {a29 + "😀", a29},                // 4-byte character across the end
-        {a28 + "😀", a28 + "😀"},         // exactly 32 bytes
+        {a31 + "é", a31},                                      // 2-byte character across the end
+        {a30 + "€", a30},                                      // 3-byte character across the end
+        {a29 + "😀", a29},                                      // 4-byte character across the end
+        {a28 + "😀", a28 + "😀"},                                // exactly 32 bytes
         {"東京東京東京東京東京東京", "東京東京東京東京東京"},  // 36 bytes: ten characters fit
         {"", ""},
         {"bad \xFF byte", "bad " + kReplacement + " byte"},  // not UTF-8: U+FFFD, as the window shows it

@@ -98,9 +98,16 @@ TEST(FieldCheckTest, AnIpConfigurationNamesTheFieldThatCannotBeGiven) {
         {{224, 0, 0, 5}, mask24, {0, 0, 0, 0}, false, "IP Address 224.0.0.5 is a multicast address"},
         {{127, 0, 0, 9}, mask24, {0, 0, 0, 0}, false, "IP Address 127.0.0.9 is a loopback address"},
         {{192, 168, 1, 30}, {255, 0, 255, 0}, {0, 0, 0, 0}, false, "Netmask 255.0.255.0 is not a valid netmask"},
-        {{192, 168, 1, 30}, mask24, {192, 168, 1, 255}, false,
+        {{192, 168, 1, 30},
+         mask24,
+         {192, 168, 1, 255},
+         false,
          "Gateway 192.168.1.255 is the broadcast address of its subnet"},
-        {{192, 168, 1, 30}, mask24, {192, 168, 2, 1}, false, "Gateway 192.168.2.1 is not in the subnet of the IP address"},
+        {{192, 168, 1, 30},
+         mask24,
+         {192, 168, 2, 1},
+         false,
+         "Gateway 192.168.2.1 is not in the subnet of the IP address"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.problem);

@@ -46,8 +46,8 @@ public:
     ~TempDir() { fs::remove_all(path_); }
     std::string file(const std::string& name, const Bytes& bytes) const {
         const std::string path = (path_ / name).string();
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return path;
     }
     fs::path path() const { return path_; }

@@ -13,9 +13,9 @@
 namespace kweave::core {
 namespace {
 
-using ::testing::ElementsAreArray;
 using test::LoopbackLan;
 using test::testDevice;
+using ::testing::ElementsAreArray;
 
 constexpr int kSetIpAddress = 92;
 constexpr int kGetIpAddress = 94;
@@ -144,7 +144,10 @@ TEST_F(IpChangeOnDeviceTest, AFailedStepNeverRebootsOnOldAddressesAndStopEndsThe
     const Case cases[] = {
         {"addresses, continue", kSetIpAddress, AfterFailure::Continue, {kSetIpAddress, kSetDhcp}, {IpStep::Dhcp}},
         {"addresses, stop", kSetIpAddress, AfterFailure::Stop, {kSetIpAddress}, {}},
-        {"DHCP, continue", kSetDhcp, AfterFailure::Continue, {kSetIpAddress, kSetDhcp, kReboot},
+        {"DHCP, continue",
+         kSetDhcp,
+         AfterFailure::Continue,
+         {kSetIpAddress, kSetDhcp, kReboot},
          {IpStep::Addresses, IpStep::Reboot}},
         {"DHCP, stop", kSetDhcp, AfterFailure::Stop, {kSetIpAddress, kSetDhcp}, {IpStep::Addresses}},
     };

@@ -67,9 +67,9 @@ TEST(SettingMeaningTest, APagePositionSendsTheValueListedThereAndTheFirstOutside
         int position;
         long sent;
     } cases[] = {
-        {Baud, 0, 115200}, {Baud, 7, 2400},  {Baud, 8, 115200},   {Baud, -1, 115200},  {Dhcp, 1, 1},
-        {Dhcp, 0, 0},      {Screen, 0, 1},   {Screen, 1, 0},      {DownscaleHd, 0, 1}, {DownscaleHd, 1, 2},
-        {Output, 3, 3},    {Output, 4, 0},   {Osd, 2, 2},         {Streaming, 1, 1},   {Streaming, -1, 0},
+        {Baud, 0, 115200}, {Baud, 7, 2400}, {Baud, 8, 115200}, {Baud, -1, 115200},  {Dhcp, 1, 1},
+        {Dhcp, 0, 0},      {Screen, 0, 1},  {Screen, 1, 0},    {DownscaleHd, 0, 1}, {DownscaleHd, 1, 2},
+        {Output, 3, 3},    {Output, 4, 0},  {Osd, 2, 2},       {Streaming, 1, 1},   {Streaming, -1, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(setting(c.id).name) + " at " + std::to_string(c.position));

@@ -56,9 +56,10 @@ std::string shown(ValueType type, const SettingValue& value) {
         case ValueType::Text: return "\"" + textUpToZero(value.text) + "\"";
         case ValueType::Number:
         case ValueType::Choice: return std::to_string(value.number);
-        case ValueType::IpConfig: return ipText({value.bytes[0], value.bytes[1], value.bytes[2], value.bytes[3]}) +
-                                         " " + ipText({value.bytes[4], value.bytes[5], value.bytes[6], value.bytes[7]}) +
-                                         " " + ipText({value.bytes[8], value.bytes[9], value.bytes[10], value.bytes[11]});
+        case ValueType::IpConfig:
+            return ipText({value.bytes[0], value.bytes[1], value.bytes[2], value.bytes[3]}) + " " +
+                   ipText({value.bytes[4], value.bytes[5], value.bytes[6], value.bytes[7]}) + " " +
+                   ipText({value.bytes[8], value.bytes[9], value.bytes[10], value.bytes[11]});
         case ValueType::Address: return ipText({value.bytes[0], value.bytes[1], value.bytes[2], value.bytes[3]});
         case ValueType::Mac: {
             std::string out;
@@ -80,6 +81,7 @@ struct RowCase {
     std::string expectedKept = "";
 };
 
+// clang-format off
 const std::vector<RowCase>& rowCases() {
     using enum SettingId;
     static const std::vector<RowCase> cases = {
@@ -139,6 +141,7 @@ const std::vector<RowCase>& rowCases() {
     };
     return cases;
 }
+// clang-format on
 
 class SettingsTableTest : public ::testing::Test {
 protected:
@@ -166,7 +169,8 @@ TEST_F(SettingsTableTest, EveryRowHasACaseAndSitsAtItsId) {
         SCOPED_TRACE(std::string(row.name));
         EXPECT_EQ(&setting(row.id), &row);
         EXPECT_EQ(findSetting(row.name), &row);
-        EXPECT_TRUE(std::any_of(rowCases().begin(), rowCases().end(), [&row](const RowCase& c) { return c.id == row.id; }));
+        EXPECT_TRUE(
+            std::any_of(rowCases().begin(), rowCases().end(), [&row](const RowCase& c) { return c.id == row.id; }));
         EXPECT_TRUE(row.tx.exists() || row.rx.exists());
     }
     EXPECT_EQ(findSetting("colour"), nullptr);

@@ -18,7 +18,8 @@ using std::chrono::milliseconds;
 TEST(StoppableSleep, EndsWhenToldToStopOrWhenTheTimeIsUp) {
     // An hour that is cut short on the third question: it would not end otherwise.
     int asked = 0;
-    EXPECT_FALSE(sleepUnlessStopped(hours(1), [&asked] { return ++asked < 3; }, milliseconds(1)));
+    EXPECT_FALSE(sleepUnlessStopped(
+        hours(1), [&asked] { return ++asked < 3; }, milliseconds(1)));
     EXPECT_EQ(asked, 3);
 
     asked = 0;

@@ -69,13 +69,16 @@ protected:
         // devices are; their addresses tell them apart.
         std::string error;
         uint16_t devicePort = 0;
-        segments_[0].simulator = sim::startOnFreePorts(segments_[0].devices, [&](sim::SimOptions& options) {
-            devicePort = sim::freePortPair();
-            options = optionsFor(segments_[0], devicePort);
-        }, error);
+        segments_[0].simulator = sim::startOnFreePorts(
+            segments_[0].devices,
+            [&](sim::SimOptions& options) {
+                devicePort = sim::freePortPair();
+                options = optionsFor(segments_[0], devicePort);
+            },
+            error);
         ASSERT_TRUE(segments_[0].simulator) << error;
-        segments_[1].simulator =
-            std::make_unique<sim::Simulator>(optionsFor(segments_[1], devicePort), segments_[1].devices);
+        segments_[1].simulator = std::make_unique<sim::Simulator>(optionsFor(segments_[1], devicePort),
+                                                                  segments_[1].devices);
         ASSERT_TRUE(segments_[1].simulator->start(&error)) << error;
 
         const uint16_t pcPort = sim::freePortPairOtherThan(devicePort);

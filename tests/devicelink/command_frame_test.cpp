@@ -83,28 +83,49 @@ std::vector<ParseCase> parseCases() {
         {"reply example", {{kFrame14, 0, 1, 9}}, 14, 0, {0x00, 0x01}},
         {"empty payload", {{{0x74, 0x00, 0x05, 0x00, 0x01, 0x06, 0x00}, 0, 1, 7}}, 5, 0, {}},
         {"junk and header text before the start byte",
-         {{concat({{0x00, 0xFF, 0x41}, kCommandHeaderText, kFrame14}), 0, 1, 3 + 14 + 9}}, 14, 0, {0x00, 0x01}},
+         {{concat({{0x00, 0xFF, 0x41}, kCommandHeaderText, kFrame14}), 0, 1, 3 + 14 + 9}},
+         14,
+         0,
+         {0x00, 0x01}},
         {"header in one call, body in the next",
-         {{{0x74, 0x00, 0x0E}, 0, 0, 3}, {{0x00, 0x03, 0x11, 0x00, 0x01, 0x01}, 0, 1, 6}}, 14, 0, {0x00, 0x01}},
+         {{{0x74, 0x00, 0x0E}, 0, 0, 3}, {{0x00, 0x03, 0x11, 0x00, 0x01, 0x01}, 0, 1, 6}},
+         14,
+         0,
+         {0x00, 0x01}},
         {"one byte at a time",
          {{{0x74}}, {{0x00}}, {{0x0E}}, {{0x00}}, {{0x03}}, {{0x11}}, {{0x00}}, {{0x01}}, {{0x01}, 0, 1, 1}},
-         14, 0, {0x00, 0x01}},
+         14,
+         0,
+         {0x00, 0x01}},
         {"two frames in one buffer: the first, consumed up to its end",
-         {{concat({kFrame13, kFrame14}), 0, 1, 8}}, 13, 0, {0x00}},
+         {{concat({kFrame13, kFrame14}), 0, 1, 8}},
+         13,
+         0,
+         {0x00}},
         {"header checksum error ends the frame even with a good frame after it",
-         {{concat({kBadHeader, kFrame14}), 0, 1, 6}}, 0xFFFF, 2, {}},
+         {{concat({kBadHeader, kFrame14}), 0, 1, 6}},
+         0xFFFF,
+         2,
+         {}},
         {"length zero", {{kZeroLength, 0, 1, 6}}, 0x1234, 1, {}},
         {"payload checksum error", {{kBadPayload, 0, 1, 9}}, 0x1234, 3, {}},
         {"codes are unsigned", {{{0x74, 0xFF, 0xFF, 0x00, 0x01, 0xFF, 0x00}, 0, 1, 7}}, 65535, 0, {}},
         {"a frame longer than one read completes over several",
-         {{Bytes(big.begin(), big.begin() + 1500), 0, 0},
-          {Bytes(big.begin() + 1500, big.end()), 0, 1}},
-         0x0202, 0, largePayload()},
+         {{Bytes(big.begin(), big.begin() + 1500), 0, 0}, {Bytes(big.begin() + 1500, big.end()), 0, 1}},
+         0x0202,
+         0,
+         largePayload()},
         {"a stale partial frame is dropped after the reassembly timeout",
-         {{{0x74, 0x00, 0x0E, 0x00, 0x03}, 0, 0}, {kFrame13, 2000, 1, 8}}, 13, 0, {0x00}},
+         {{{0x74, 0x00, 0x0E, 0x00, 0x03}, 0, 0}, {kFrame13, 2000, 1, 8}},
+         13,
+         0,
+         {0x00}},
         {"a partial frame survives just below the timeout",
          // The header continues with the new start byte, so its checksum fails.
-         {{{0x74, 0x00, 0x0E, 0x00, 0x03}, 0, 0}, {kFrame13, 1999, 1, 1}}, 0xFFFF, 2, {}},
+         {{{0x74, 0x00, 0x0E, 0x00, 0x03}, 0, 0}, {kFrame13, 1999, 1, 1}},
+         0xFFFF,
+         2,
+         {}},
     };
 }
 
@@ -122,8 +143,8 @@ TEST_P(ParseReplyBytesCase, DecodesAsExpected) {
         const int ended = ParseFrameBytes(&parser, chunk.bytes.data(), static_cast<int>(chunk.bytes.size()),
                                           chunk.idleMs, &reply, &consumed);
         ASSERT_EQ(ended, chunk.expectedReturn) << "chunk " << i;
-        const int wantConsumed =
-            chunk.expectedConsumed >= 0 ? chunk.expectedConsumed : static_cast<int>(chunk.bytes.size());
+        const int wantConsumed = chunk.expectedConsumed >= 0 ? chunk.expectedConsumed
+                                                             : static_cast<int>(chunk.bytes.size());
         EXPECT_EQ(consumed, wantConsumed) << "chunk " << i;
         if (ended == 0) {
             EXPECT_EQ(reply.code, 0x1234) << "an unfinished frame leaves the reply alone";

@@ -75,9 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BlockListCase{"OneBlock", blockListReply(0, 1, {block(0xB0)}), 0, 0},
                     BlockListCase{"ThreeBlocks", blockListReply(0, 3, {block(0xB0), block(0xB1), block(0xB2)}), 0, 2},
                     // Blocks past the fifth are neither kept nor needed.
-                    BlockListCase{"SevenBlocksAnnouncedFiveSent",
-                                  blockListReply(0, 7, {block(0xB0), block(0xB1), block(0xB2), block(0xB3), block(0xB4)}),
-                                  0, 4},
+                    BlockListCase{
+                        "SevenBlocksAnnouncedFiveSent",
+                        blockListReply(0, 7, {block(0xB0), block(0xB1), block(0xB2), block(0xB3), block(0xB4)}), 0, 4},
                     BlockListCase{"StatusNonzero", blockListReply(1, 1, {block(0xB0)}), -1, 0},
                     BlockListCase{"SecondBlockCut",
                                   [] {
@@ -152,15 +152,14 @@ TEST_P(GetBlob, HandsOverACopyOrNothing) {
     IptvFreeBlob(data);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Replies, GetBlob,
-    testing::Values(GetBlobCase{"ThreeBytes", {0, 0, 0, 3, 7, 8, 9}, 0, {7, 8, 9}},
-                    GetBlobCase{"TrailingBytesIgnored", {0, 0, 0, 2, 7, 8, 9}, 0, {7, 8}},
-                    GetBlobCase{"Empty", {0, 0, 0, 0}, 0, {}},
-                    GetBlobCase{"DataCut", {0, 0, 0, 4, 7, 8, 9}, -1, {}},
-                    GetBlobCase{"LengthCut", {0, 0, 3}, -1, {}},
-                    GetBlobCase{"HugeLength", {0xFF, 0xFF, 0xFF, 0xFF, 1}, -1, {}}),
-    [](const testing::TestParamInfo<GetBlobCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Replies, GetBlob,
+                         testing::Values(GetBlobCase{"ThreeBytes", {0, 0, 0, 3, 7, 8, 9}, 0, {7, 8, 9}},
+                                         GetBlobCase{"TrailingBytesIgnored", {0, 0, 0, 2, 7, 8, 9}, 0, {7, 8}},
+                                         GetBlobCase{"Empty", {0, 0, 0, 0}, 0, {}},
+                                         GetBlobCase{"DataCut", {0, 0, 0, 4, 7, 8, 9}, -1, {}},
+                                         GetBlobCase{"LengthCut", {0, 0, 3}, -1, {}},
+                                         GetBlobCase{"HugeLength", {0xFF, 0xFF, 0xFF, 0xFF, 1}, -1, {}}),
+                         [](const testing::TestParamInfo<GetBlobCase>& info) { return std::string(info.param.name); });
 
 TEST(GetBlobFromSilentDevice, LeavesTheCallerWithNothing) {
     LoopbackLan lan({testDevice(1, "Tx", 2)});

@@ -97,6 +97,7 @@ struct Row {
     Call rx;
 };
 
+// clang-format off
 #define BY_IP(expr) [](const uint8_t* a, const uint8_t*, Outputs& o) { (void)o; return expr; }
 #define BY_MAC(expr) [](const uint8_t*, const uint8_t* m, Outputs& o) { (void)o; return expr; }
 
@@ -219,6 +220,7 @@ const Row kRows[] = {
     {"GetVersion", false, 269, {0x00}, sequence(32, 0x40), Shape::Bytes, ints(sequence(32, 0x40)),
      nullptr, BY_IP(IptvRxGetVersion(a, o.bytes))},
 };
+// clang-format on
 
 struct Case {
     std::string name;

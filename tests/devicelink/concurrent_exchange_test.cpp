@@ -141,7 +141,8 @@ TEST_F(ConcurrentExchange, AReplyFromAnUnwaitedAddressIsClosedAndSatisfiesNoOne)
     pc.sin_port = htons(lan_.settings().pcTcpPort);
     ASSERT_EQ(bind(stranger, reinterpret_cast<const sockaddr*>(&from), sizeof from), 0);
     ASSERT_EQ(connect(stranger, reinterpret_cast<const sockaddr*>(&pc), sizeof pc), 0);
-    const uint8_t strangersReply[] = {0x74, 0x00, kReadCode + 1, 0x00, 0x03, 0x00 + kReadCode + 1 + 3, 0x00, 0x99, 0x99};
+    const uint8_t strangersReply[] = {0x74, 0x00, kReadCode + 1, 0x00, 0x03, 0x00 + kReadCode + 1 + 3,
+                                      0x00, 0x99, 0x99};
     ASSERT_EQ(send(stranger, strangersReply, sizeof strangersReply, MSG_NOSIGNAL),
               static_cast<ssize_t>(sizeof strangersReply));
     const timeval limit{10, 0};
@@ -162,7 +163,8 @@ TEST_F(ConcurrentExchange, AReplyFromAnUnwaitedAddressIsClosedAndSatisfiesNoOne)
 // in the middle of a scan goes out only once the scan's last round is over.
 TEST_F(ConcurrentExchange, AByMacExchangeNeverOverlapsAScan) {
     auto scan = std::async(std::launch::async, [] { return IptvScanDevices(2, 2000); });
-    while (lan_.sim().requestCount(kDiscoveryRequestCode) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (lan_.sim().requestCount(kDiscoveryRequestCode) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
 
     const kweave::sim::SimDevice device = lan_.sim().device(0);
     uint16_t group = 0;
@@ -196,9 +198,8 @@ TEST_F(ConcurrentExchange, ASecondLinkWorksBesideTheDefaultOne) {
     const CommandRequest request = readRequest(kReadCode);
     CommandReply reply;
     auto onDefault = exchangeInBackground(device.ip, kReadCode);
-    ASSERT_EQ(kweave::exchangeOn(second, device.ip.data(), SocketTcp, &request, &reply, kReadCode + 1,
-                                 device.ip.data()),
-              0);
+    ASSERT_EQ(
+        kweave::exchangeOn(second, device.ip.data(), SocketTcp, &request, &reply, kReadCode + 1, device.ip.data()), 0);
     EXPECT_EQ(Bytes(reply.payload, reply.payload + reply.payloadLength), Bytes({0x00, 0x2A}));
     ReleaseReplyPayload(&reply);
     EXPECT_EQ(onDefault.get().payload, Bytes({0x00, 0x2A}));

@@ -51,7 +51,9 @@ void addReply(Bytes payload, int code = kDiscoveryReplyCode) {
     IptvAddDiscoveredDevice(&reply);
 }
 
-std::string nameOf(const DeviceEntry& e) { return std::string(reinterpret_cast<const char*>(e.name), strnlen(reinterpret_cast<const char*>(e.name), 32)); }
+std::string nameOf(const DeviceEntry& e) {
+    return std::string(reinterpret_cast<const char*>(e.name), strnlen(reinterpret_cast<const char*>(e.name), 32));
+}
 
 class DeviceTable : public testing::Test {
 protected:
@@ -110,14 +112,14 @@ TEST_F(DeviceTable, StoresAnIdenticalAnswerOnceAndAChangedAnswerAgain) {
 
 TEST(DeviceArraySort, OrdersByNameBytesThenGroupThenAddressOctets) {
     const std::vector<Device> arrival = {
-        {"b", {198, 51, 100, 20}, 1},   {"a", {198, 51, 100, 3}, 2},  {"b", {198, 51, 100, 3}, 1},
-        {"a", {198, 51, 100, 9}, 1},    {"\xC3\xA9", {1, 1, 1, 1}, 1}, {"B", {9, 9, 9, 9}, 9},
+        {"b", {198, 51, 100, 20}, 1},  {"a", {198, 51, 100, 3}, 2},   {"b", {198, 51, 100, 3}, 1},
+        {"a", {198, 51, 100, 9}, 1},   {"\xC3\xA9", {1, 1, 1, 1}, 1}, {"B", {9, 9, 9, 9}, 9},
         {"b", {198, 51, 100, 200}, 1},
     };
     // Upper case before lower case, and a name byte >= 0x80 after ASCII.
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"B", "9.9.9.9"},        {"a", "198.51.100.9"},   {"a", "198.51.100.3"}, {"b", "198.51.100.3"},
-        {"b", "198.51.100.20"},   {"b", "198.51.100.200"}, {"\xC3\xA9", "1.1.1.1"},
+        {"B", "9.9.9.9"},       {"a", "198.51.100.9"},   {"a", "198.51.100.3"},   {"b", "198.51.100.3"},
+        {"b", "198.51.100.20"}, {"b", "198.51.100.200"}, {"\xC3\xA9", "1.1.1.1"},
     };
     DeviceArray array;
     for (const Device& d : arrival) {
@@ -164,7 +166,8 @@ TEST_F(DeviceTable, CopiesAreExactAndIndependent) {
     EXPECT_EQ(empty.entryCount, 0);
     IptvGetDeviceArray(DeviceKindTx, nullptr);  // nothing happens
 
-    for (uint8_t i = 0; i < 17; ++i) addReply(discoveryPayload({"T" + std::to_string(i), {198, 51, 100, i}, i, DeviceKindTx, i}));
+    for (uint8_t i = 0; i < 17; ++i)
+        addReply(discoveryPayload({"T" + std::to_string(i), {198, 51, 100, i}, i, DeviceKindTx, i}));
     DeviceArray copy;
     IptvGetDeviceArray(7, &copy);  // any nonzero kind means transmitters
     ASSERT_EQ(copy.entryCount, 17);

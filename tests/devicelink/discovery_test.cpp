@@ -14,8 +14,8 @@
 namespace {
 
 using kweave::sim::FaultKind;
-using kweave::test::LoopbackLan;
 using kweave::test::copyDeviceTable;
+using kweave::test::LoopbackLan;
 using kweave::test::testDevice;
 
 std::string nameOf(const DeviceEntry& e) {
@@ -77,7 +77,8 @@ TEST(Discovery, ResultsAreSortedByNameThenGroupThenAddress) {
     IptvScanDevices(1, 0);
     const auto tx = copyDeviceTable(DeviceKindTx);
     std::vector<std::string> order;
-    for (const auto& e : tx) order.push_back(nameOf(e) + "/" + std::to_string(e.groupId) + "/" + std::to_string(e.ipAddress[3]));
+    for (const auto& e : tx)
+        order.push_back(nameOf(e) + "/" + std::to_string(e.groupId) + "/" + std::to_string(e.ipAddress[3]));
     EXPECT_EQ(order, (std::vector<std::string>{"Bar/9/3", "Stage/1/4", "Stage/1/5", "Stage/1/20", "Stage/2/2"}));
 }
 
@@ -86,8 +87,8 @@ TEST(Discovery, UnusableRepliesAreLeftOut) {
     kind2.kind = 2;
     auto shortReply = testDevice(1, "Short", 4);
     shortReply.discoveryPayloadLength = 50;
-    LoopbackLan lan({testDevice(1, "Good", 2), kind2, shortReply, testDevice(0, "Damaged", 5),
-                     testDevice(0, "Bad header", 6)});
+    LoopbackLan lan(
+        {testDevice(1, "Good", 2), kind2, shortReply, testDevice(0, "Damaged", 5), testDevice(0, "Bad header", 6)});
     kweave::sim::Fault damaged;
     damaged.kind = FaultKind::BadPayloadChecksum;
     lan.sim().setFault(3, damaged);
@@ -124,7 +125,8 @@ TEST(Discovery, AWatcherCopyingDuringTheScanSeesDevicesArrive) {
     size_t seenDuringScan = 0;
     std::thread watcher([&] {
         while (!done) {
-            seenDuringScan = std::max(seenDuringScan, copyDeviceTable(DeviceKindTx).size() + copyDeviceTable(DeviceKindRx).size());
+            seenDuringScan = std::max(seenDuringScan,
+                                      copyDeviceTable(DeviceKindTx).size() + copyDeviceTable(DeviceKindRx).size());
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     });

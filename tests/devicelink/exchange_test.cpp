@@ -42,7 +42,8 @@ Outcome runExchange(LoopbackLan& lan, bool byMac, int deviceIndex = 0) {
     Outcome out;
     out.result = byMac ? TxExchangeByMac(kBroadcast, &request, &out.reply, kRequestCode + 1, SocketUdp)
                        : TxExchangeByIp(device.ip.data(), &request, &out.reply, kRequestCode + 1);
-    if (out.reply.payload != nullptr) out.payload.assign(out.reply.payload, out.reply.payload + out.reply.payloadLength);
+    if (out.reply.payload != nullptr)
+        out.payload.assign(out.reply.payload, out.reply.payload + out.reply.payloadLength);
     ReleaseReplyPayload(&out.reply);
     return out;
 }
@@ -112,13 +113,11 @@ INSTANTIATE_TEST_SUITE_P(
         ExchangeCase{"ByMacTwoFramesInOneDatagram", true, fault(FaultKind::TwoFramesInOneDatagram), -1,
                      "command result: -1\n"},
         // By IP only the addressed device may answer; by MAC the sender is not examined.
-        ExchangeCase{"ByIpFromOtherAddressOnly", false, fault(FaultKind::FromOtherAddress), -1,
-                     "command result: -1\n"},
+        ExchangeCase{"ByIpFromOtherAddressOnly", false, fault(FaultKind::FromOtherAddress), -1, "command result: -1\n"},
         ExchangeCase{"ByIpFromOtherAddressThenFromDevice", false, fault(FaultKind::FromOtherAddress, 100, true), 0,
                      nullptr},
         ExchangeCase{"ByMacFromOtherAddress", true, fault(FaultKind::FromOtherAddress), 0, nullptr},
-        ExchangeCase{"ByIpHalfAFrame", false, fault(FaultKind::HalfFrameThenSilence, 500), -1,
-                     "command result: -1\n"},
+        ExchangeCase{"ByIpHalfAFrame", false, fault(FaultKind::HalfFrameThenSilence, 500), -1, "command result: -1\n"},
         ExchangeCase{"ByMacHalfAFrame", true, fault(FaultKind::HalfFrameThenSilence), -1, "command result: -1\n"}),
     [](const testing::TestParamInfo<ExchangeCase>& info) { return std::string(info.param.name); });
 
@@ -155,14 +154,13 @@ TEST_P(LeftoverReply, IsNeverTakenForTheNextDevicesReply) {
 
 INSTANTIATE_TEST_SUITE_P(
     ByMac, LeftoverReply,
-    testing::Values(
-        LeftoverCase{"QueuedBeforeTheNextRequest", fault(FaultKind::BadHeaderChecksum, 0, true),
-                     fault(FaultKind::None), 0},
-        LeftoverCase{"ArrivingBeforeASlowDevicesReply", fault(FaultKind::BadHeaderChecksum, 300, true),
-                     fault(FaultKind::Delay, 600), 0},
-        LeftoverCase{"ArrivingWhenTheNextDeviceIsSilent", fault(FaultKind::BadHeaderChecksum, 300, true),
-                     fault(FaultKind::Silent), -1},
-        LeftoverCase{"NeverArriving", fault(FaultKind::BadHeaderChecksum), fault(FaultKind::None), 0}),
+    testing::Values(LeftoverCase{"QueuedBeforeTheNextRequest", fault(FaultKind::BadHeaderChecksum, 0, true),
+                                 fault(FaultKind::None), 0},
+                    LeftoverCase{"ArrivingBeforeASlowDevicesReply", fault(FaultKind::BadHeaderChecksum, 300, true),
+                                 fault(FaultKind::Delay, 600), 0},
+                    LeftoverCase{"ArrivingWhenTheNextDeviceIsSilent", fault(FaultKind::BadHeaderChecksum, 300, true),
+                                 fault(FaultKind::Silent), -1},
+                    LeftoverCase{"NeverArriving", fault(FaultKind::BadHeaderChecksum), fault(FaultKind::None), 0}),
     [](const testing::TestParamInfo<LeftoverCase>& info) { return std::string(info.param.name); });
 
 // By IP a reply that comes after its exchange gave up waits on the listener
@@ -197,9 +195,9 @@ TEST(Exchange, ByMacJunkQueuedBeforeTheRequestIsNotRead) {
     pc.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     const uint8_t damagedHeader[] = {0x74, 0x00, kRequestCode + 1, 0x00, 0x04, 0x00, 0x00, 0x2A, 0x17, 0x41};
     for (int i = 0; i < 3; ++i) {
-        ASSERT_EQ(sendto(junk, damagedHeader, sizeof damagedHeader, 0, reinterpret_cast<const sockaddr*>(&pc),
-                         sizeof pc),
-                  static_cast<ssize_t>(sizeof damagedHeader));
+        ASSERT_EQ(
+            sendto(junk, damagedHeader, sizeof damagedHeader, 0, reinterpret_cast<const sockaddr*>(&pc), sizeof pc),
+            static_cast<ssize_t>(sizeof damagedHeader));
     }
     close(junk);
     DiagnosticCapture log;

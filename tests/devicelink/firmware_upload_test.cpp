@@ -173,22 +173,37 @@ INSTANTIATE_TEST_SUITE_P(
     Devices, Outcome,
     testing::Values(
         OutcomeCase{"ThirdChunkRejected", {kTx, FirmwareTx}, 20000, 1, rejectThirdChunk, 0, 242, 16384, 3, 0},
-        OutcomeCase{"UnknownRejectionPassedThrough", {kRx, FirmwareRx}, 100, 1, rejectFirstChunkWithOddStatus, 0,
-                    0x5A, 0, 1, 0},
+        OutcomeCase{"UnknownRejectionPassedThrough",
+                    {kRx, FirmwareRx},
+                    100,
+                    1,
+                    rejectFirstChunkWithOddStatus,
+                    0,
+                    0x5A,
+                    0,
+                    1,
+                    0},
         // A receiver does not take transmitter firmware.
-        OutcomeCase{"WrongFirmwareType", {kRx, FirmwareRx}, 100, 1,
+        OutcomeCase{"WrongFirmwareType",
+                    {kRx, FirmwareRx},
+                    100,
+                    1,
                     [](Simulator& sim) {
                         kweave::sim::SimDevice tx = sim.device(kRx);
                         tx.kind = 1;
                         sim.setDevice(kRx, tx);
                     },
-                    0, 240, 0, 1, 0},
+                    0,
+                    240,
+                    0,
+                    1,
+                    0},
         OutcomeCase{"WritingFourTimesThenSuccess", {kTx, FirmwareTx}, 9000, 1, writingFourTimes, 0, 2, 8192, 2, 5},
         OutcomeCase{"WritingThenFailed", {kRx, FirmwareRx}, 9000, 1, writingThenFailing, 0, 3, 8192, 2, 2},
         OutcomeCase{"NoWaitIsDoneAfterTheLastChunk", {kTx, FirmwareTx}, 9000, 0, writingFourTimes, 0, 2, 8192, 2, 0},
         // A chunk that goes unanswered is sent again at once.
-        OutcomeCase{"SecondChunkUnansweredOnce", {kTx, FirmwareTx}, 20000, 1, silentOnceAtSecondChunk, 0, 2, 16384,
-                    4, 1}),
+        OutcomeCase{
+            "SecondChunkUnansweredOnce", {kTx, FirmwareTx}, 20000, 1, silentOnceAtSecondChunk, 0, 2, 16384, 4, 1}),
     [](const testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.name); });
 
 // Nothing to send: the device would refuse a total size of 0, and a commit

@@ -21,8 +21,8 @@ protected:
     void SetUp() override {
         kweave::setDiagnosticsOff();
         second_.settings = lan_.settings();
-        second_.settings.pcTcpPort = second_.settings.pcUdpPort =
-            kweave::sim::freePortPairOtherThan(lan_.settings().deviceTcpPort);
+        second_.settings.pcTcpPort = second_.settings.pcUdpPort = kweave::sim::freePortPairOtherThan(
+            lan_.settings().deviceTcpPort);
         second_.reassemblyTimeoutMs = 2000;
         ASSERT_EQ(kweave::startLink(second_, nullptr), 0);
     }
@@ -61,7 +61,8 @@ TEST_F(SecondLink, ABareThreadThatReachesTheLinkStopsTheProgram) {
     if (!kweave::linkChecksOn()) GTEST_SKIP() << "this build does not check which link a thread uses";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const kweave::Ipv4 tx = lan_.sim().device(0).ip;
-    EXPECT_DEATH(groupReadIn(nullptr, tx), "reached the device link without being given one while 1 other link is open");
+    EXPECT_DEATH(groupReadIn(nullptr, tx),
+                 "reached the device link without being given one while 1 other link is open");
     EXPECT_DEATH(std::thread([] { IptvScanDevices(2, 100); }).join(), "without being given one");
 }
 

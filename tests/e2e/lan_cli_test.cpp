@@ -64,12 +64,18 @@ TEST_F(CliOnLan, ScanThenChangeOneDeviceByMacAndAnotherByIp) {
     const sim::SimDevice& rx = fleet[2];
     const sim::SimDevice& tx = fleet[0];
     const Change changes[] = {
-        {"group by MAC", {"set-by-mac", QString::fromStdString(macHex(rx.mac)), "group", "42"}, 2,
+        {"group by MAC",
+         {"set-by-mac", QString::fromStdString(macHex(rx.mac)), "group", "42"},
+         2,
          [](const sim::SimDevice& d) { return d.groupId == 42; }},
-        {"name by MAC", {"set-by-mac", QString::fromStdString(macHex(tx.mac)), "name", "Foyer", "--kind", "tx"}, 0,
+        {"name by MAC",
+         {"set-by-mac", QString::fromStdString(macHex(tx.mac)), "name", "Foyer", "--kind", "tx"},
+         0,
          [](const sim::SimDevice& d) { return d.name == "Foyer"; }},
-        {"HD bitrate by IP", {"set", QString::fromStdString(addressText(tx.ip)), "bitrate-hd", "6500", "--kind", "tx"},
-         0, [](const sim::SimDevice& d) { return d.bitrateKbps[1] == 6500; }},
+        {"HD bitrate by IP",
+         {"set", QString::fromStdString(addressText(tx.ip)), "bitrate-hd", "6500", "--kind", "tx"},
+         0,
+         [](const sim::SimDevice& d) { return d.bitrateKbps[1] == 6500; }},
     };
     for (const Change& c : changes) {
         SCOPED_TRACE(c.what);

@@ -69,7 +69,9 @@ std::unique_ptr<sim::Simulator> startSimulatorOnHost(const std::string& ns, std:
     bool started = false;
     // The device thread is started from the joined thread and so runs in ns
     // too, as does every socket it opens later.
-    if (!runInNamespace(ns, [&] { started = simulator->start(&error); }, &error) || !started)
+    if (!runInNamespace(
+            ns, [&] { started = simulator->start(&error); }, &error) ||
+        !started)
         throw std::runtime_error("simulator on " + ns + ": " + error);
     return simulator;
 }

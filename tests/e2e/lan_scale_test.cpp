@@ -63,11 +63,10 @@ TEST_P(ScanAtScale, AOneSecondScanFindsEveryDeviceOfABurst) {
     // A later round may make up for a reply lost in the first, but a lost
     // reply is lost data; where the kernel grants the receive buffer the
     // tool asks for, none is lost.
-    if (maxReceiveBuffer() >= kToolReceiveBuffer)
-        EXPECT_EQ(dropped, 0) << "replies dropped by the PC's receive buffer";
+    if (maxReceiveBuffer() >= kToolReceiveBuffer) EXPECT_EQ(dropped, 0) << "replies dropped by the PC's receive buffer";
     else
-        std::printf("net.core.rmem_max below %ld: %ld replies dropped by the PC's receive buffer\n",
-                    kToolReceiveBuffer, dropped);
+        std::printf("net.core.rmem_max below %ld: %ld replies dropped by the PC's receive buffer\n", kToolReceiveBuffer,
+                    dropped);
     EXPECT_EQ(devices.stop(), 0);
 }
 

@@ -9,9 +9,9 @@ namespace {
 using WindowOnLan = LanTest;
 
 TEST_F(WindowOnLan, RoutingChangeSavedModeAndNewSubnetThroughTheRealWindow) {
-    const HostRun run = runOnHost(pc_, KWEAVE_WINDOW_PC_PATH, {"--gtest_brief=1"},
-                                  {"QT_QPA_PLATFORM=offscreen", QString::fromStdString("KWEAVE_E2E_DEVICE_HOST=" + deviceHost_)},
-                                  180000);
+    const HostRun run = runOnHost(
+        pc_, KWEAVE_WINDOW_PC_PATH, {"--gtest_brief=1"},
+        {"QT_QPA_PLATFORM=offscreen", QString::fromStdString("KWEAVE_E2E_DEVICE_HOST=" + deviceHost_)}, 180000);
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     // It ran its scenario rather than finding nothing to run.
     EXPECT_NE(run.out.find("[  PASSED  ] 1 test"), std::string::npos) << run.out << run.err;

@@ -176,9 +176,10 @@ void printPageFigures(const std::string& pc, int devices, int seconds, const std
         std::printf("scan page: no figures (exit %d)\n%s\n", run.exitCode, run.err.c_str());
         return;
     }
-    std::printf("scan page, %d devices, %d s scan: %lld rows shown; first row after %lld ms, all after %lld ms; "
-                "scan over after %lld ms; longest event-loop gap %lld ms\n",
-                devices, seconds, rows, first, all, over, gap);
+    std::printf(
+        "scan page, %d devices, %d s scan: %lld rows shown; first row after %lld ms, all after %lld ms; "
+        "scan over after %lld ms; longest event-loop gap %lld ms\n",
+        devices, seconds, rows, first, all, over, gap);
 }
 
 int figures(int repeat) {

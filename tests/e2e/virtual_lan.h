@@ -24,7 +24,7 @@ namespace kweave::e2e {
 std::string lanUnavailableReason();
 
 struct CommandResult {
-    int exitCode = -1;  // -1 when the program could not be started or ran too long
+    int exitCode = -1;   // -1 when the program could not be started or ran too long
     std::string output;  // standard output and standard error, merged
 };
 

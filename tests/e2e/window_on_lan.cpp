@@ -94,9 +94,9 @@ sim::SimDevice device(uint8_t kind, const char* name, uint8_t lastOctet, uint16_
 // Three transmitters, four receivers; "Stage Tx" is the one with group 3.
 enum Device { LobbyTx, StageTx, HallTx, BarRx, FoyerRx, OfficeRx, GalleryRx, kDeviceCount };
 std::vector<sim::SimDevice> lanDevices() {
-    return {device(DeviceKindTx, "Lobby Tx", 10, 1, 1), device(DeviceKindTx, "Stage Tx", 11, 3, 2),
-            device(DeviceKindTx, "Hall Tx", 12, 7, 3),  device(DeviceKindRx, "Bar Rx", 20, 1, 1),
-            device(DeviceKindRx, "Foyer Rx", 21, 1, 2), device(DeviceKindRx, "Office Rx", 22, 7, 3),
+    return {device(DeviceKindTx, "Lobby Tx", 10, 1, 1),  device(DeviceKindTx, "Stage Tx", 11, 3, 2),
+            device(DeviceKindTx, "Hall Tx", 12, 7, 3),   device(DeviceKindRx, "Bar Rx", 20, 1, 1),
+            device(DeviceKindRx, "Foyer Rx", 21, 1, 2),  device(DeviceKindRx, "Office Rx", 22, 7, 3),
             device(DeviceKindRx, "Gallery Rx", 23, 1, 4)};
 }
 
@@ -164,8 +164,8 @@ public:
     void scan() {
         auto* progress = ui::control<QProgressBar>(&scanPage_, res::IDC_SCAN_PROGRESS);
         bool moved = false;
-        const auto connection =
-            QObject::connect(progress, &QProgressBar::valueChanged, [&](int value) { moved |= value > 0; });
+        const auto connection = QObject::connect(progress, &QProgressBar::valueChanged,
+                                                 [&](int value) { moved |= value > 0; });
         scanButton(res::IDC_SCAN_START).click();
         EXPECT_FALSE(scanButton(res::IDC_SCAN_UPDATE).isEnabled()) << "Update waits for the scan";
         EXPECT_TRUE(waitUntil(

@@ -16,8 +16,7 @@ namespace kweave::test {
 
 QStringList columnTexts(const QTableWidget& list, int column) {
     QStringList texts;
-    for (int row = 0; row < list.rowCount(); ++row)
-        texts.append(ui::reportText(list, row, column));
+    for (int row = 0; row < list.rowCount(); ++row) texts.append(ui::reportText(list, row, column));
     return texts;
 }
 
@@ -25,8 +24,7 @@ std::vector<QStringList> listRows(const QTableWidget& list) {
     std::vector<QStringList> rows;
     for (int row = 0; row < list.rowCount(); ++row) {
         QStringList cells;
-        for (int column = 0; column < list.columnCount(); ++column)
-            cells.append(ui::reportText(list, row, column));
+        for (int column = 0; column < list.columnCount(); ++column) cells.append(ui::reportText(list, row, column));
         rows.push_back(cells);
     }
     return rows;
@@ -39,8 +37,7 @@ void clickCell(QTableWidget& list, int row, int column) {
 
 QStringList labelTexts(const QDialog& dialog) {
     QStringList texts;
-    for (const QLabel* label : dialog.findChildren<QLabel*>())
-        texts.append(label->text());
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) texts.append(label->text());
     return texts;
 }
 
@@ -60,8 +57,7 @@ ui::ModalResponder typeNameAndOk(const QString& name) {
 
 ui::ModalResponder answerMessage(int result, QStringList* seen) {
     return [result, seen](QDialog& dialog) {
-        if (seen != nullptr)
-            seen->append(labelTexts(dialog));
+        if (seen != nullptr) seen->append(labelTexts(dialog));
         return result;
     };
 }
@@ -107,8 +103,7 @@ QString ModePageTest::nameLabel() { return ui::control<QLabel>(page_.get(), res:
 QStringList ModePageTest::comboItems() {
     auto* combo = ui::control<ui::DropDownCombo>(page_.get(), res::IDC_MODE_COMBO);
     QStringList items;
-    for (int i = 0; i < combo->count(); ++i)
-        items.append(combo->itemText(i));
+    for (int i = 0; i < combo->count(); ++i) items.append(combo->itemText(i));
     return items;
 }
 

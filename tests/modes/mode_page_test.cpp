@@ -343,8 +343,7 @@ TEST_F(SavedModesTest, TabVisitsTheListsThenSaveDeleteAndSelectMode) {
     ASSERT_TRUE(waitUntil([&] { return txList().hasFocus(); }));
     const auto focusedControl = [] {
         QWidget* focus = QApplication::focusWidget();
-        while (focus && focus->objectName().isEmpty())
-            focus = focus->parentWidget();
+        while (focus && focus->objectName().isEmpty()) focus = focus->parentWidget();
         return focus ? focus->objectName() : QString();
     };
     const int forward[] = {IDC_MODE_RX_LIST, IDC_MODE_SAVE, IDC_MODE_DELETE, IDC_MODE_COMBO};
@@ -375,15 +374,13 @@ TEST_F(ModePageTest, ADamagedModeFileIsReportedOnceAndItsReplacementToo) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         writeFile(modeFile(), c.damaged);
-        if (c.olderCopy)
-            writeFile(modeFile() + ".bak", c.olderCopy);
+        if (c.olderCopy) writeFile(modeFile() + ".bak", c.olderCopy);
         const QString file = QString::fromStdString(modeFile());
         const QString copy = QString::fromStdString(modeFile() + c.kept);
 
         std::vector<QString> texts;
         const auto record = [&texts](QDialog& dialog) {
-            if (auto* box = qobject_cast<QMessageBox*>(&dialog))
-                texts.push_back(box->text());
+            if (auto* box = qobject_cast<QMessageBox*>(&dialog)) texts.push_back(box->text());
             return ui::IDOK;
         };
         {
@@ -422,8 +419,6 @@ TEST_F(ModePageTest, ADamagedModeFileIsReportedOnceAndItsReplacementToo) {
         EXPECT_TRUE(quiet.titles().isEmpty());
     }
 }
-
-
 
 TEST_F(SavedModesTest, DeleteAsksFirstThenRemovesTheModeAndShowsTheDatabase) {
     scanDevices();

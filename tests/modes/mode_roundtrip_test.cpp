@@ -89,8 +89,7 @@ protected:
 
     void TearDown() override {
         tabs_.hide();
-        while (tabs_.count() > 0)
-            tabs_.removeTab(0);
+        while (tabs_.count() > 0) tabs_.removeTab(0);
         modePage_.reset();
         scanPage_.reset();
         ModePageTest::TearDown();
@@ -108,14 +107,12 @@ TEST_F(TwoPagesTest, ADamagedModeFileIsReportedOnceAcrossBothPages) {
     ui::ModalScript script;
     QString text;
     script.then([&text](QDialog& dialog) {
-        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
-            text = box->text();
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog)) text = box->text();
         return ui::IDOK;
     });
     openTabs();
     ASSERT_TRUE(waitUntil([&] { return script.remaining() == 0; }));
-    for (int tab : {1, 0, 1})
-        showTab(tab);
+    for (int tab : {1, 0, 1}) showTab(tab);
     EXPECT_EQ(script.titles(), QStringList({"warning"}));
     EXPECT_EQ(script.unanswered(), 0);
     EXPECT_TRUE(text.contains(QString::fromStdString(modeFile() + ".bak"))) << text.toStdString();

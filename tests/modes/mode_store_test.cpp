@@ -36,8 +36,10 @@ TEST_F(ModeFileTest, AFileThatCannotBeLoadedIsStartedAfreshOrRefused) {
         std::string error;
         EXPECT_EQ(store.open(c.rule, error), c.opens);
         EXPECT_EQ(store.state(), ModeFileLoad::Unloadable);
-        EXPECT_EQ(error, c.opens ? "" : "the mode file " + path_ + " cannot be read or is not well-formed XML; it "
-                                        "was left as it is");
+        EXPECT_EQ(error, c.opens ? ""
+                                 : "the mode file " + path_ +
+                                       " cannot be read or is not well-formed XML; it "
+                                       "was left as it is");
         EXPECT_TRUE(store.list().empty());
         EXPECT_EQ(store.backupPath(), path_ + ".bak");
 

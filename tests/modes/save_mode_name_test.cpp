@@ -93,7 +93,7 @@ TEST_F(SaveModeNameTest, ANameThatWouldPass32CharactersIsRefusedWhole) {
         const char* what;
         QString proposed;  // selected when the dialog opens; End keeps it
         QString pasted;
-        QString typed;     // one character per key
+        QString typed;  // one character per key
         QString expected;
         bool refused;
     };
@@ -125,8 +125,7 @@ TEST_F(SaveModeNameTest, ANameThatWouldPass32CharactersIsRefusedWhole) {
                 QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
             }
             for (char32_t code : c.typed.toUcs4())
-                QTest::sendKeyEvent(QTest::Click, &edit, Qt::Key_unknown, QString::fromUcs4(&code, 1),
-                                    Qt::NoModifier);
+                QTest::sendKeyEvent(QTest::Click, &edit, Qt::Key_unknown, QString::fromUcs4(&code, 1), Qt::NoModifier);
             refusals = static_cast<int>(heard.count());
             shown = edit.text();
             ui::control<QPushButton>(&open, IDOK)->click();
@@ -148,10 +147,8 @@ TEST_F(SaveModeNameTest, CancelKeepsTheHandedInNameAndTheFile) {
         ui::ModalScript script;
         script.then([escape](QDialog& shown) {
             nameEdit(shown).setText(QStringLiteral("Other"));
-            if (escape)
-                QTest::keyClick(&nameEdit(shown), Qt::Key_Escape);
-            else
-                ui::control<QPushButton>(&shown, IDCANCEL)->click();
+            if (escape) QTest::keyClick(&nameEdit(shown), Qt::Key_Escape);
+            else ui::control<QPushButton>(&shown, IDCANCEL)->click();
             return ui::IDOK;
         });
         EXPECT_EQ(ui::runModal(dialog), ui::IDCANCEL);
@@ -177,8 +174,7 @@ TEST_F(SaveModeNameTest, AnEmptyNameIsRefusedWithBothMessagesAndTheDialogStaysOp
         .then(answerMessage(ui::IDOK, &seen));
     EXPECT_EQ(ui::runModal(dialog), ui::IDOK);
     EXPECT_TRUE(stayedOpen);
-    EXPECT_EQ(script.titles(),
-              QStringList({"Save Mode", "warning", QApplication::applicationDisplayName()}));
+    EXPECT_EQ(script.titles(), QStringList({"Save Mode", "warning", QApplication::applicationDisplayName()}));
     EXPECT_TRUE(seen.contains("name is null!!!!!")) << seen.join('|').toStdString();
     EXPECT_EQ(dialog.name(), "Late");
     EXPECT_EQ(names(), (std::vector<std::string>{"Evening", "Night"}));

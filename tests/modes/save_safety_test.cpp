@@ -69,10 +69,10 @@ TEST_F(SaveSafetyTest, AnUnloadableFileIsKeptAsBackupBeforeANewDocumentReplacesI
 TEST_F(SaveSafetyTest, ASaveThatReplacesAnUnloadableFileNamesTheCopyItKept) {
     struct Case {
         const char* what;
-        const char* old;           // nullptr: no file
-        const char* olderBackup;   // an XMLTEST.XML.bak already there
+        const char* old;          // nullptr: no file
+        const char* olderBackup;  // an XMLTEST.XML.bak already there
         bool readOnlyFolder;
-        const char* kept;          // suffix to path_, nullptr: nothing kept
+        const char* kept;  // suffix to path_, nullptr: nothing kept
     };
     const Case cases[] = {
         {"no file", nullptr, nullptr, false, nullptr},
@@ -139,8 +139,8 @@ TEST_F(SaveSafetyTest, OlderBackupsAreNeverOverwritten) {
         writeFile(path_, old);
         store().addXmlModeNode("new", kTx, ModeRows{});
     }
-    EXPECT_EQ(folderEntries(folder_), (Names{"XMLTEST.XML", "XMLTEST.XML.bak", "XMLTEST.XML.bak.1",
-                                             "XMLTEST.XML.bak.2"}));
+    EXPECT_EQ(folderEntries(folder_),
+              (Names{"XMLTEST.XML", "XMLTEST.XML.bak", "XMLTEST.XML.bak.1", "XMLTEST.XML.bak.2"}));
     EXPECT_EQ(readFile(path_ + ".bak"), "first broken");
     EXPECT_EQ(readFile(path_ + ".bak.1"), "second broken");
     EXPECT_EQ(readFile(path_ + ".bak.2"), "third broken");
@@ -149,8 +149,8 @@ TEST_F(SaveSafetyTest, OlderBackupsAreNeverOverwritten) {
 TEST_F(SaveSafetyTest, AnUnwritableTargetFailsWithItsReasonAndKeepsTheOldFile) {
     struct Case {
         const char* what;
-        bool lockFolder;   // else the file itself is read-only
-        bool brokenFile;   // the old file cannot be loaded either
+        bool lockFolder;  // else the file itself is read-only
+        bool brokenFile;  // the old file cannot be loaded either
     };
     const Case cases[] = {
         {"read-only folder", true, false},
@@ -253,8 +253,7 @@ TEST_F(SaveSafetyTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewDocument) {
     Names names = list();
     ASSERT_FALSE(names.empty());
     EXPECT_EQ(names.back(), "last");
-    for (const std::string& entry : folderEntries(folder_))
-        EXPECT_EQ(entry, "XMLTEST.XML") << "left behind";
+    for (const std::string& entry : folderEntries(folder_)) EXPECT_EQ(entry, "XMLTEST.XML") << "left behind";
 }
 
 // Whatever bytes the file holds, the operations finish and report.

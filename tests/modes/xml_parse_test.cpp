@@ -58,8 +58,7 @@ TEST_F(XmlParseTest, ModesRoundTripInOrderWithTheirRowsAndAnyText) {
     const ModeRows tx{{"1", "Salle de réunion", "10", "0011AABBCC01"},
                       {"2", "会議室 \"A\" & <B>", "11", "0011AABBCC02"},
                       {"3", "  spaced  ", "12", "0011AABBCC03"}};
-    const ModeRows rx{{"4", "Écran 🎬", "10", "0011AABBCC04"},
-                      {"", "", "", ""}};
+    const ModeRows rx{{"4", "Écran 🎬", "10", "0011AABBCC04"}, {"", "", "", ""}};
     store().addXmlModeNode("Café", tx, rx);
     store().addXmlModeNode("empty", ModeRows{}, ModeRows{});
     store().addXmlModeNode("swapped", rx, tx);
@@ -113,8 +112,8 @@ TEST_F(XmlParseTest, EachColumnUpToTheFourthBecomesOneAttribute) {
         SCOPED_TRACE(c.columns);
         std::remove(path_.c_str());
         store().addXmlModeNode("m", ColumnsList(c.columns), ModeRows{});
-        EXPECT_EQ(readFile(path_), std::string("<ROOT ID=\"12345\"><MODE NAME=\"m\"><TX>") + c.node +
-                                       "</TX><RX/></MODE></ROOT>");
+        EXPECT_EQ(readFile(path_),
+                  std::string("<ROOT ID=\"12345\"><MODE NAME=\"m\"><TX>") + c.node + "</TX><RX/></MODE></ROOT>");
     }
 }
 
@@ -160,37 +159,45 @@ TEST_F(XmlParseTest, HandWrittenVariantsReadLikeTheCompactFile) {
     const std::string rxBody =
         "<NODE id=\"2\" name=\"Rx two\" chanel=\"5\" mac=\"0011AABBCC02\"/>"
         "<NODE id=\"3\" name=\"Rx three\" chanel=\"6\" mac=\"0011AABBCC03\"/>";
-    const std::string compact = "<ROOT ID=\"12345\"><MODE NAME=\"m\"><TX>"
-                                "<NODE id=\"1\" name=\"Tx one\" chanel=\"5\" mac=\"0011AABBCC01\"/>"
-                                "</TX><RX>" + rxBody + "</RX></MODE></ROOT>";
+    const std::string compact =
+        "<ROOT ID=\"12345\"><MODE NAME=\"m\"><TX>"
+        "<NODE id=\"1\" name=\"Tx one\" chanel=\"5\" mac=\"0011AABBCC01\"/>"
+        "</TX><RX>" +
+        rxBody + "</RX></MODE></ROOT>";
     const Case cases[] = {
         {"compact", compact},
         {"declaration", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + compact},
         {"byte order mark", "\xEF\xBB\xBF" + compact},
         {"attributes in another order",
          "<ROOT><MODE NAME=\"m\"><TX><NODE mac=\"0011AABBCC01\" chanel=\"5\" name=\"Tx one\" id=\"1\"/>"
-         "</TX><RX>" + rxBody + "</RX></MODE></ROOT>"},
+         "</TX><RX>" +
+             rxBody + "</RX></MODE></ROOT>"},
         {"indentation, comments and a processing instruction",
          "<?xml version=\"1.0\"?>\n<!-- modes -->\n<ROOT ID=\"12345\">\n  <!-- first -->\n"
          "  <MODE NAME=\"m\">\n    <?app hint?>\n    <TX>\n      <!-- tx -->\n"
          "      <NODE id=\"1\" name=\"Tx one\" chanel=\"5\" mac=\"0011AABBCC01\" />\n    </TX>\n"
-         "    <RX>\n" + rxBody + "\n    </RX>\n  </MODE>\n</ROOT>\n"},
+         "    <RX>\n" +
+             rxBody + "\n    </RX>\n  </MODE>\n</ROOT>\n"},
         {"other attributes and elements ignored",
          "<ROOT><MODE NAME=\"m\"><TX><NODE id=\"1\" extra=\"x\" name=\"Tx one\" chanel=\"5\" "
-         "mac=\"0011AABBCC01\"/></TX><RX>" + rxBody + "</RX><NOTE/></MODE></ROOT>"},
+         "mac=\"0011AABBCC01\"/></TX><RX>" +
+             rxBody + "</RX><NOTE/></MODE></ROOT>"},
         {"last section of a name counts",
          "<ROOT><MODE NAME=\"m\"><TX><NODE id=\"9\"/></TX><RX><NODE id=\"9\"/></RX><TX>"
-         "<NODE id=\"1\" name=\"Tx one\" chanel=\"5\" mac=\"0011AABBCC01\"/></TX><RX>" + rxBody +
-         "</RX></MODE></ROOT>"},
+         "<NODE id=\"1\" name=\"Tx one\" chanel=\"5\" mac=\"0011AABBCC01\"/></TX><RX>" +
+             rxBody + "</RX></MODE></ROOT>"},
         {"sections with a namespace prefix",
-         "<ROOT xmlns:k=\"urn:k\"><MODE NAME=\"m\"><k:RX>" + rxBody + "</k:RX><k:TX>"
-         "<NODE id=\"1\" name=\"Tx one\" chanel=\"5\" mac=\"0011AABBCC01\"/></k:TX></MODE></ROOT>"},
+         "<ROOT xmlns:k=\"urn:k\"><MODE NAME=\"m\"><k:RX>" + rxBody +
+             "</k:RX><k:TX>"
+             "<NODE id=\"1\" name=\"Tx one\" chanel=\"5\" mac=\"0011AABBCC01\"/></k:TX></MODE></ROOT>"},
         {"mode found by any attribute of any element",
          "<ROOT><PRESET KIND=\"x\" LABEL=\"m\"><TX><ROW id=\"1\" name=\"Tx one\" chanel=\"5\" "
-         "mac=\"0011AABBCC01\"/></TX><RX>" + rxBody + "</RX></PRESET></ROOT>"},
+         "mac=\"0011AABBCC01\"/></TX><RX>" +
+             rxBody + "</RX></PRESET></ROOT>"},
         {"character references",
          "<ROOT><MODE NAME=\"&#109;\"><TX><NODE id=\"1\" name=\"Tx&#x20;one\" chanel=\"5\" "
-         "mac=\"0011AABBCC01\"/></TX><RX>" + rxBody + "</RX></MODE></ROOT>"},
+         "mac=\"0011AABBCC01\"/></TX><RX>" +
+             rxBody + "</RX></MODE></ROOT>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -208,11 +215,13 @@ TEST_F(XmlParseTest, EntitiesOfADocumentTypeAreNeverExpanded) {
     writeFile(path_ + ".secret", "SECRET");
     writeFile(path_,
               "<!DOCTYPE ROOT [<!ENTITY inner \"EXPANDED\">"
-              "<!ENTITY outer SYSTEM \"" + path_ + ".secret\">"
-              "<!ENTITY lol \"lol\"><!ENTITY lol2 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">"
-              "<!ENTITY lol3 \"&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;\">]>"
-              "<ROOT><MODE NAME=\"&inner;\"><TX><NODE id=\"1\" name=\"&outer;\"/></TX></MODE>"
-              "<MODE NAME=\"&lol3;\"/></ROOT>");
+              "<!ENTITY outer SYSTEM \"" +
+                  path_ +
+                  ".secret\">"
+                  "<!ENTITY lol \"lol\"><!ENTITY lol2 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">"
+                  "<!ENTITY lol3 \"&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;\">]>"
+                  "<ROOT><MODE NAME=\"&inner;\"><TX><NODE id=\"1\" name=\"&outer;\"/></TX></MODE>"
+                  "<MODE NAME=\"&lol3;\"/></ROOT>");
     Names names = list();
     ASSERT_EQ(names.size(), 2u);
     EXPECT_EQ(names[0].find("EXPANDED"), std::string::npos);

@@ -33,8 +33,7 @@ ListSetup modeRx() {
 ListOnPage::ListOnPage(const ListSetup& setup, const std::vector<Row>& rows) : setup_(setup) {
     ui::buildDialog(page_, setup.dialogId);
     list_ = ui::control<QTableWidget>(&page_, setup.listId);
-    if (list_ == nullptr)
-        return;
+    if (list_ == nullptr) return;
     rebuild(rows);
     edit_ = std::make_unique<devicelist::EditableDeviceList>(page_, *list_, setup.params);
     page_.show();

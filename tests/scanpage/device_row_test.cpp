@@ -22,8 +22,7 @@ using kweave::devicelist::ModeListAdapter;
 using kweave::test::ListOnPage;
 using kweave::test::Row;
 
-DeviceEntry entry(const char* name, size_t nameBytes, uint16_t deviceId, uint16_t groupId,
-                  std::vector<uint8_t> mac) {
+DeviceEntry entry(const char* name, size_t nameBytes, uint16_t deviceId, uint16_t groupId, std::vector<uint8_t> mac) {
     DeviceEntry e{};
     std::memcpy(e.name, name, nameBytes);
     e.deviceId = deviceId;
@@ -41,11 +40,12 @@ struct RowCase {
 TEST(DeviceRow, ShowsTheDeviceAsText) {
     const char full[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345";  // 32 bytes, no terminator in the field
     const std::vector<RowCase> cases{
-        {"plain", entry("Lobby", 5, 3, 12, {0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e}),
-         {"3", "Lobby", "12", "001A2B3C4D5E"}},
-        {"non-ASCII name", entry("Caf\xc3\xa9 \xe5\xa4\xa7", 9, 0, 0, {0xff, 0xfe, 0x01, 0x00, 0xab, 0xcd}),
+        {"plain", entry("Lobby", 5, 3, 12, {0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e}), {"3", "Lobby", "12", "001A2B3C4D5E"}},
+        {"non-ASCII name",
+         entry("Caf\xc3\xa9 \xe5\xa4\xa7", 9, 0, 0, {0xff, 0xfe, 0x01, 0x00, 0xab, 0xcd}),
          {"0", QStringLiteral("Café 大"), "0", "FFFE0100ABCD"}},
-        {"full name field", entry(full, 32, 99, 65535, {1, 2, 3, 4, 5, 6}),
+        {"full name field",
+         entry(full, 32, 99, 65535, {1, 2, 3, 4, 5, 6}),
          {"99", QString::fromLatin1(full, 32), "65535", "010203040506"}},
         {"empty name", entry("", 0, 255, 100, {0, 0, 0, 0, 0, 0}), {"255", "", "100", "000000000000"}},
     };

@@ -54,10 +54,8 @@ bool popupOpen(const QComboBox& combo) { return combo.view()->window()->isVisibl
 // Clicks a cell; hidden columns cannot be hit with the mouse, so they get
 // the click event directly.
 void clickCell(ListOnPage& p, int row, int column) {
-    if (p.list().isColumnHidden(column))
-        p.edit().onClick(row, column);
-    else
-        QTest::mouseClick(p.list().viewport(), Qt::LeftButton, {}, p.cellCentre(row, column));
+    if (p.list().isColumnHidden(column)) p.edit().onClick(row, column);
+    else QTest::mouseClick(p.list().viewport(), Qt::LeftButton, {}, p.cellCentre(row, column));
 }
 
 // Closes the open drop-down with Escape and waits for the close-up.
@@ -81,9 +79,9 @@ struct OfferCase {
     std::vector<QString> groups;  // also used as device IDs when column is 0
     int row;
     int column;
-    int offered;              // items in the drop-down
-    QStringList notOffered;   // values that must be missing
-    QString preselected;      // the item the opened list highlights
+    int offered;             // items in the drop-down
+    QStringList notOffered;  // values that must be missing
+    QString preselected;     // the item the opened list highlights
 };
 
 TEST(EditableDeviceList, DropDownOffersValuesAndEscapeKeepsTheCellsValue) {
@@ -94,11 +92,11 @@ TEST(EditableDeviceList, DropDownOffersValuesAndEscapeKeepsTheCellsValue) {
     const std::vector<OfferCase> cases{
         {scanTx(), {"1", "2", "3"}, 1, kGroupIdColumn, 98, {"1", "3"}, "2"},
         {modeTx(), {"1", "2", "3"}, 2, kGroupIdColumn, 98, {"1", "2"}, "3"},
-        {scanTx(), {"7", "7"}, 0, kGroupIdColumn, 99, {"7"}, "0"},          // held by another row
-        {modeTx(), {"4", "5"}, 0, kDeviceIdColumn, 99, {"5"}, "4"},         // hidden ID column
+        {scanTx(), {"7", "7"}, 0, kGroupIdColumn, 99, {"7"}, "0"},   // held by another row
+        {modeTx(), {"4", "5"}, 0, kDeviceIdColumn, 99, {"5"}, "4"},  // hidden ID column
         {scanRx(), {"1", "1", "3"}, 0, kGroupIdColumn, 100, {}, "1"},
         {modeRx(), {"1", "1", "3"}, 2, kDeviceIdColumn, 100, {}, "3"},
-        {scanRx(), {"150"}, 0, kGroupIdColumn, 100, {}, "0"},               // above 99
+        {scanRx(), {"150"}, 0, kGroupIdColumn, 100, {}, "0"},  // above 99
         {modeRx(), {""}, 0, kGroupIdColumn, 100, {}, "0"},
     };
     for (const OfferCase& c : cases) {
@@ -107,7 +105,8 @@ TEST(EditableDeviceList, DropDownOffersValuesAndEscapeKeepsTheCellsValue) {
         if (c.column == kDeviceIdColumn)
             for (size_t i = 0; i < rows.size(); ++i) rows[i].deviceId = c.groups[i];
         ListOnPage p(c.setup, rows);
-        EXPECT_EQ(ui::control<QComboBox>(&p.page(), c.setup.params.comboId), nullptr) << "no combo before the first click";
+        EXPECT_EQ(ui::control<QComboBox>(&p.page(), c.setup.params.comboId), nullptr)
+            << "no combo before the first click";
 
         clickCell(p, c.row, c.column);
         auto* combo = ui::control<ui::DropDownCombo>(&p.page(), c.setup.params.comboId);
@@ -284,12 +283,9 @@ TEST(EditableDeviceList, TypedNumbersAreWrittenOnlyByEnterAndWithinTheirLimits) 
         EXPECT_TRUE(combo->isVisible()) << "still typing";
         EXPECT_EQ(p.text(1, c.column), "") << "nothing is written while typing";
 
-        if (c.end == TypingEnd::Enter)
-            QTest::keyClick(field, Qt::Key_Return);
-        else if (c.end == TypingEnd::Escape)
-            QTest::keyClick(field, Qt::Key_Escape);
-        else
-            QTest::mouseClick(p.list().viewport(), Qt::LeftButton, {}, p.belowRows());
+        if (c.end == TypingEnd::Enter) QTest::keyClick(field, Qt::Key_Return);
+        else if (c.end == TypingEnd::Escape) QTest::keyClick(field, Qt::Key_Escape);
+        else QTest::mouseClick(p.list().viewport(), Qt::LeftButton, {}, p.belowRows());
         QApplication::processEvents();
         if (c.expected == "2" && c.end == TypingEnd::Enter) {
             // Refused: the field stays open for another number.
@@ -314,8 +310,7 @@ TEST(EditableDeviceList, NameDoubleClickOpensChangeNameAndWritesOnlyAnAcceptedNa
         return [typed, button](QDialog& dialog) {
             auto* edit = ui::control<QLineEdit>(&dialog, res::IDC_CHANGE_NAME_EDIT);
             auto* press = ui::control<QPushButton>(&dialog, button);
-            if (edit == nullptr || press == nullptr)
-                return ui::IDCANCEL;
+            if (edit == nullptr || press == nullptr) return ui::IDCANCEL;
             // The dialog opens with the cell's name.
             EXPECT_EQ(edit->text(), "dev1");
             edit->setText(typed);
@@ -375,8 +370,10 @@ TEST(EditableDeviceList, EditKeysOpenTheDropDownOfTheCurrentIdCell) {
     using kweave::test::scanRx;
     using kweave::test::scanTx;
     const std::vector<EditKeyCase> cases{
-        {scanTx(), kGroupIdColumn, Qt::Key_F2},     {scanRx(), kGroupIdColumn, Qt::Key_Return},
-        {modeRx(), kDeviceIdColumn, Qt::Key_Enter}, {scanRx(), kDeviceIdColumn, Qt::Key_Space},
+        {scanTx(), kGroupIdColumn, Qt::Key_F2},
+        {scanRx(), kGroupIdColumn, Qt::Key_Return},
+        {modeRx(), kDeviceIdColumn, Qt::Key_Enter},
+        {scanRx(), kDeviceIdColumn, Qt::Key_Space},
     };
     for (const EditKeyCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.setup.what << " column " << c.column << " key " << c.key);
@@ -403,8 +400,7 @@ TEST(EditableDeviceList, EditKeysOnANameCellOpenChangeName) {
         ui::ModalScript script;
         script.then([](QDialog& dialog) {
             auto* edit = ui::control<QLineEdit>(&dialog, res::IDC_CHANGE_NAME_EDIT);
-            if (edit == nullptr)
-                return ui::IDCANCEL;
+            if (edit == nullptr) return ui::IDCANCEL;
             EXPECT_EQ(edit->text(), "dev1");
             edit->setText(QStringLiteral("Stage"));
             QTest::mouseClick(ui::control<QPushButton>(&dialog, ui::IDOK), Qt::LeftButton);
@@ -480,15 +476,14 @@ TEST(EditableDeviceList, TabLeavesEveryList) {
 // The largest difference of one colour channel between two same-sized
 // images, 0 to 255.
 int largestDifference(const QImage& a, const QImage& b) {
-    if (a.size() != b.size())
-        return 255;
+    if (a.size() != b.size()) return 255;
     int largest = 0;
     for (int y = 0; y < a.height(); ++y) {
         for (int x = 0; x < a.width(); ++x) {
             const QColor p = a.pixelColor(x, y);
             const QColor q = b.pixelColor(x, y);
-            largest = std::max({largest, std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
-                                std::abs(p.blue() - q.blue())});
+            largest = std::max(
+                {largest, std::abs(p.red() - q.red()), std::abs(p.green() - q.green()), std::abs(p.blue() - q.blue())});
         }
     }
     return largest;

@@ -55,8 +55,8 @@ Bytes withMac(const sim::SimDevice& device, Bytes value) {
 }
 
 std::string nameOf(const DeviceEntry& entry) {
-    return std::string(reinterpret_cast<const char*>(entry.name), strnlen(reinterpret_cast<const char*>(entry.name),
-                                                                          kDeviceNameSize));
+    return std::string(reinterpret_cast<const char*>(entry.name),
+                       strnlen(reinterpret_cast<const char*>(entry.name), kDeviceNameSize));
 }
 
 // Devices 0 and 1 transmit, 2 receives; the receiver's name is not ASCII.
@@ -75,7 +75,9 @@ protected:
         sim().clearRequests();
     }
 
-    QTableWidget& listOf(int deviceIndex) { return sim().device(deviceIndex).kind == DeviceKindTx ? txList() : rxList(); }
+    QTableWidget& listOf(int deviceIndex) {
+        return sim().device(deviceIndex).kind == DeviceKindTx ? txList() : rxList();
+    }
 
     int rowOf(int deviceIndex) {
         return static_cast<int>(columnTexts(listOf(deviceIndex), Mac).indexOf(macOf(sim().device(deviceIndex))));
@@ -87,13 +89,14 @@ protected:
         ui::setReportText(listOf(deviceIndex), row, column, text);
     }
 
-    QString cell(int deviceIndex, int column) { return ui::reportText(listOf(deviceIndex), rowOf(deviceIndex), column); }
+    QString cell(int deviceIndex, int column) {
+        return ui::reportText(listOf(deviceIndex), rowOf(deviceIndex), column);
+    }
 
     DeviceEntry entryOf(int deviceIndex) {
         const sim::SimDevice device = sim().device(deviceIndex);
         for (const DeviceEntry& entry : copyDeviceTable(device.kind))
-            if (std::equal(device.mac.begin(), device.mac.end(), entry.mac))
-                return entry;
+            if (std::equal(device.mac.begin(), device.mac.end(), entry.mac)) return entry;
         ADD_FAILURE() << "no database entry for device " << deviceIndex;
         return DeviceEntry{};
     }
@@ -124,8 +127,7 @@ protected:
     // The text of the warning the next modal run shows, which it accepts.
     static ui::ModalResponder readWarning(QString* message) {
         return [message](QDialog& dialog) {
-            if (auto* label = ui::control<QLabel>(&dialog, IDC_OK_MESSAGE))
-                *message = label->text();
+            if (auto* label = ui::control<QLabel>(&dialog, IDC_OK_MESSAGE)) *message = label->text();
             return IDOK;
         };
     }
@@ -133,8 +135,7 @@ protected:
     // Answers the close question with the button of that text.
     static ui::ModalResponder answer(const QString& buttonText, QString* question) {
         return [buttonText, question](QDialog& dialog) {
-            if (auto* label = dialog.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
-                *question = label->text();
+            if (auto* label = dialog.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) *question = label->text();
             for (QPushButton* b : dialog.findChildren<QPushButton*>()) {
                 if (b->text() == buttonText) {
                     b->click();
@@ -182,7 +183,7 @@ TEST_F(UpdateTest, AnEditedValueGoesOnceToItsDeviceAndTheDatabaseFollows) {
         EXPECT_EQ(sent[0].payload, withMac(sim().device(c.device), c.value));
 
         const DeviceEntry entry = entryOf(c.device);
-        const QString stored = c.column == Name     ? devicelist::nameText(entry.name)
+        const QString stored = c.column == Name    ? devicelist::nameText(entry.name)
                                : c.column == Group ? QString::number(entry.groupId)
                                                    : QString::number(entry.deviceId);
         EXPECT_EQ(stored, c.text);
@@ -263,8 +264,7 @@ TEST_F(UpdateTest, SelectModeLoadsTheModeAndUpdateSendsToDevicesPresentAndNamesT
     page().initCmbModeList(QString());
     auto* combo = ui::control<ui::DropDownCombo>(&page(), IDC_SCAN_MODE_COMBO);
     QStringList items;
-    for (int i = 0; i < combo->count(); ++i)
-        items.append(combo->itemText(i));
+    for (int i = 0; i < combo->count(); ++i) items.append(combo->itemText(i));
     EXPECT_EQ(items, QStringList({"after hours", "Evening", "morning"}));
     EXPECT_EQ(combo->currentIndex(), -1);
 
@@ -359,8 +359,7 @@ TEST_F(UpdateTest, ClosingThePageWhileValuesGoOutLeavesNoWorkBehind) {
         SCOPED_TRACE(withHost ? "with a host" : "without a host");
         sim().clearRequests();
         scanpage::ScanPageWiring wiring;
-        if (withHost)
-            wiring.host = &host();
+        if (withHost) wiring.host = &host();
         auto closing = std::make_unique<ScanPage>(wiring, modeFile());
         closing->show();
         closing->fillListsFromDevices();
@@ -403,12 +402,10 @@ TEST_F(UpdateTest, ClosingWithUnsentEditsAsksFirst) {
         SCOPED_TRACE(c.what);
         page().fillListsFromDevices();
         sim().clearRequests();
-        if (c.edited)
-            edit(0, Name, QStringLiteral("Lobby %1").arg(c.what));
+        if (c.edited) edit(0, Name, QStringLiteral("Lobby %1").arg(c.what));
         QString question;
         ui::ModalScript script;
-        if (!c.answer.isEmpty())
-            script.then(answer(c.answer, &question));
+        if (!c.answer.isEmpty()) script.then(answer(c.answer, &question));
         bool closed = false;
         EXPECT_EQ(page().mayClose([&] { closed = true; }), c.closesNow);
         ASSERT_TRUE(waitUntil([&] { return !page().updateRunning(); }));
@@ -534,14 +531,11 @@ TEST_F(UpdateTest, SelectModeAsksBeforeReplacingUnsentValues) {
         SCOPED_TRACE(c.what);
         page().fillListsFromDevices();
         ui::ModalScript script;
-        if (c.loadedFirst)
-            selectMode(QString::fromLatin1(c.loadedFirst));
-        if (c.typed)
-            edit(0, Group, QStringLiteral("9"));
+        if (c.loadedFirst) selectMode(QString::fromLatin1(c.loadedFirst));
+        if (c.typed) edit(0, Group, QStringLiteral("9"));
         QString question;
         script.then([&](QDialog& dialog) {
-            if (auto* label = ui::control<QLabel>(&dialog, IDC_OKCANCLE_MESSAGE))
-                question = label->text();
+            if (auto* label = ui::control<QLabel>(&dialog, IDC_OKCANCLE_MESSAGE)) question = label->text();
             return c.answer;
         });
         selectMode(QString::fromLatin1(c.selected));
@@ -571,11 +565,9 @@ TEST_F(UpdateTest, TheWarningTellsSilentAndAbsentDevicesApartAndAbsentRowsAreNoU
     const std::string tx0 = macOf(sim().device(0)).toStdString();
     const std::string tx1 = macOf(sim().device(1)).toStdString();
     const ModeFileXml store(modeFile());
-    store.addXmlModeNode("Evening",
-                         ModeRows{{"2", "Tx One", "5", tx0},
-                                  {"3", "Tx Two", "6", tx1},
-                                  {"9", "Ghost", "4", "0A0B0C0D0E0F"}},
-                         ModeRows{{"7", "", "1", "0A0B0C0D0E10"}});
+    store.addXmlModeNode(
+        "Evening", ModeRows{{"2", "Tx One", "5", tx0}, {"3", "Tx Two", "6", tx1}, {"9", "Ghost", "4", "0A0B0C0D0E0F"}},
+        ModeRows{{"7", "", "1", "0A0B0C0D0E10"}});
     page().initCmbModeList(QString());
     selectMode(QStringLiteral("Evening"));
     sim().setCommandFault(1, kSetGroupId, sim::Fault{sim::FaultKind::Silent});
@@ -629,8 +621,7 @@ TEST_F(UpdateTest, EscapeDuringAScanAsksFirst) {
         }
         QString question;
         ui::ModalScript script;
-        if (!c.answer.isEmpty())
-            script.then(answer(c.answer, &question));
+        if (!c.answer.isEmpty()) script.then(answer(c.answer, &question));
         EXPECT_EQ(page().mayEscape(), c.mayClose);
         EXPECT_EQ(script.unanswered(), 0);
         EXPECT_EQ(script.remaining(), 0u);
@@ -702,8 +693,7 @@ TEST_F(BrokenNames, AnUpdateOfAnotherValueLeavesTheNameAsTheDeviceHoldsIt) {
     ui::ModalScript script;
     update();
     std::vector<int> codes;
-    for (const sim::RecordedRequest& request : sim().requests())
-        codes.push_back(request.code);
+    for (const sim::RecordedRequest& request : sim().requests()) codes.push_back(request.code);
     EXPECT_EQ(codes, (std::vector<int>{kSetGroupId, kSetDeviceId, kSetGroupId}));
     EXPECT_EQ(sim().device(0).name, cutInsideACharacter());
     EXPECT_EQ(sim().device(1).name, cutThreeByteCharacter());
@@ -735,20 +725,17 @@ TEST_F(UpdateTest, StartScanAsksBeforeDroppingUnsentValues) {
     for (const RescanCase& c : cases) {
         SCOPED_TRACE(c.what);
         page().fillListsFromDevices();
-        if (c.typed)
-            edit(2, Group, QStringLiteral("9"));
+        if (c.typed) edit(2, Group, QStringLiteral("9"));
         sim().clearRequests();
         QString question;
         ui::ModalScript script;
         script.then([&](QDialog& dialog) {
-            if (auto* label = ui::control<QLabel>(&dialog, IDC_OKCANCLE_MESSAGE))
-                question = label->text();
+            if (auto* label = ui::control<QLabel>(&dialog, IDC_OKCANCLE_MESSAGE)) question = label->text();
             return c.answer;
         });
         button(IDC_SCAN_START).click();
         EXPECT_EQ(script.remaining() == 0, c.asked);
-        if (c.asked)
-            EXPECT_TRUE(question.contains(QStringLiteral("Scan again"))) << question.toStdString();
+        if (c.asked) EXPECT_TRUE(question.contains(QStringLiteral("Scan again"))) << question.toStdString();
         EXPECT_EQ(page().scanRunning(), c.scanned);
         ASSERT_TRUE(waitUntil([&] { return !page().scanRunning(); }));
         ASSERT_TRUE(waitUntil([&] { return rxList().rowCount() == 1 && progress().value() == 0; }));

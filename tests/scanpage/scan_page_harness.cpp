@@ -14,8 +14,7 @@ namespace kweave::test {
 
 QStringList columnTexts(const QTableWidget& list, int column) {
     QStringList texts;
-    for (int row = 0; row < list.rowCount(); ++row)
-        texts.append(ui::reportText(list, row, column));
+    for (int row = 0; row < list.rowCount(); ++row) texts.append(ui::reportText(list, row, column));
     return texts;
 }
 

@@ -34,8 +34,7 @@ protected:
     std::vector<sim::SimDevice> devices() override {
         sim::SimDevice zulu = testDevice(DeviceKindTx, "Zulu", 2, 7);
         zulu.mac = {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E};
-        return {zulu, testDevice(DeviceKindTx, "Alpha", 3, 8),
-                testDevice(DeviceKindRx, "Küche 東京 ✓", 4, 7)};
+        return {zulu, testDevice(DeviceKindTx, "Alpha", 3, 8), testDevice(DeviceKindRx, "Küche 東京 ✓", 4, 7)};
     }
 };
 
@@ -85,15 +84,13 @@ TEST_F(ScanLists, PageActivationShowsTheSortedDatabaseAndCountsItsRows) {
 
 TEST_F(ScanPageTest, ButtonsAreLockedFromStartScanUntilDiscoveryEnds) {
     button(IDC_SCAN_START).click();
-    for (int id : kScanButtons)
-        EXPECT_FALSE(button(id).isEnabled()) << id;
+    for (int id : kScanButtons) EXPECT_FALSE(button(id).isEnabled()) << id;
     // The lists and the mode combo stay usable meanwhile.
     EXPECT_TRUE(txList().isEnabled());
     EXPECT_TRUE(ui::control<QWidget>(&page(), IDC_SCAN_MODE_COMBO)->isEnabled());
 
     ASSERT_TRUE(waitUntil([&] { return button(IDC_SCAN_START).isEnabled(); }));
-    for (int id : kScanButtons)
-        EXPECT_TRUE(button(id).isEnabled()) << id;
+    for (int id : kScanButtons) EXPECT_TRUE(button(id).isEnabled()) << id;
 }
 
 TEST_F(ScanPageTest, AScanTimeThatIsNotPositiveStillScansOrAsksNobody) {
@@ -103,10 +100,10 @@ TEST_F(ScanPageTest, AScanTimeThatIsNotPositiveStillScansOrAsksNobody) {
         int barMaximum;
     };
     const Case cases[] = {
-        {"", 2, 1},       // no number scans for one second: two rounds
+        {"", 2, 1},  // no number scans for one second: two rounds
         {"0", 2, 1},
-        {"0x5", 2, 1},    // reading stops at the first non-digit
-        {"-2", 0, 1},     // only pasted, never typed: nobody is asked
+        {"0x5", 2, 1},  // reading stops at the first non-digit
+        {"-2", 0, 1},   // only pasted, never typed: nobody is asked
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -116,8 +113,7 @@ TEST_F(ScanPageTest, AScanTimeThatIsNotPositiveStillScansOrAsksNobody) {
         EXPECT_EQ(progress().maximum(), c.barMaximum);
         const int expectedTx = c.discoveryRequests > 0 ? 2 : 0;
         EXPECT_TRUE(waitUntil([&] { return txList().rowCount() == expectedTx; }));
-        for (int id : kScanButtons)
-            EXPECT_TRUE(button(id).isEnabled()) << id;
+        for (int id : kScanButtons) EXPECT_TRUE(button(id).isEnabled()) << id;
     }
 }
 
@@ -179,8 +175,7 @@ TEST_F(ScanPageTest, SetupButtonsOpenTheIpDialogForTheirKindOfDevice) {
         int kind = -1;
         ui::ModalScript script;
         script.then([&](QDialog& dialog) {
-            if (auto* setup = dynamic_cast<SetupIpDialog*>(&dialog))
-                kind = setup->deviceKind();
+            if (auto* setup = dynamic_cast<SetupIpDialog*>(&dialog)) kind = setup->deviceKind();
             return IDCANCEL;
         });
         button(c.button).click();
@@ -194,7 +189,8 @@ TEST_F(ScanPageTest, ATabSwitchDuringAScanLeavesEachDeviceOnceAndUpdateSendsOneV
     button(IDC_SCAN_START).click();
     // Discovery has found everybody but the first tick has not shown them:
     // the moment a page activation refills the lists from the table.
-    ASSERT_TRUE(waitUntil([&] { return copyDeviceTable(DeviceKindTx).size() == 2 && copyDeviceTable(DeviceKindRx).size() == 1; }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return copyDeviceTable(DeviceKindTx).size() == 2 && copyDeviceTable(DeviceKindRx).size() == 1; }));
     page().hide();
     page().show();
     ASSERT_TRUE(waitUntil([&] { return button(IDC_SCAN_START).isEnabled() && progress().value() == 0; }));

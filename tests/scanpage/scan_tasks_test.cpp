@@ -49,8 +49,7 @@ public:
 
 private:
     void note() {
-        if (std::this_thread::get_id() != guiThread_)
-            offGuiThread = true;
+        if (std::this_thread::get_id() != guiThread_) offGuiThread = true;
         ++calls;
     }
     std::thread::id guiThread_ = std::this_thread::get_id();
@@ -118,8 +117,8 @@ TEST_F(ScanTasksTest, ANewScanDropsWhatTheEarlierOneStillHadQueued) {
     ASSERT_TRUE(waitUntil([&] { return view_.finished; }));
     view_ = RecordingView();
     workers.start(1);
-    ASSERT_TRUE(waitUntil([&] { return view_.finished && !view_.steps.empty() && view_.steps.back() == 0 &&
-                                       view_.steps.size() >= 3; }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return view_.finished && !view_.steps.empty() && view_.steps.back() == 0 && view_.steps.size() >= 3; }));
     EXPECT_EQ(view_.steps, (std::vector<int>{0, 1, 0}));
     EXPECT_EQ(view_.range, 1);
 }

@@ -59,16 +59,16 @@ protected:
         scanpage::ScanPageWiring wiring = ScanPageTest::wiring();
         wiring.openSetupPage = [this, real = wiring.openSetupPage](QWidget* parent, DeviceListKind kind,
                                                                    const QString& mac) {
-            if (opener_)
-                opener_(parent, kind, mac);
-            else
-                real(parent, kind, mac);
+            if (opener_) opener_(parent, kind, mac);
+            else real(parent, kind, mac);
         };
         return wiring;
     }
 
-    std::function<void(QWidget*, DeviceListKind, const QString&)> opener_ =
-        [this](QWidget* parent, DeviceListKind kind, const QString& mac) { opened_.push_back({parent, kind, mac}); };
+    std::function<void(QWidget*, DeviceListKind, const QString&)> opener_ = [this](QWidget* parent, DeviceListKind kind,
+                                                                                   const QString& mac) {
+        opened_.push_back({parent, kind, mac});
+    };
 
     // Right-clicks the row (or, with row -1, below the last row) and, when a
     // menu comes up, records its entries and then chooses the first entry or
@@ -87,11 +87,9 @@ protected:
         poll.setInterval(10);
         QObject::connect(&poll, &QTimer::timeout, [&] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu || !menu->isVisible())
-                return;
+            if (!menu || !menu->isVisible()) return;
             poll.stop();
-            for (QAction* action : menu->actions())
-                entries.push_back({action->text(), action->isEnabled()});
+            for (QAction* action : menu->actions()) entries.push_back({action->text(), action->isEnabled()});
             if (choose && !menu->actions().isEmpty() && menu->actions().first()->isEnabled()) {
                 menu->setActiveAction(menu->actions().first());
                 QTest::keyClick(menu, Qt::Key_Return);
@@ -124,8 +122,7 @@ protected:
             EXPECT_TRUE(combo && name);
             if (combo && name) {
                 waitUntil([&] { return !name->text().startsWith(QStringLiteral("---")); });
-                for (int i = 0; i < combo->count(); ++i)
-                    seen.listed << combo->itemText(i);
+                for (int i = 0; i < combo->count(); ++i) seen.listed << combo->itemText(i);
                 seen.chosen = combo->currentText();
                 seen.shownName = name->text();
             }
@@ -165,7 +162,8 @@ TEST_F(SetupPageMenu, ARowOpensItsKindsPageOnTheDeviceFoundByMac) {
         EXPECT_TRUE(entries[0].enabled);
         ASSERT_EQ(opened_.size(), 1u) << c.text.toStdString() << " row " << c.row;
         EXPECT_EQ(opened_[0].kind, c.kind);
-        EXPECT_EQ(opened_[0].mac, devicelist::macText(sim().device(c.device).mac.data())) << c.text.toStdString() << " row " << c.row;
+        EXPECT_EQ(opened_[0].mac, devicelist::macText(sim().device(c.device).mac.data()))
+            << c.text.toStdString() << " row " << c.row;
         EXPECT_EQ(opened_[0].parent, &page());
     }
 }
@@ -256,8 +254,10 @@ TEST_F(SetupPageMenu, AGroupAndNameSentFromTheRealRxPageAreNotSentBackByUpdate) 
     script.then([&](QDialog& shown) {
         auto& page = dynamic_cast<setup::SetupPageBase&>(shown);
         // The page reads the device on its worker as it opens.
-        EXPECT_TRUE(waitUntil([&] { return page.deviceArray().entryCount > 0 && !page.working() &&
-                                           ui::control<QPushButton>(&shown, IDC_RX_UPDATE)->isEnabled(); }));
+        EXPECT_TRUE(waitUntil([&] {
+            return page.deviceArray().entryCount > 0 && !page.working() &&
+                   ui::control<QPushButton>(&shown, IDC_RX_UPDATE)->isEnabled();
+        }));
         ui::control<QLineEdit>(&shown, IDC_RX_GROUP_ID)->setText(QStringLiteral("9"));
         ui::control<QLineEdit>(&shown, IDC_RX_DEVICE_NAME)->setText(QStringLiteral("Yankee 2"));
         ui::control<QPushButton>(&shown, IDC_RX_UPDATE)->click();

@@ -14,8 +14,8 @@ namespace kweave::servetest {
 namespace {
 
 using clitest::Json;
-using fleet::ModeRows;
 using clitest::parseJson;
+using fleet::ModeRows;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -107,8 +107,7 @@ TEST_F(ApiTest, DevicesAsTheScanFoundThem) {
             EXPECT_TRUE(body.at("link").is_string());
             EXPECT_EQ(body.at("txShown"), "127.0.0.2");
             EXPECT_EQ(body.at("txShownName"), "Stage");
-        }
-        else EXPECT_THAT(body.at("error").get<std::string>(), HasSubstr(c.field));
+        } else EXPECT_THAT(body.at("error").get<std::string>(), HasSubstr(c.field));
     }
 }
 
@@ -117,7 +116,8 @@ TEST_F(ApiTest, DevicesAsTheScanFoundThem) {
 TEST_F(ApiTest, OneDeviceCarriesTheLiveSettingsOfItsKind) {
     constexpr int kRxTransmitterAddress = 263;
     auto http = lan_.client();
-    for (const auto& [mac, family] : {std::pair{"020ABC000102", core::Family::Tx}, {"020ABC000006", core::Family::Rx}}) {
+    for (const auto& [mac, family] :
+         {std::pair{"020ABC000102", core::Family::Tx}, {"020ABC000006", core::Family::Rx}}) {
         SCOPED_TRACE(mac);
         const int asked = lan_.sim().requestCount(kRxTransmitterAddress);
         const Json body = json(http->Get(std::string("/api/devices/") + mac));
@@ -171,7 +171,10 @@ TEST_F(ApiTest, RefusedRequestsChangeNothing) {
         {"no token", {}, good, 401, "token"},
         {"wrong token", {{"Authorization", "Bearer 0123"}}, good, 401, "token"},
         {"token without scheme", {{"Authorization", lan_.token()}}, good, 401, "token"},
-        {"other site's page", {{"Authorization", "Bearer " + lan_.token()}, {"Origin", "http://example.com"}}, good, 403,
+        {"other site's page",
+         {{"Authorization", "Bearer " + lan_.token()}, {"Origin", "http://example.com"}},
+         good,
+         403,
          "another site"},
         {"unknown receiver", token, R"({"rx":"Nobody","tx":"Stage"})", 404, "no receiver named"},
         {"unknown transmitter", token, R"({"rx":"Foyer","tx":"020ABC000199"})", 404, "no transmitter"},
@@ -286,7 +289,8 @@ TEST_F(ApiTest, AModeFileThatCannotBeLoadedHoldsNoModesAndIsLeftAsItIs) {
 
     const std::string note = "kweave serve: the mode file " + lan_.modeFile() +
                              " cannot be read, so no saved modes are shown; saving a mode starts a new mode file and "
-                             "keeps the old one as " + lan_.modeFile() + ".bak\n";
+                             "keeps the old one as " +
+                             lan_.modeFile() + ".bak\n";
     const std::string audit = lan_.audit();
     ASSERT_NE(audit.find(note), std::string::npos) << audit;
     EXPECT_EQ(audit.find(note), audit.rfind(note)) << "once per damaged file";
@@ -336,7 +340,9 @@ public:
         http_->stop();
         thread_.join();
     }
-    bool waitReady() { return readyPromise_.get_future().wait_for(std::chrono::seconds(10)) == std::future_status::ready; }
+    bool waitReady() {
+        return readyPromise_.get_future().wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    }
     std::string data() {
         auto future = found_.get_future();
         return future.wait_for(std::chrono::seconds(10)) == std::future_status::ready ? future.get() : "";

@@ -111,10 +111,12 @@ TEST(BearerTest, OnlyTheWholeTokenAfterTheScheme) {
         bool accepted;
     };
     const Case cases[] = {
-        {"Bearer s3cret", true}, {"bearer s3cret", true}, {"BEARER s3cret", true},
-        {"Bearer s3cre", false}, {"Bearer s3cret2", false}, {"Bearer S3cret", false},
-        {"s3cret", false},       {"Basic s3cret", false},   {"Bearer ", false},
-        {"", false},             {"Bearer  s3cret", false},
+        {"Bearer s3cret", true},   {"bearer s3cret", true},
+        {"BEARER s3cret", true},   {"Bearer s3cre", false},
+        {"Bearer s3cret2", false}, {"Bearer S3cret", false},
+        {"s3cret", false},         {"Basic s3cret", false},
+        {"Bearer ", false},        {"", false},
+        {"Bearer  s3cret", false},
     };
     for (const Case& c : cases) EXPECT_EQ(bearerMatches(c.header, "s3cret"), c.accepted) << c.header;
     EXPECT_FALSE(bearerMatches("Bearer ", "")) << "an empty token opens nothing";
@@ -129,11 +131,16 @@ TEST(ListenTest, AddressAndPort) {
         bool loopback;
     };
     const Case cases[] = {
-        {"127.0.0.1:9080", true, "127.0.0.1", 9080, true},   {"127.1.2.3:0", true, "127.1.2.3", 0, true},
-        {"0.0.0.0:80", true, "0.0.0.0", 80, false},          {"192.168.1.10:9080", true, "192.168.1.10", 9080, false},
-        {"localhost:9080", false, "", 0, false},             {"127.0.0.1", false, "", 0, false},
-        {"127.0.0.1:65536", false, "", 0, false},            {"127.0.0.1:-1", false, "", 0, false},
-        {"127.0.0.1:80x", false, "", 0, false},              {":9080", false, "", 0, false},
+        {"127.0.0.1:9080", true, "127.0.0.1", 9080, true},
+        {"127.1.2.3:0", true, "127.1.2.3", 0, true},
+        {"0.0.0.0:80", true, "0.0.0.0", 80, false},
+        {"192.168.1.10:9080", true, "192.168.1.10", 9080, false},
+        {"localhost:9080", false, "", 0, false},
+        {"127.0.0.1", false, "", 0, false},
+        {"127.0.0.1:65536", false, "", 0, false},
+        {"127.0.0.1:-1", false, "", 0, false},
+        {"127.0.0.1:80x", false, "", 0, false},
+        {":9080", false, "", 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

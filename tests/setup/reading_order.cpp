@@ -14,8 +14,7 @@ namespace {
 constexpr int kRowSlack = 8;
 
 QWidget* controlOf(QWidget& page, QWidget* widget) {
-    while (widget && widget->parentWidget() != &page)
-        widget = widget->parentWidget();
+    while (widget && widget->parentWidget() != &page) widget = widget->parentWidget();
     return widget;
 }
 
@@ -37,10 +36,8 @@ QStringList tabChain(QWidget& page, QWidget& first) {
     QWidget* at = &first;
     for (int step = 0; step < 500; ++step) {
         at = at->nextInFocusChain();
-        if (!at || at == &first)
-            break;
-        if (!tabReaches(at))
-            continue;
+        if (!at || at == &first) break;
+        if (!tabReaches(at)) continue;
         QWidget* control = controlOf(page, at);
         if (control && !control->objectName().isEmpty() && names.last() != control->objectName() &&
             !names.contains(control->objectName()))
@@ -55,24 +52,20 @@ QStringList readingOrder(QWidget& page, const QStringList& controls) {
     int lowestOtherBottom = -1;
     for (const QString& name : controls) {
         auto* widget = page.findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
-        if (!widget)
-            continue;
+        if (!widget) continue;
         placed.push_back({name, widget->geometry()});
-        if (qobject_cast<QPushButton*>(widget))
-            lowestButtonTop = std::max(lowestButtonTop, widget->geometry().top());
+        if (qobject_cast<QPushButton*>(widget)) lowestButtonTop = std::max(lowestButtonTop, widget->geometry().top());
     }
     for (const Placed& p : placed) {
-        if (p.rect.top() != lowestButtonTop)
-            lowestOtherBottom = std::max(lowestOtherBottom, p.rect.bottom());
+        if (p.rect.top() != lowestButtonTop) lowestOtherBottom = std::max(lowestOtherBottom, p.rect.bottom());
     }
     const int middle = page.width() / 2;
     for (Placed& p : placed) {
-        if (p.rect.top() == lowestButtonTop && p.rect.top() > lowestOtherBottom)
-            p.group = 2;
-        else
-            p.group = p.rect.left() > middle ? 1 : 0;
+        if (p.rect.top() == lowestButtonTop && p.rect.top() > lowestOtherBottom) p.group = 2;
+        else p.group = p.rect.left() > middle ? 1 : 0;
     }
-    std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.rect.top() < b.rect.top(); });
+    std::sort(placed.begin(), placed.end(),
+              [](const Placed& a, const Placed& b) { return a.rect.top() < b.rect.top(); });
     int row = 0;
     int rowTop = placed.empty() ? 0 : placed.front().rect.top();
     for (Placed& p : placed) {
@@ -83,15 +76,12 @@ QStringList readingOrder(QWidget& page, const QStringList& controls) {
         p.row = row;
     }
     std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
-        if (a.group != b.group)
-            return a.group < b.group;
-        if (a.row != b.row)
-            return a.row < b.row;
+        if (a.group != b.group) return a.group < b.group;
+        if (a.row != b.row) return a.row < b.row;
         return a.rect.left() < b.rect.left();
     });
     QStringList names;
-    for (const Placed& p : placed)
-        names.append(p.name);
+    for (const Placed& p : placed) names.append(p.name);
     return names;
 }
 

@@ -40,8 +40,7 @@ protected:
 
     bool actionButtonsEnabled(bool enabled) {
         for (int id : {IDC_RX_UPDATE, IDC_RX_REBOOT, IDC_RX_FIRMWARE_UPGRADE, IDC_RX_FACTORY_RESET}) {
-            if (ctl<QPushButton>(id).isEnabled() != enabled)
-                return false;
+            if (ctl<QPushButton>(id).isEnabled() != enabled) return false;
         }
         return true;
     }
@@ -101,35 +100,54 @@ struct ConversionCase {
     Bytes payload;
 };
 
-void typeInto(QWidget& page, int id, const QString& text) {
-    ui::control<QLineEdit>(&page, id)->setText(text);
-}
+void typeInto(QWidget& page, int id, const QString& text) { ui::control<QLineEdit>(&page, id)->setText(text); }
 
 TEST_F(RxSetupTest, UpdateSendsTheConvertedValueOfTheOneChangedSetting) {
     // Sixteen two-byte characters fill the name field exactly.
     const QString fullName(16, QChar(0xE9));
     Bytes sixteen;
-    for (int i = 0; i < 16; ++i)
-        sixteen.insert(sixteen.end(), {0xC3, 0xA9});
+    for (int i = 0; i < 16; ++i) sixteen.insert(sixteen.end(), {0xC3, 0xA9});
     const ConversionCase cases[] = {
-        {"largest group ID", nullptr, 0, "", [](QWidget& p) { typeInto(p, IDC_RX_GROUP_ID, "65535"); }, 5,
+        {"largest group ID",
+         nullptr,
+         0,
+         "",
+         [](QWidget& p) { typeInto(p, IDC_RX_GROUP_ID, "65535"); },
+         5,
          {0xFF, 0xFF}},
         {"group 0", nullptr, 0, "", [](QWidget& p) { typeInto(p, IDC_RX_GROUP_ID, "0"); }, 5, {0, 0}},
         // A value the list has no entry for is shown as the first entry; the
         // operator choosing that entry makes the device hold it.
-        {"screen mode 5", [](sim::Simulator& s, int i) { s.setReplyPayload(i, 261, {0, 5}); }, IDC_RX_SCREEN_MODE,
-         "Screen On", [](QWidget& p) { choose(p, IDC_RX_SCREEN_MODE, 0); }, 257, {1}},
-        {"OSD mode 3", [](sim::Simulator& s, int i) { s.setReplyPayload(i, 267, {3}); }, IDC_RX_OSD_MODE,
-         "Info Display Auto Mode", [](QWidget& p) { choose(p, IDC_RX_OSD_MODE, 0); }, 265, {0}},
-        {"unknown baud rate", [](sim::Simulator& s, int i) {
+        {"screen mode 5",
+         [](sim::Simulator& s, int i) {
+             s.setReplyPayload(i, 261, {0, 5});
+         },
+         IDC_RX_SCREEN_MODE,
+         "Screen On",
+         [](QWidget& p) { choose(p, IDC_RX_SCREEN_MODE, 0); },
+         257,
+         {1}},
+        {"OSD mode 3",
+         [](sim::Simulator& s, int i) { s.setReplyPayload(i, 267, {3}); },
+         IDC_RX_OSD_MODE,
+         "Info Display Auto Mode",
+         [](QWidget& p) { choose(p, IDC_RX_OSD_MODE, 0); },
+         265,
+         {0}},
+        {"unknown baud rate",
+         [](sim::Simulator& s, int i) {
              sim::SimDevice d = s.device(i);
              d.baudRate = 1200;
              s.setDevice(i, d);
-         }, IDC_RX_BAUD_RATE, "115200", [](QWidget& p) { choose(p, IDC_RX_BAUD_RATE, 0); }, 7,
+         },
+         IDC_RX_BAUD_RATE,
+         "115200",
+         [](QWidget& p) { choose(p, IDC_RX_BAUD_RATE, 0); },
+         7,
          {0x00, 0x01, 0xC2, 0x00}},
         {"multicast", nullptr, 0, "", [](QWidget& p) { choose(p, IDC_RX_STREAMING_MODE, 1); }, 47, {1}},
-        {"name of 32 bytes", nullptr, 0, "", [fullName](QWidget& p) { typeInto(p, IDC_RX_DEVICE_NAME, fullName); },
-         29, sixteen},
+        {"name of 32 bytes", nullptr, 0, "", [fullName](QWidget& p) { typeInto(p, IDC_RX_DEVICE_NAME, fullName); }, 29,
+         sixteen},
     };
     const sim::SimDevice original = sim().device(rx_);
     for (const ConversionCase& c : cases) {
@@ -139,15 +157,13 @@ TEST_F(RxSetupTest, UpdateSendsTheConvertedValueOfTheOneChangedSetting) {
         // Replies of the original device: screen on, automatic display.
         sim().setReplyPayload(rx_, 261, {0, 1});
         sim().setReplyPayload(rx_, 267, {0});
-        if (c.stored)
-            c.stored(sim(), rx_);
+        if (c.stored) c.stored(sim(), rx_);
         open(new RxSetupPage);
         loadRx();
         if (c.shownId) {
             EXPECT_EQ(ctl<QComboBox>(c.shownId).currentText(), c.shownText);
         }
-        if (c.edit)
-            c.edit(page());
+        if (c.edit) c.edit(page());
         sim().clearRequests();
         press(IDC_RX_UPDATE);
         EXPECT_EQ(payloadsOf(sim(), c.code), std::vector<Bytes>{c.payload});
@@ -244,8 +260,7 @@ TEST_F(RxSetupTest, UpdateStopsWhenTheIpConfigurationFailsAndKeepsTheEarlierStep
     QString message;
     ui::ModalScript script;
     script.then([&message](QDialog& dialog) {
-        for (QLabel* label : dialog.findChildren<QLabel*>())
-            message += label->text();
+        for (QLabel* label : dialog.findChildren<QLabel*>()) message += label->text();
         return int{IDOK};
     });
     sim().clearRequests();
@@ -269,8 +284,7 @@ TEST_F(RxSetupTest, RebootDisablesEveryActionAndCountsDown) {
     ASSERT_TRUE(waitUntil([&] { return reboot.text() == "Reboot(0)"; }));
     ASSERT_TRUE(waitUntil([&] { return reboot.text() == "Reboot" && actionButtonsEnabled(true); }));
     QStringList expected{"Reboot"};
-    for (int n = 10; n >= 0; --n)
-        expected << QString::asprintf("Reboot(%d)", n);
+    for (int n = 10; n >= 0; --n) expected << QString::asprintf("Reboot(%d)", n);
     expected << "Reboot";
     EXPECT_EQ(texts.texts(), expected);
 }
@@ -286,8 +300,7 @@ TEST_F(RxSetupTest, FactoryResetCountsDownAndReloadsOnceTheLinkIsBack) {
     ASSERT_TRUE(waitUntil([&] { return reset.text() == "Factory Reset(0)"; }));
     ASSERT_TRUE(waitUntil([&] { return reset.text() == "Factory Reset" && actionButtonsEnabled(true); }));
     QStringList expected{"Factory Reset"};
-    for (int n = 10; n >= 0; --n)
-        expected << QString::asprintf("Factory Reset(%d)", n);
+    for (int n = 10; n >= 0; --n) expected << QString::asprintf("Factory Reset(%d)", n);
     expected << "Factory Reset";
     EXPECT_EQ(texts.texts(), expected);
     EXPECT_EQ(sim().requestCount(35), 1);

@@ -91,8 +91,7 @@ ui::ModalResponder answering(Shown& shown, Answer answer) {
 std::vector<int> setupCodes(const kweave::sim::Simulator& sim) {
     std::vector<int> codes;
     for (const auto& request : sim.requests())
-        if (request.code >= 92 && request.code <= 101)
-            codes.push_back(request.code);
+        if (request.code >= 92 && request.code <= 101) codes.push_back(request.code);
     return codes;
 }
 
@@ -125,8 +124,7 @@ protected:
     Shown press(Answer answer) {
         Shown shown;
         ui::ModalScript script;
-        for (int i = 0; i < 3; ++i)
-            script.then(answering(shown, answer));
+        for (int i = 0; i < 3; ++i) script.then(answering(shown, answer));
         button().click();
         waitForWork();
         EXPECT_EQ(script.unanswered(), 0);
@@ -147,7 +145,9 @@ protected:
         waitForWork();
     }
 
-    void waitForWork() { EXPECT_TRUE(kweave::test::waitUntil([this] { return !dialog_->working(); })); }
+    void waitForWork() {
+        EXPECT_TRUE(kweave::test::waitUntil([this] { return !dialog_->working(); }));
+    }
 
     ui::DropDownCombo& combo() { return *ui::control<ui::DropDownCombo>(dialog_.get(), res::IDC_SETUP_IP_DEVICE_LIST); }
     QPushButton& button() { return *ui::control<QPushButton>(dialog_.get(), res::IDC_SETUP_IP_UPDATE); }
@@ -190,7 +190,8 @@ TEST_F(SetupIpTest, NoDeviceOfTheKindLeavesTheComboEmptyAndUpdateDisabled) {
 TEST_F(SetupIpTest, OpeningListsTheKindAndShowsTheFirstDevicesConfiguration) {
     for (const bool dhcpOn : {false, true}) {
         start({testDevice(DeviceKindRx, "Rx Only", 9),
-               withConfig(testDevice(DeviceKindTx, "Tx B", 3), {127, 0, 0, 3}, {255, 255, 0, 0}, {127, 0, 0, 254}, dhcpOn),
+               withConfig(testDevice(DeviceKindTx, "Tx B", 3), {127, 0, 0, 3}, {255, 255, 0, 0}, {127, 0, 0, 254},
+                          dhcpOn),
                testDevice(DeviceKindTx, "Tx Ä", 4)});
         open(DeviceKindTx);
         ASSERT_EQ(combo().count(), 2);
@@ -321,10 +322,8 @@ TEST_F(SetupIpTest, AFailedCommandIsNamedInsteadOfSuccess) {
         Fault silent;
         silent.kind = FaultKind::Silent;
         sim().setCommandFault(0, c.faultyCode, silent);
-        if (c.changeAddress)
-            address().setAddress({127, 0, 0, 77});
-        if (c.changeDhcp)
-            dhcp().click();
+        if (c.changeAddress) address().setAddress({127, 0, 0, 77});
+        if (c.changeDhcp) dhcp().click();
         const Message message = update();
         EXPECT_EQ(setupCodes(sim()), c.sent) << c.named;
         EXPECT_EQ(message.caption, QStringLiteral("warning"));
@@ -342,9 +341,10 @@ TEST_F(SetupIpTest, TabVisitsTheControlsFromTopToBottom) {
     start({testDevice(DeviceKindRx, "Rx", 2)});
     open(DeviceKindRx);
     const QStringList chain = kweave::test::tabChain(*dialog_, combo());
-    const QStringList expected{ui::controlName(res::IDC_SETUP_IP_DEVICE_LIST), ui::controlName(res::IDC_SETUP_IP_ADDRESS),
-                               ui::controlName(res::IDC_SETUP_IP_NETMASK), ui::controlName(res::IDC_SETUP_IP_GATEWAY),
-                               ui::controlName(res::IDC_SETUP_IP_DHCP), ui::controlName(res::IDC_SETUP_IP_UPDATE)};
+    const QStringList expected{
+        ui::controlName(res::IDC_SETUP_IP_DEVICE_LIST), ui::controlName(res::IDC_SETUP_IP_ADDRESS),
+        ui::controlName(res::IDC_SETUP_IP_NETMASK),     ui::controlName(res::IDC_SETUP_IP_GATEWAY),
+        ui::controlName(res::IDC_SETUP_IP_DHCP),        ui::controlName(res::IDC_SETUP_IP_UPDATE)};
     EXPECT_EQ(chain.join(u' ').toStdString(), expected.join(u' ').toStdString());
     EXPECT_EQ(chain.join(u' ').toStdString(), kweave::test::readingOrder(*dialog_, chain).join(u' ').toStdString());
 }
@@ -388,8 +388,7 @@ TEST_F(SetupIpTest, EnterInAnyControlSendsNothingEvenWithANewAddressTyped) {
 void typeInto(ui::Ipv4Field& field, const char* keys) {
     field.octetEdit(0)->setFocus();
     field.octetEdit(0)->selectAll();
-    for (const char* key = keys; *key; ++key)
-        QTest::keyClick(QApplication::focusWidget(), *key);
+    for (const char* key = keys; *key; ++key) QTest::keyClick(QApplication::focusWidget(), *key);
 }
 
 TEST_F(SetupIpTest, AFieldNoDeviceCanHaveIsNamedAndNothingIsSent) {
@@ -403,27 +402,61 @@ TEST_F(SetupIpTest, AFieldNoDeviceCanHaveIsNamedAndNothingIsSent) {
     };
     const Octets c24{255, 255, 255, 0};
     const std::vector<Case> cases{
-        {"an octet of 300", "127.0.0.300", c24, {127, 0, 0, 1},
+        {"an octet of 300",
+         "127.0.0.300",
+         c24,
+         {127, 0, 0, 1},
          "IP Address 127.0.0.300 is not an address: each of its four numbers must be 0 to 255.",
          res::IDC_SETUP_IP_ADDRESS},
         // Backspace empties the third octet, Tab leaves it blank.
-        {"a blank octet", "127.0.\b\t42", c24, {127, 0, 0, 1},
+        {"a blank octet",
+         "127.0.\b\t42",
+         c24,
+         {127, 0, 0, 1},
          "IP Address 127.0..42 is not an address: each of its four numbers must be 0 to 255.",
          res::IDC_SETUP_IP_ADDRESS},
-        {"the subnet's broadcast address", "127.0.0.255", c24, {127, 0, 0, 1},
-         "IP Address 127.0.0.255 is the broadcast address of its subnet.", res::IDC_SETUP_IP_ADDRESS},
-        {"the subnet's network address", "127.0.0.0", c24, {127, 0, 0, 1},
-         "IP Address 127.0.0.0 is the network address of its subnet.", res::IDC_SETUP_IP_ADDRESS},
-        {"a multicast address", "224.0.0.9", c24, {0, 0, 0, 0}, "IP Address 224.0.0.9 is a multicast address.",
+        {"the subnet's broadcast address",
+         "127.0.0.255",
+         c24,
+         {127, 0, 0, 1},
+         "IP Address 127.0.0.255 is the broadcast address of its subnet.",
          res::IDC_SETUP_IP_ADDRESS},
-        {"no address", "0.0.0.0", c24, {0, 0, 0, 0}, "IP Address 0.0.0.0 is the unspecified address.",
+        {"the subnet's network address",
+         "127.0.0.0",
+         c24,
+         {127, 0, 0, 1},
+         "IP Address 127.0.0.0 is the network address of its subnet.",
          res::IDC_SETUP_IP_ADDRESS},
-        {"the limited broadcast address", "255.255.255.255", c24, {0, 0, 0, 0},
-         "IP Address 255.255.255.255 is a reserved address.", res::IDC_SETUP_IP_ADDRESS},
-        {"a netmask with a hole", "127.0.0.42", {255, 0, 255, 0}, {0, 0, 0, 0},
-         "Netmask 255.0.255.0 is not a valid netmask.", res::IDC_SETUP_IP_NETMASK},
-        {"a gateway on another subnet", "127.0.0.42", c24, {127, 0, 1, 1},
-         "Gateway 127.0.1.1 is not in the subnet of the IP address.", res::IDC_SETUP_IP_GATEWAY},
+        {"a multicast address",
+         "224.0.0.9",
+         c24,
+         {0, 0, 0, 0},
+         "IP Address 224.0.0.9 is a multicast address.",
+         res::IDC_SETUP_IP_ADDRESS},
+        {"no address",
+         "0.0.0.0",
+         c24,
+         {0, 0, 0, 0},
+         "IP Address 0.0.0.0 is the unspecified address.",
+         res::IDC_SETUP_IP_ADDRESS},
+        {"the limited broadcast address",
+         "255.255.255.255",
+         c24,
+         {0, 0, 0, 0},
+         "IP Address 255.255.255.255 is a reserved address.",
+         res::IDC_SETUP_IP_ADDRESS},
+        {"a netmask with a hole",
+         "127.0.0.42",
+         {255, 0, 255, 0},
+         {0, 0, 0, 0},
+         "Netmask 255.0.255.0 is not a valid netmask.",
+         res::IDC_SETUP_IP_NETMASK},
+        {"a gateway on another subnet",
+         "127.0.0.42",
+         c24,
+         {127, 0, 1, 1},
+         "Gateway 127.0.1.1 is not in the subnet of the IP address.",
+         res::IDC_SETUP_IP_GATEWAY},
     };
     // Nothing reaches the device, so one device serves every case.
     start({testDevice(DeviceKindRx, "Rx", 2)});

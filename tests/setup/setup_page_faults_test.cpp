@@ -49,6 +49,7 @@ struct PageCase {
     bool receiver;
 };
 
+// clang-format off
 const PageCase kPages[] = {
     {"Tx", [](ui::TaskHost* host) { return new TxSetupPage(nullptr, host); }, IDC_TX_DEVICE_LIST, IDC_TX_UPDATE, IDC_TX_GROUP_ID,
      IDC_TX_DEVICE_NAME, IDC_TX_LAN_VALUE, IDC_TX_VERSION_VALUE, "Tx One", "Tx Two", IDC_TX_VIDEO_LOCK_VALUE,
@@ -59,6 +60,7 @@ const PageCase kPages[] = {
      IDC_RX_HDCP_VALUE, IDC_RX_MAC, IDC_RX_IP_ADDRESS, IDC_RX_NETMASK, IDC_RX_GATEWAY, IDC_RX_STREAMING_MODE,
      IDC_RX_REBOOT, IDC_RX_FACTORY_RESET, true},
 };
+// clang-format on
 
 class SetupPageFaultsTest : public SetupPageFixture {
 protected:
@@ -83,7 +85,9 @@ protected:
 
     QString workLine() { return page().findChild<QLabel*>(setup::kWorkLineName)->text(); }
 
-    static int threadCount() { return static_cast<int>(QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
+    static int threadCount() {
+        return static_cast<int>(QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+    }
 };
 
 void pressEnter() {
@@ -224,8 +228,7 @@ TEST_F(SetupPageFaultsTest, ASentGroupReachesTheDeviceTable) {
         const int kind = c.name[0] == 'T' ? DeviceKindTx : DeviceKindRx;
         int group = -1;
         for (const DeviceEntry& entry : copyDeviceTable(kind)) {
-            if (std::string(reinterpret_cast<const char*>(entry.name)) == c.loaded)
-                group = entry.groupId;
+            if (std::string(reinterpret_cast<const char*>(entry.name)) == c.loaded) group = entry.groupId;
         }
         EXPECT_EQ(group, 300);
         closePage();
@@ -279,27 +282,41 @@ TEST_F(SetupPageFaultsTest, UpdateRefusesAFieldOutsideItsLimitsAndSendsNothing) 
          [](const PageCase&, QWidget& p) { return ui::control<QWidget>(&p, IDC_TX_BITRATE_FHD); }, true},
         {"four MAC digits", [](const PageCase& c, QWidget& p) { typeInto(p, c.macEdit, "0011"); },
          "MAC address must be 12 hex digits.", controlOf(&PageCase::macEdit)},
-        {"a name past 32 bytes", [](const PageCase& c, QWidget& p) { typeInto(p, c.nameEdit, QString(17, QChar(0xE4))); },
+        {"a name past 32 bytes",
+         [](const PageCase& c, QWidget& p) { typeInto(p, c.nameEdit, QString(17, QChar(0xE4))); },
          "Device name must be at most 32 bytes of UTF-8 (this one has 34).", controlOf(&PageCase::nameEdit)},
         {"an address octet of 300",
-         [](const PageCase& c, QWidget& p) { ui::control<ui::Ipv4Field>(&p, c.ipAddress)->octetEdit(3)->setText("300"); },
+         [](const PageCase& c, QWidget& p) {
+             ui::control<ui::Ipv4Field>(&p, c.ipAddress)->octetEdit(3)->setText("300");
+         },
          " is not an address: each of its four numbers must be 0 to 255.", octetOf(&PageCase::ipAddress, 3)},
         {"a blank address part",
          [](const PageCase& c, QWidget& p) { ui::control<ui::Ipv4Field>(&p, c.gateway)->octetEdit(1)->clear(); },
          "Gateway 0..0.0 is not an address", octetOf(&PageCase::gateway, 1)},
-        {"the subnet's broadcast address", [](const PageCase& c, QWidget& p) { setAddress(p, c.ipAddress, {127, 255, 255, 255}); },
+        {"the subnet's broadcast address",
+         [](const PageCase& c, QWidget& p) {
+             setAddress(p, c.ipAddress, {127, 255, 255, 255});
+         },
          "IP Address 127.255.255.255 is the broadcast address of its subnet.", octetOf(&PageCase::ipAddress, 0)},
-        {"the subnet's network address", [](const PageCase& c, QWidget& p) { setAddress(p, c.ipAddress, {127, 0, 0, 0}); },
+        {"the subnet's network address",
+         [](const PageCase& c, QWidget& p) {
+             setAddress(p, c.ipAddress, {127, 0, 0, 0});
+         },
          "IP Address 127.0.0.0 is the network address of its subnet.", octetOf(&PageCase::ipAddress, 0)},
-        {"a multicast address", [](const PageCase& c, QWidget& p) { setAddress(p, c.ipAddress, {239, 1, 2, 3}); },
+        {"a multicast address",
+         [](const PageCase& c, QWidget& p) {
+             setAddress(p, c.ipAddress, {239, 1, 2, 3});
+         },
          "IP Address 239.1.2.3 is a multicast address.", octetOf(&PageCase::ipAddress, 0)},
-        {"a netmask with a hole", [](const PageCase& c, QWidget& p) { setAddress(p, c.netmask, {255, 0, 255, 0}); },
+        {"a netmask with a hole",
+         [](const PageCase& c, QWidget& p) {
+             setAddress(p, c.netmask, {255, 0, 255, 0});
+         },
          "Netmask 255.0.255.0 is not a valid netmask.", octetOf(&PageCase::netmask, 0)},
     };
     for (const PageCase& c : kPages) {
         for (const RefusedCase& r : cases) {
-            if (r.transmitterOnly && c.receiver)
-                continue;
+            if (r.transmitterOnly && c.receiver) continue;
             SCOPED_TRACE(std::string(c.name) + ": " + r.name);
             open(c.make(nullptr));
             load(c, c.loaded);
@@ -372,8 +389,8 @@ TEST_F(SetupPageFaultsTest, EscapeDuringAnUpdateSendsEveryChangeAndThenCloses) {
         // The device table holds what was sent, for the lists the page was opened from.
         bool inTable = false;
         for (const DeviceEntry& entry : copyDeviceTable(c.receiver ? DeviceKindRx : DeviceKindTx))
-            inTable = inTable || (std::string(reinterpret_cast<const char*>(entry.name)) == "Slow Device" &&
-                                  entry.groupId == 77);
+            inTable = inTable ||
+                      (std::string(reinterpret_cast<const char*>(entry.name)) == "Slow Device" && entry.groupId == 77);
         EXPECT_TRUE(inTable);
         sim().setLatency(device, {});
         // Back as it was for the other page's device lookups.
@@ -468,13 +485,11 @@ TEST_F(SetupPageFaultsTest, ADeviceSilentOnlyForItsStatusShowsItAsUnknownAndTake
     for (const PageCase& c : kPages) {
         SCOPED_TRACE(c.name);
         const int device = simIndexOf(c.loaded);
-        for (int code : {13, 15, 17})
-            sim().setCommandFault(device, code, {.kind = sim::FaultKind::Silent});
+        for (int code : {13, 15, 17}) sim().setCommandFault(device, code, {.kind = sim::FaultKind::Silent});
         open(c.make(nullptr));
         select(c.combo, ctl<QComboBox>(c.combo).findText(c.loaded));
         ASSERT_TRUE(waitUntil([&] { return ctl<QPushButton>(c.update).isEnabled(); }));
-        for (int label : {c.lanValue, c.lockValue, c.hdcpValue})
-            EXPECT_EQ(ctl<QLabel>(label).text(), "?");
+        for (int label : {c.lanValue, c.lockValue, c.hdcpValue}) EXPECT_EQ(ctl<QLabel>(label).text(), "?");
         EXPECT_FALSE(workLine().isEmpty()) << "the page says why the status is unknown";
         typeInto(page(), c.groupEdit, "42");
         press(c.update);

@@ -11,20 +11,17 @@ namespace kweave::test {
 std::vector<std::vector<uint8_t>> payloadsOf(const sim::Simulator& sim, int code) {
     std::vector<std::vector<uint8_t>> payloads;
     for (const sim::RecordedRequest& request : sim.requests()) {
-        if (request.overTcp && request.code == code)
-            payloads.push_back(request.payload);
+        if (request.overTcp && request.code == code) payloads.push_back(request.payload);
     }
     return payloads;
 }
 
 std::vector<int> nonStatusCodes(const sim::Simulator& sim, bool receiver) {
     std::set<int> status{13, 15, 17};
-    if (receiver)
-        status.insert(263);
+    if (receiver) status.insert(263);
     std::vector<int> codes;
     for (const sim::RecordedRequest& request : sim.requests()) {
-        if (request.overTcp && !status.count(request.code))
-            codes.push_back(request.code);
+        if (request.overTcp && !status.count(request.code)) codes.push_back(request.code);
     }
     return codes;
 }
@@ -34,8 +31,7 @@ std::vector<int> setCodes(const sim::Simulator& sim, bool receiver) {
                                         : std::set<int>{1, 3, 5, 7, 9, 29, 47, 257, 261, 263};
     std::vector<int> codes;
     for (const sim::RecordedRequest& request : sim.requests()) {
-        if (request.overTcp && sets.count(request.code))
-            codes.push_back(request.code);
+        if (request.overTcp && sets.count(request.code)) codes.push_back(request.code);
     }
     return codes;
 }
@@ -57,8 +53,7 @@ void choose(QWidget& page, int comboId, int index) {
 
 QString dialogText(QDialog& dialog) {
     QString text = dialog.windowTitle();
-    for (QLabel* label : dialog.findChildren<QLabel*>())
-        text += u'|' + label->text();
+    for (QLabel* label : dialog.findChildren<QLabel*>()) text += u'|' + label->text();
     return text;
 }
 
@@ -69,8 +64,7 @@ std::vector<sim::SimDevice> SetupPageFixture::devices() {
 
 void SetupPageFixture::SetUp() {
     savedTiming_ = setup::setupTiming();
-    setup::setupTiming() = {.statusPollMs = 30, .countdownStepMs = 20,
-                            .factoryResetLinkWaitMs = 120000};
+    setup::setupTiming() = {.statusPollMs = 30, .countdownStepMs = 20, .factoryResetLinkWaitMs = 120000};
     lan_ = std::make_unique<LoopbackLan>(devices());
     IptvClearDeviceArray(DeviceKindTx);
     IptvClearDeviceArray(DeviceKindRx);
@@ -85,8 +79,7 @@ void SetupPageFixture::TearDown() {
 
 void SetupPageFixture::open(setup::SetupPageBase* page) {
     page_.reset(page);
-    if (!page)
-        return;
+    if (!page) return;
     page_->setDeviceIndex(0);
     page_->show();
     QApplication::processEvents();
@@ -94,8 +87,7 @@ void SetupPageFixture::open(setup::SetupPageBase* page) {
 
 int SetupPageFixture::simIndexOf(const char* name) const {
     for (int i = 0; i < lan_->sim().deviceCount(); ++i) {
-        if (lan_->sim().device(i).name == name)
-            return i;
+        if (lan_->sim().device(i).name == name) return i;
     }
     return -1;
 }

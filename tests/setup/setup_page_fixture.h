@@ -47,8 +47,7 @@ QString dialogText(QDialog& dialog);
 // posts in quick succession.
 class ButtonTexts : public PostedTextHistory {
 public:
-    ButtonTexts(QWidget& page, QPushButton& button)
-        : PostedTextHistory(page, [&button] { return button.text(); }) {}
+    ButtonTexts(QWidget& page, QPushButton& button) : PostedTextHistory(page, [&button] { return button.text(); }) {}
 };
 
 class SetupPageFixture : public ::testing::Test {

@@ -39,8 +39,7 @@ protected:
     void loadTxOne() {
         int index = -1;
         for (int i = 0; i < page().deviceArray().entryCount; ++i) {
-            if (page().deviceArray().items[i].ipAddress[3] == sim().device(txOne_).ip[3])
-                index = i;
+            if (page().deviceArray().items[i].ipAddress[3] == sim().device(txOne_).ip[3]) index = i;
         }
         select(IDC_TX_DEVICE_LIST, index);
         ASSERT_TRUE(waitUntil([this] { return ctl<QPushButton>(IDC_TX_UPDATE).isEnabled(); }));
@@ -48,8 +47,7 @@ protected:
 
     bool actionButtonsEnabled(bool enabled) {
         for (int id : {IDC_TX_UPDATE, IDC_TX_REBOOT, IDC_TX_FIRMWARE_UPGRADE, IDC_TX_FACTORY_RESET}) {
-            if (ctl<QPushButton>(id).isEnabled() != enabled)
-                return false;
+            if (ctl<QPushButton>(id).isEnabled() != enabled) return false;
         }
         return true;
     }
@@ -87,7 +85,8 @@ TEST_F(TxSetupTest, SelectingLoadsTheTransmitterAndEnablesTheActionsOnceTheLinkI
     EXPECT_EQ(ctl<QLineEdit>(IDC_TX_DEVICE_NAME).text(), "Tx One");
     EXPECT_EQ(text(IDC_TX_ENCODER_VERSION_VALUE), "ENC 1.0.0");
     EXPECT_TRUE(waitUntil([this] { return text(IDC_TX_LAN_VALUE) == "Link Up"; }));
-    EXPECT_TRUE(waitUntil([this] { return text(IDC_TX_VIDEO_LOCK_VALUE) == "Lock" && text(IDC_TX_HDCP_VALUE) == "On"; }));
+    EXPECT_TRUE(
+        waitUntil([this] { return text(IDC_TX_VIDEO_LOCK_VALUE) == "Lock" && text(IDC_TX_HDCP_VALUE) == "On"; }));
 }
 
 TEST_F(TxSetupTest, LinkGoingDownDisablesTheActions) {
@@ -133,40 +132,72 @@ TEST_F(TxSetupTest, ReselectingAnotherTransmitterLoadsIt) {
 struct ConversionCase {
     const char* name;
     std::function<void(sim::SimDevice&)> stored;
-    int shownId;        // a combo whose current text is checked; 0 for none
+    int shownId;  // a combo whose current text is checked; 0 for none
     QString shownText;
     std::function<void(QWidget&)> edit;
     int code;
     Bytes payload;
 };
 
-void typeInto(QWidget& page, int id, const QString& text) {
-    ui::control<QLineEdit>(&page, id)->setText(text);
-}
+void typeInto(QWidget& page, int id, const QString& text) { ui::control<QLineEdit>(&page, id)->setText(text); }
 
 TEST_F(TxSetupTest, UpdateSendsTheConvertedValueOfTheOneChangedSetting) {
     const QString name32 = QString(32, QLatin1Char('n'));
     const ConversionCase cases[] = {
         // A value the list has no entry for is shown as the first entry; the
         // operator choosing that entry makes the device hold it.
-        {"unknown baud rate", [](sim::SimDevice& d) { d.baudRate = 1200; }, IDC_TX_BAUD_RATE, "115200",
-         [](QWidget& p) { choose(p, IDC_TX_BAUD_RATE, 0); }, 7, {0x00, 0x01, 0xC2, 0x00}},
+        {"unknown baud rate",
+         [](sim::SimDevice& d) { d.baudRate = 1200; },
+         IDC_TX_BAUD_RATE,
+         "115200",
+         [](QWidget& p) { choose(p, IDC_TX_BAUD_RATE, 0); },
+         7,
+         {0x00, 0x01, 0xC2, 0x00}},
         // Only 1 is on: the box shows off, and clicking it off makes the device hold that.
-        {"DHCP reported as 2", [](sim::SimDevice& d) { d.dhcp = 2; }, 0, "",
+        {"DHCP reported as 2",
+         [](sim::SimDevice& d) { d.dhcp = 2; },
+         0,
+         "",
          [](QWidget& p) {
              ui::control<QCheckBox>(&p, IDC_TX_DHCP)->click();
              ui::control<QCheckBox>(&p, IDC_TX_DHCP)->click();
          },
-         1, {0}},
-        {"HD downscale 0", [](sim::SimDevice& d) { d.downscaleHd = 0; }, IDC_TX_DOWNSCALE_HD, "HD",
-         [](QWidget& p) { choose(p, IDC_TX_DOWNSCALE_HD, 0); }, 263, {1, 1}},
-        {"output path out of range", [](sim::SimDevice& d) { d.outputPath = 7; }, IDC_TX_OUTPUT_PATH,
-         "Loopthrough and Network Output", [](QWidget& p) { choose(p, IDC_TX_OUTPUT_PATH, 0); }, 261, {0}},
-        {"largest bitrate", nullptr, 0, "", [](QWidget& p) { typeInto(p, IDC_TX_BITRATE_FHD, "65535"); }, 257,
+         1,
+         {0}},
+        {"HD downscale 0",
+         [](sim::SimDevice& d) { d.downscaleHd = 0; },
+         IDC_TX_DOWNSCALE_HD,
+         "HD",
+         [](QWidget& p) { choose(p, IDC_TX_DOWNSCALE_HD, 0); },
+         263,
+         {1, 1}},
+        {"output path out of range",
+         [](sim::SimDevice& d) { d.outputPath = 7; },
+         IDC_TX_OUTPUT_PATH,
+         "Loopthrough and Network Output",
+         [](QWidget& p) { choose(p, IDC_TX_OUTPUT_PATH, 0); },
+         261,
+         {0}},
+        {"largest bitrate",
+         nullptr,
+         0,
+         "",
+         [](QWidget& p) { typeInto(p, IDC_TX_BITRATE_FHD, "65535"); },
+         257,
          {0, 0xFF, 0xFF}},
-        {"largest group ID", nullptr, 0, "", [](QWidget& p) { typeInto(p, IDC_TX_GROUP_ID, "65535"); }, 5,
+        {"largest group ID",
+         nullptr,
+         0,
+         "",
+         [](QWidget& p) { typeInto(p, IDC_TX_GROUP_ID, "65535"); },
+         5,
          {0xFF, 0xFF}},
-        {"twelve MAC digits", nullptr, 0, "", [](QWidget& p) { typeInto(p, IDC_TX_MAC, "0a11223344FF"); }, 9,
+        {"twelve MAC digits",
+         nullptr,
+         0,
+         "",
+         [](QWidget& p) { typeInto(p, IDC_TX_MAC, "0a11223344FF"); },
+         9,
          {0x0A, 0x11, 0x22, 0x33, 0x44, 0xFF}},
         {"multicast", nullptr, 0, "", [](QWidget& p) { choose(p, IDC_TX_STREAMING_MODE, 1); }, 47, {1}},
         // Last: the name it sends renames the entry in the device table.
@@ -177,15 +208,13 @@ TEST_F(TxSetupTest, UpdateSendsTheConvertedValueOfTheOneChangedSetting) {
     for (const ConversionCase& c : cases) {
         SCOPED_TRACE(c.name);
         sim().setDevice(txOne_, original);
-        if (c.stored)
-            changeDevice(txOne_, c.stored);
+        if (c.stored) changeDevice(txOne_, c.stored);
         open(new TxSetupPage);
         loadTxOne();
         if (c.shownId) {
             EXPECT_EQ(ctl<QComboBox>(c.shownId).currentText(), c.shownText);
         }
-        if (c.edit)
-            c.edit(page());
+        if (c.edit) c.edit(page());
         sim().clearRequests();
         press(IDC_TX_UPDATE);
         EXPECT_EQ(payloadsOf(sim(), c.code), std::vector<Bytes>{c.payload});
@@ -249,8 +278,8 @@ TEST_F(TxSetupTest, UpdateSendsOnlyTheChangedFieldAndKeepsEveryValueAsRead) {
              d.downscaleHd = 0;
              d.outputPath = 7;
          },
-         [](QWidget& p) { typeInto(p, IDC_TX_BITRATE_SD, "1999"); },
-         [](sim::SimDevice& d) { d.bitrateKbps[2] = 1999; }, 257},
+         [](QWidget& p) { typeInto(p, IDC_TX_BITRATE_SD, "1999"); }, [](sim::SimDevice& d) { d.bitrateKbps[2] = 1999; },
+         257},
         {"a 32-byte name ending in a broken character, group changed",
          [](sim::SimDevice& d) {
              d.name = std::string(31, 'a') + "\xC3";
@@ -309,8 +338,7 @@ TEST_F(TxSetupTest, UpdateStopsAtTheFirstFailedStepAndSaysWhich) {
     QString message;
     ui::ModalScript script;
     script.then([&message](QDialog& dialog) {
-        for (QLabel* label : dialog.findChildren<QLabel*>())
-            message += label->text();
+        for (QLabel* label : dialog.findChildren<QLabel*>()) message += label->text();
         return int{IDOK};
     });
     sim().clearRequests();
@@ -339,8 +367,7 @@ TEST_F(TxSetupTest, RebootCountsDownAndComesBackWithTheLink) {
     EXPECT_FALSE(ctl<QPushButton>(IDC_TX_UPDATE).isEnabled());
     ASSERT_TRUE(waitUntil([&] { return reboot.text() == "Reboot" && reboot.isEnabled(); }));
     QStringList expected{"Reboot"};
-    for (int n = 10; n >= 0; --n)
-        expected << QString::asprintf("Reboot(%d)", n);
+    for (int n = 10; n >= 0; --n) expected << QString::asprintf("Reboot(%d)", n);
     expected << "Reboot";
     EXPECT_EQ(texts.texts(), expected);
     EXPECT_EQ(sim().requestCount(240), 1);

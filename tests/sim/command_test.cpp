@@ -120,8 +120,7 @@ TEST_F(CommandTest, EveryCodeIsAnsweredWithItsLayoutByEachKind) {
         {"Rx DHCP on", kRx, 21, none, {0x00, 1}},
         {"Tx baud rate in bytes 1-4", kTx, 23, none, {0x00, 0x00, 0x00, 0xE1, 0x00}},
         {"Rx baud rate", kRx, 23, none, {0x00, 0x00, 0x00, 0x25, 0x80}},
-        {"IP configuration after a status byte", kTx, 25, none,
-         {0x00, 127, 77, 0, 2, 255, 0, 0, 0, 127, 0, 0, 1}},
+        {"IP configuration after a status byte", kTx, 25, none, {0x00, 127, 77, 0, 2, 255, 0, 0, 0, 127, 0, 0, 1}},
         {"MAC in bytes 1-6", kRx, 27, none, {0x00, 0x02, 0x10, 0x20, 0x30, 0x40, 0x51}},
         {"name from byte 0", kRx, 31, none, name32("Rx Hall")},
         {"reboot acknowledged", kRx, 240, none, {0x00}},
@@ -134,8 +133,7 @@ TEST_F(CommandTest, EveryCodeIsAnsweredWithItsLayoutByEachKind) {
         {"blob: length, then data", kTx, 500, none, {0, 0, 0, 3, 9, 8, 7}},
         {"empty blob: length 0 alone", kRx, 500, none, {0, 0, 0, 0}},
         // A transmitter's meaning of 257-272.
-        {"Tx block list", kTx, 259, none,
-         concat(concat({0x00, 1, 2, 3, 4, 2}, filled(128, 0xB1)), filled(128, 0xB2))},
+        {"Tx block list", kTx, 259, none, concat(concat({0x00, 1, 2, 3, 4, 2}, filled(128, 0xB1)), filled(128, 0xB2))},
         {"Tx Full HD bitrate", kTx, 265, {0}, {0x00, 0x3E, 0x80}},
         {"Tx HD bitrate", kTx, 265, {1}, {0x00, 0x0F, 0xA0}},
         {"Tx SD bitrate", kTx, 265, {2}, {0x00, 0x05, 0xDC}},
@@ -189,10 +187,16 @@ TEST_F(CommandTest, ASetIsReadBackByItsGet) {
         {"anything but 1 is unicast", kTx, {47, {2}}, {49, none}, {0}},
         {"byte param", kRx, {51, {0x33}}, {53, none}, {0x00, 0x33}},
         {"blob", kRx, {498, {0, 0, 0, 5, 'a', 'b', 'c', 'd', 'e'}}, {500, none}, {0, 0, 0, 5, 'a', 'b', 'c', 'd', 'e'}},
-        {"blob shorter than announced changes nothing", kTx, {498, {0, 0, 0, 10, 1, 2}}, {500, none},
+        {"blob shorter than announced changes nothing",
+         kTx,
+         {498, {0, 0, 0, 10, 1, 2}},
+         {500, none},
          {0, 0, 0, 3, 9, 8, 7}},
         {"name by IP", kRx, {29, name32("Rx Annex")}, {31, none}, name32("Rx Annex")},
-        {"name of 32 bytes has no terminator", kTx, {29, name32(std::string(32, 'N'))}, {31, none},
+        {"name of 32 bytes has no terminator",
+         kTx,
+         {29, name32(std::string(32, 'N'))},
+         {31, none},
          name32(std::string(32, 'N'))},
         {"group by IP", kTx, {5, {0x01, 0x2C}}, {19, none}, {0x00, 0x01, 0x2C}},
         {"group by MAC, read by IP", kTx, {80, {0x00, 0x0D}, true}, {19, none}, {0x00, 0x00, 0x0D}},
@@ -234,10 +238,7 @@ TEST_F(CommandTest, ByMacSetsChangeOnlyTheDeviceWithThatMac) {
         Bytes values;
     };
     const Set sets[] = {
-        {80, {0x00, 0x63}},
-        {84, name32("Nobody")},
-        {88, {99}},
-        {92, {127, 77, 0, 50, 255, 0, 0, 0, 127, 0, 0, 1}},
+        {80, {0x00, 0x63}}, {84, name32("Nobody")}, {88, {99}}, {92, {127, 77, 0, 50, 255, 0, 0, 0, 127, 0, 0, 1}},
         {98, {1}},
     };
     const Mac nobody{0x02, 0x10, 0x20, 0x30, 0x40, 0x5F};  // one byte off the fleet's
@@ -273,14 +274,24 @@ TEST_F(CommandTest, AReceiverShowsTheTransmitterOfItsGroupAsGroupsChange) {
     };
     const Case cases[] = {
         {"as built: group 12", [] {}, fleet[kTx].ip},
-        {"Rx to group 40 by MAC", [&] { askByMac(fleet[kRx].mac, 80, {0x00, 40}); }, fleet[kOtherTx].ip},
+        {"Rx to group 40 by MAC",
+         [&] {
+             askByMac(fleet[kRx].mac, 80, {0x00, 40});
+         },
+         fleet[kOtherTx].ip},
         {"Rx to a group without Tx by IP", [&] { setGroupByIp(kRx, 77); }, nobody},
         {"a Tx joins that group by IP", [&] { setGroupByIp(kOtherTx, 77); }, fleet[kOtherTx].ip},
-        {"two Tx in the group: the first one", [&] { askByMac(fleet[kTx].mac, 80, {0x00, 77}); }, fleet[kTx].ip},
-        {"both Tx leave", [&] {
+        {"two Tx in the group: the first one",
+         [&] {
+             askByMac(fleet[kTx].mac, 80, {0x00, 77});
+         },
+         fleet[kTx].ip},
+        {"both Tx leave",
+         [&] {
              setGroupByIp(kTx, 1);
              setGroupByIp(kOtherTx, 2);
-         }, nobody},
+         },
+         nobody},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -294,9 +305,16 @@ TEST_F(CommandTest, FactoryResetRestoresSettingsButKeepsAddressMacAndFirmware) {
     const Mac moved{0x02, 0xAA, 0xBB, 0xCC, 0xDD, 0xEF};
     const Bytes ipConfig{127, 77, 0, 2, 255, 255, 255, 0, 127, 77, 0, 9};  // same address, new mask and gateway
     const std::pair<int, Bytes> changes[] = {
-        {29, name32("Renamed")}, {5, {0x00, 0x55}}, {7, {0x00, 0x00, 0x25, 0x80}}, {257, {0, 0x13, 0x88}},
-        {261, {2}},              {47, {0}},         {498, {0, 0, 0, 1, 0xFF}},     {1, {1}},
-        {3, ipConfig},           {9, Bytes(moved.begin(), moved.end())},
+        {29, name32("Renamed")},
+        {5, {0x00, 0x55}},
+        {7, {0x00, 0x00, 0x25, 0x80}},
+        {257, {0, 0x13, 0x88}},
+        {261, {2}},
+        {47, {0}},
+        {498, {0, 0, 0, 1, 0xFF}},
+        {1, {1}},
+        {3, ipConfig},
+        {9, Bytes(moved.begin(), moved.end())},
     };
     for (const auto& [code, values] : changes) ask(kTx, false, code, values);
     // An upgrade changes the firmware, which is not a setting.

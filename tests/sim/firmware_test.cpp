@@ -34,8 +34,8 @@ struct Chunk {
     uint8_t type;
     uint32_t total;
     uint32_t offset;
-    uint32_t count;         // the length field
-    std::size_t dataSize;   // the data bytes that follow
+    uint32_t count;        // the length field
+    std::size_t dataSize;  // the data bytes that follow
 };
 
 Chunk full(uint8_t type, uint32_t total, uint32_t offset) { return {type, total, offset, kChunk, kChunk}; }
@@ -64,7 +64,8 @@ std::vector<Chunk> chunksOf(uint8_t type, std::size_t size) {
 
 class FirmwareTest : public SimulatorFixture {
 protected:
-    std::string sendChunk(int device, const Chunk& c, const Bytes& image = {}, milliseconds quiet = milliseconds(1500)) {
+    std::string sendChunk(int device, const Chunk& c, const Bytes& image = {},
+                          milliseconds quiet = milliseconds(1500)) {
         return askTcp(fleet[device].ip, 37, chunkPayload(c, image), quiet);
     }
     std::string poll(int device, milliseconds quiet = milliseconds(1500)) {
@@ -94,16 +95,23 @@ TEST_F(FirmwareTest, ADeviceTakesOnlyChunksThatFitItsUpload) {
         {"total size 0", false, {{{kRxFirmware, 0, 0, 1, 1}, 241}}},
         {"total size of 64 MiB", false, {{full(kRxFirmware, k64MiB, 0), 0}}},
         {"total size above 64 MiB", false, {{full(kRxFirmware, k64MiB + 1, 0), 241}}},
-        {"total size changes mid-upload", true, {{full(kTxFirmware, T, 0), 0}, {full(kTxFirmware, T + 1, kChunk), 241}}},
+        {"total size changes mid-upload",
+         true,
+         {{full(kTxFirmware, T, 0), 0}, {full(kTxFirmware, T + 1, kChunk), 241}}},
         {"type changes mid-upload", true, {{full(kTxFirmware, T, 0), 0}, {full(kEncoderFirmware, T, kChunk), 240}}},
         {"continuing without an upload", false, {{full(kRxFirmware, T, kChunk), 242}}},
         {"skipping a chunk", false, {{full(kRxFirmware, T, 0), 0}, {{kRxFirmware, T, 2 * kChunk, 3616, 3616}, 242}}},
-        {"a chunk sent twice", false,
+        {"a chunk sent twice",
+         false,
          {{full(kRxFirmware, T, 0), 0}, {full(kRxFirmware, T, kChunk), 0}, {full(kRxFirmware, T, kChunk), 242}}},
-        {"a rejected chunk leaves the upload as it was", false,
+        {"a rejected chunk leaves the upload as it was",
+         false,
          {{full(kRxFirmware, T, 0), 0}, {full(kRxFirmware, T, 2 * kChunk), 242}, {full(kRxFirmware, T, kChunk), 0}}},
-        {"offset 0 starts again, with another size", true,
-         {{full(kTxFirmware, T, 0), 0}, {full(kTxFirmware, T, kChunk), 0}, {full(kEncoderFirmware, 3 * T, 0), 0},
+        {"offset 0 starts again, with another size",
+         true,
+         {{full(kTxFirmware, T, 0), 0},
+          {full(kTxFirmware, T, kChunk), 0},
+          {full(kEncoderFirmware, 3 * T, 0), 0},
           {full(kEncoderFirmware, 3 * T, kChunk), 0}}},
         {"length 0", true, {{{kTxFirmware, T, 0, 0, 0}, 243}}},
         {"length above 8192", true, {{{kTxFirmware, T, 0, kChunk + 1, kChunk + 1}, 243}}},
@@ -143,17 +151,44 @@ TEST_F(FirmwareTest, AWholeImageIsWrittenAndChangesTheVersionOfItsType) {
         uint8_t outcome;
         std::function<Bytes(const SimDevice&)> versions;  // the version reply afterwards
     };
-    const auto txVersions = [](const std::string& tx, const std::string& encoder) { return concat(name32(tx), name32(encoder)); };
+    const auto txVersions = [](const std::string& tx, const std::string& encoder) {
+        return concat(name32(tx), name32(encoder));
+    };
     const std::vector<Case> cases = {
-        {"Tx firmware, derived version", true, kTxFirmware, 20000, {3, true, ""}, 2,
+        {"Tx firmware, derived version",
+         true,
+         kTxFirmware,
+         20000,
+         {3, true, ""},
+         2,
          [&](const SimDevice& d) { return txVersions(d.txFirmwareVersion + "+1", d.encoderFirmwareVersion); }},
-        {"encoder firmware, named version", true, kEncoderFirmware, kChunk + 1, {0, true, "ENC 9.9.9"}, 2,
+        {"encoder firmware, named version",
+         true,
+         kEncoderFirmware,
+         kChunk + 1,
+         {0, true, "ENC 9.9.9"},
+         2,
          [&](const SimDevice& d) { return txVersions(d.txFirmwareVersion, "ENC 9.9.9"); }},
-        {"Tx firmware that fails to write", true, kTxFirmware, kChunk, {2, false, "TX 9"}, 3,
+        {"Tx firmware that fails to write",
+         true,
+         kTxFirmware,
+         kChunk,
+         {2, false, "TX 9"},
+         3,
          [&](const SimDevice& d) { return txVersions(d.txFirmwareVersion, d.encoderFirmwareVersion); }},
-        {"Rx firmware of one byte", false, kRxFirmware, 1, {1, true, "RX 3.0.0"}, 2,
+        {"Rx firmware of one byte",
+         false,
+         kRxFirmware,
+         1,
+         {1, true, "RX 3.0.0"},
+         2,
          [](const SimDevice&) { return name32("RX 3.0.0"); }},
-        {"Rx firmware that fails", false, kRxFirmware, 3 * kChunk, {4, false, ""}, 3,
+        {"Rx firmware that fails",
+         false,
+         kRxFirmware,
+         3 * kChunk,
+         {4, false, ""},
+         3,
          [](const SimDevice& d) { return name32(d.rxFirmwareVersion); }},
     };
     startWith(makeFleet(3, 2, 33, kFirstIp));
@@ -164,9 +199,9 @@ TEST_F(FirmwareTest, AWholeImageIsWrittenAndChangesTheVersionOfItsType) {
         const int device = c.tx ? nextTx++ : nextRx++;
         const SimDevice before = fleet[device];
         const int versionCode = c.tx ? 271 : 269;
-        const std::string oldVersions =
-            reply(versionCode, c.tx ? txVersions(before.txFirmwareVersion, before.encoderFirmwareVersion)
-                                    : name32(before.rxFirmwareVersion));
+        const std::string oldVersions = reply(versionCode,
+                                              c.tx ? txVersions(before.txFirmwareVersion, before.encoderFirmwareVersion)
+                                                   : name32(before.rxFirmwareVersion));
         sim->setFirmwareBehaviour(device, c.behaviour);
         EXPECT_EQ(poll(device), status(39, 0));
 
@@ -308,8 +343,8 @@ TEST_F(FirmwareTest, ACommandFaultTakesOverOneCodeAndLeavesTheCommandDone) {
     sim->setCommandFault(0, 39, silentTwice);
 
     // Other codes keep the device-wide fault.
-    Bytes badGroup = frameBytes(20, {0x00, static_cast<uint8_t>(fleet[0].groupId >> 8),
-                                     static_cast<uint8_t>(fleet[0].groupId)});
+    Bytes badGroup = frameBytes(
+        20, {0x00, static_cast<uint8_t>(fleet[0].groupId >> 8), static_cast<uint8_t>(fleet[0].groupId)});
     ++badGroup.back();
     EXPECT_EQ(askTcp(fleet[0].ip, 19, {0x00}), hex(badGroup));
 

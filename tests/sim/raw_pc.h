@@ -55,8 +55,7 @@ public:
     bool sendTcp(Ipv4 to, uint16_t port, int code, const Bytes& payload);
     // The same, written `piece` bytes at a time with `pause` between them,
     // as a slow link or a busy PC delivers a large frame.
-    bool sendTcpInPieces(Ipv4 to, uint16_t port, int code, const Bytes& payload, std::size_t piece,
-                         milliseconds pause);
+    bool sendTcpInPieces(Ipv4 to, uint16_t port, int code, const Bytes& payload, std::size_t piece, milliseconds pause);
 
     // Datagrams until `quiet` passes without one (or `stopAfter` arrived).
     std::vector<Arrival> datagrams(milliseconds quiet, std::size_t stopAfter = SIZE_MAX);

@@ -41,12 +41,15 @@ protected:
     void startWith(std::vector<SimDevice> devices) {
         fleet = devices;
         std::string error;
-        sim = startOnFreePorts(devices, [this](SimOptions& chosen) {
-            options.udpListenAddress = kPcIp;
-            options.deviceTcpPort = freeTcpPort();
-            options.deviceUdpPort = freeUdpPort();
-            chosen = options;
-        }, error);
+        sim = startOnFreePorts(
+            devices,
+            [this](SimOptions& chosen) {
+                options.udpListenAddress = kPcIp;
+                options.deviceTcpPort = freeTcpPort();
+                options.deviceUdpPort = freeUdpPort();
+                chosen = options;
+            },
+            error);
         ASSERT_TRUE(sim) << error;
     }
 
@@ -69,7 +72,9 @@ protected:
         return got.empty() ? std::string() : hex(got[0].bytes);
     }
     // The reply frame a device should send, in the same hex.
-    static std::string reply(int requestCode, const Bytes& payload) { return hex(frameBytes(requestCode + 1, payload)); }
+    static std::string reply(int requestCode, const Bytes& payload) {
+        return hex(frameBytes(requestCode + 1, payload));
+    }
 
     RawPc pc;
     SimOptions options;

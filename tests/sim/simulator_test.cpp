@@ -42,8 +42,8 @@ using SimulatorTest = SimulatorFixture;
 TEST_F(SimulatorTest, DiscoveryIsAnsweredByEveryDeviceTheFilterLetsThrough) {
     std::vector<SimDevice> devices = makeFleet(3, 2, 7, kFirstIp);
     devices[0].name = "A name far longer than thirty-two bytes";  // cut at 32 bytes
-    devices[1].discoveryPayloadLength = 44;                          // a short record
-    devices[3].deviceId = 0x1234;                                    // only the low byte travels
+    devices[1].discoveryPayloadLength = 44;                       // a short record
+    devices[3].deviceId = 0x1234;                                 // only the low byte travels
     startWith(devices);
 
     struct Case {
@@ -177,7 +177,9 @@ TEST_F(SimulatorTest, ANewAddressMovesTheListenerWhenThisHostHasIt) {
     startWith(makeFleet(2, 0, 3, kFirstIp));
     const SimDevice d = fleet[0];
     const Ipv4 moved{127, 77, 0, 99};
-    const auto setIp = [&](Ipv4 ip) { broadcast(92, concat(macOf(d), concat(ipBytes(ip), {255, 0, 0, 0, 127, 0, 0, 1}))); };
+    const auto setIp = [&](Ipv4 ip) {
+        broadcast(92, concat(macOf(d), concat(ipBytes(ip), {255, 0, 0, 0, 127, 0, 0, 1})));
+    };
 
     setIp(moved);
     const std::vector<Arrival> ack = pc.datagrams(milliseconds(1000), 1);
@@ -221,15 +223,35 @@ TEST_F(SimulatorTest, DamagedRequestsAreRecordedButNotAnswered) {
     };
     const Case cases[] = {
         {"intact", [&] { return good; }, true},
-        {"payload checksum", [&] { Bytes b = good; ++b.back(); return b; }, false},
-        {"header checksum", [&] { Bytes b = good; ++b[19]; return b; }, false},
-        {"magic", [&] { Bytes b = good; b[7] = 'X'; return b; }, false},
+        {"payload checksum",
+         [&] {
+             Bytes b = good;
+             ++b.back();
+             return b;
+         },
+         false},
+        {"header checksum",
+         [&] {
+             Bytes b = good;
+             ++b[19];
+             return b;
+         },
+         false},
+        {"magic",
+         [&] {
+             Bytes b = good;
+             b[7] = 'X';
+             return b;
+         },
+         false},
         {"last byte missing", [&] { return Bytes(good.begin(), good.end() - 1); }, false},
-        {"junk before the start byte", [&] {
+        {"junk before the start byte",
+         [&] {
              Bytes b(good.begin(), good.begin() + 14);
              b.push_back(0x00);
              return concat(b, Bytes(good.begin() + 14, good.end()));
-         }, false, false},
+         },
+         false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

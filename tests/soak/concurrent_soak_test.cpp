@@ -106,8 +106,8 @@ protected:
 TEST_F(ConcurrentSoak, EveryExchangeEndsInTimeWithItsOwnDevicesResultAndNothingLeaks) {
     const long perThread = envNumber("KWEAVE_CONCURRENT_SOAK_EXCHANGES", 60);
     const auto seed = static_cast<unsigned>(envNumber("KWEAVE_SOAK_SEED", std::random_device{}()));
-    std::printf("concurrent soak: %d threads x %ld exchanges, seed %u (KWEAVE_SOAK_SEED repeats the run)\n",
-                kThreads, perThread, seed);
+    std::printf("concurrent soak: %d threads x %ld exchanges, seed %u (KWEAVE_SOAK_SEED repeats the run)\n", kThreads,
+                perThread, seed);
     const int descriptorsBefore = kweave::test::openDescriptors();
 
     std::vector<std::thread> threads;

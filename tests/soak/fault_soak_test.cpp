@@ -24,12 +24,12 @@ namespace {
 
 using kweave::test::CallWatchdog;
 using kweave::test::envNumber;
-using kweave::test::openDescriptors;
-using kweave::test::settledDescriptors;
 using kweave::test::FaultMix;
 using kweave::test::kPhaseWorstCase;
 using kweave::test::LoopbackLan;
+using kweave::test::openDescriptors;
 using kweave::test::Route;
+using kweave::test::settledDescriptors;
 using kweave::test::SoakFault;
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
@@ -55,7 +55,8 @@ protected:
 
         uint16_t group = kUntouchedGroup;
         const Clock::time_point start = Clock::now();
-        const milliseconds bound = worstCase(fault) + (route == Route::ByMac ? leftOfAbandonedWindow(start) : milliseconds{0});
+        const milliseconds bound = worstCase(fault) +
+                                   (route == Route::ByMac ? leftOfAbandonedWindow(start) : milliseconds{0});
         watchdog_.begin(what, 3 * bound);
         const int result = route == Route::ByIp
                                ? IptvTxGetGroupIdByIp(device.ip.data(), &group)
@@ -69,7 +70,8 @@ protected:
         EXPECT_LE(took, bound) << what;
         EXPECT_EQ(result, expected) << what;
         EXPECT_EQ(group, result == 0 ? device.groupId : kUntouchedGroup) << what;
-        if (route == Route::ByMac && result != 0 && took < kPhaseWorstCase) abandonedWindowEnd_ = start + kPhaseWorstCase;
+        if (route == Route::ByMac && result != 0 && took < kPhaseWorstCase)
+            abandonedWindowEnd_ = start + kPhaseWorstCase;
         lan_.sim().clearFaults();
         if (fault.lateReplyMs > 0) drainLateReply(start + milliseconds(fault.lateReplyMs), route);
     }

@@ -49,12 +49,15 @@ LoopbackLan::LoopbackLan(std::vector<sim::SimDevice> devices) {
     constexpr int kAttempts = 5;
     std::string error;
     for (int attempt = 1;; ++attempt) {
-        sim_ = sim::startOnFreePorts(devices, [this](sim::SimOptions& options) {
-            settings_ = loopbackSettings();
-            options.udpListenAddress = settings_.broadcast;
-            options.deviceTcpPort = settings_.deviceTcpPort;
-            options.deviceUdpPort = settings_.deviceUdpPort;
-        }, error, kAttempts);
+        sim_ = sim::startOnFreePorts(
+            devices,
+            [this](sim::SimOptions& options) {
+                settings_ = loopbackSettings();
+                options.udpListenAddress = settings_.broadcast;
+                options.deviceTcpPort = settings_.deviceTcpPort;
+                options.deviceUdpPort = settings_.deviceUdpPort;
+            },
+            error, kAttempts);
         if (!sim_) throw std::runtime_error("simulator: " + error);
         setTransportSettings(settings_);
         if (IptvNetInit() == 0) break;

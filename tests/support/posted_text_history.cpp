@@ -14,13 +14,11 @@ QStringList PostedTextHistory::texts() {
 }
 
 bool PostedTextHistory::eventFilter(QObject*, QEvent* event) {
-    if (event->type() == QEvent::MetaCall)
-        note();
+    if (event->type() == QEvent::MetaCall) note();
     return false;
 }
 
 void PostedTextHistory::note() {
     const QString text = readText_();
-    if (texts_.isEmpty() || texts_.back() != text)
-        texts_.push_back(text);
+    if (texts_.isEmpty() || texts_.back() != text) texts_.push_back(text);
 }

@@ -24,8 +24,7 @@ using namespace std::chrono_literals;
 
 // Waits on the work's thread until released, without events.
 void waitFor(const std::atomic<bool>& released) {
-    while (!released.load())
-        std::this_thread::sleep_for(1ms);
+    while (!released.load()) std::this_thread::sleep_for(1ms);
 }
 
 // A page with a task, as the window's pages hold theirs.
@@ -56,8 +55,7 @@ TEST(BackgroundTask, DeliversEachChangeAndThenItsEndOnTheGuiThreadInOrder) {
     EXPECT_TRUE(task.running());
     ASSERT_TRUE(waitUntil([&] { return endedSeen; }));
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 2}));
-    for (const std::thread::id id : threads)
-        EXPECT_EQ(id, std::this_thread::get_id());
+    for (const std::thread::id id : threads) EXPECT_EQ(id, std::this_thread::get_id());
     EXPECT_FALSE(task.running());
     EXPECT_TRUE(task.finished());
 }
@@ -74,10 +72,8 @@ TEST(BackgroundTask, TheWorkTalksToTheLinkItWasGiven) {
         LinkContext* used = nullptr;
         bool ended = false;
         auto work = [&used](const ui::TaskContext&) { used = &currentLinkContext(); };
-        if (c.given)
-            task.start(*c.given, work, [&] { ended = true; });
-        else
-            task.start(work, [&] { ended = true; });
+        if (c.given) task.start(*c.given, work, [&] { ended = true; });
+        else task.start(work, [&] { ended = true; });
         ASSERT_TRUE(waitUntil([&] { return ended; }));
         EXPECT_EQ(used, c.expected);
     }
@@ -145,14 +141,12 @@ TEST(BackgroundTask, AResultShowsOnceTheWorkHasEndedUnlessItWasStopped) {
                 runningWhenShown = task.running();
             });
         });
-        if (stop)
-            task.requestStop();
+        if (stop) task.requestStop();
         release = true;
         ASSERT_TRUE(waitUntil([&] { return !task.running(); }));
         QCoreApplication::processEvents();
         EXPECT_EQ(shown, !stop);
-        if (!stop)
-            EXPECT_FALSE(runningWhenShown) << "the result is shown after the work has ended";
+        if (!stop) EXPECT_FALSE(runningWhenShown) << "the result is shown after the work has ended";
     }
 }
 
@@ -253,10 +247,11 @@ TEST(TaskHost, ReleasesKeptWorkOnceItHasEnded) {
 // A job with a thread of its own, as a firmware upload has.
 class Job {
 public:
-    explicit Job(std::atomic<bool>& release) : thread_([this, &release] {
-        waitFor(release);
-        ended_ = true;
-    }) {}
+    explicit Job(std::atomic<bool>& release)
+        : thread_([this, &release] {
+              waitFor(release);
+              ended_ = true;
+          }) {}
     ~Job() { thread_.join(); }
     bool ended() const { return ended_.load(); }
 

@@ -38,8 +38,8 @@ TEST(DialogUnits, MapToPixelsRoundingToNearest) {
     const std::vector<UnitCase> cases{
         {{6, 13}, {60, 61, 50, 14}, QRect(90, 99, 75, 23)},  // 61*13/8 = 99.1, 14*13/8 = 22.75
         {{6, 13}, {0, 0, 0, 0}, QRect(0, 0, 0, 0)},
-        {{6, 13}, {1, 1, 1, 1}, QRect(2, 2, 2, 2)},          // 1.5 and 1.625 round up
-        {{7, 16}, {2, 3, 4, 5}, QRect(4, 6, 7, 10)},         // 3.5 rounds up
+        {{6, 13}, {1, 1, 1, 1}, QRect(2, 2, 2, 2)},   // 1.5 and 1.625 round up
+        {{7, 16}, {2, 3, 4, 5}, QRect(4, 6, 7, 10)},  // 3.5 rounds up
         {{5, 12}, {487, 292, 487, 292}, QRect(609, 438, 609, 438)},
     };
     for (const UnitCase& c : cases) {
@@ -64,46 +64,32 @@ TEST(DialogUnits, FollowTheFontSize) {
 // Does the widget built for a control have the class its kind calls for?
 bool hasClassOfKind(QWidget* w, ControlKind kind) {
     switch (kind) {
-    case ControlKind::PushButton:
-        return qobject_cast<QPushButton*>(w) && !static_cast<QPushButton*>(w)->isDefault();
-    case ControlKind::DefPushButton:
-        return qobject_cast<QPushButton*>(w) && static_cast<QPushButton*>(w)->isDefault();
-    case ControlKind::StaticText:
-        return qobject_cast<QLabel*>(w);
-    case ControlKind::Edit:
-    case ControlKind::HexEdit:
-        return qobject_cast<QLineEdit*>(w);
-    case ControlKind::CheckBox:
-        return qobject_cast<QCheckBox*>(w);
-    case ControlKind::GroupBox:
-        return qobject_cast<QGroupBox*>(w);
-    case ControlKind::DropDownList:
-        return qobject_cast<ui::DropDownCombo*>(w);
-    case ControlKind::ReportList:
-        return qobject_cast<QTableWidget*>(w);
-    case ControlKind::IpAddress:
-        return qobject_cast<ui::Ipv4Field*>(w);
-    case ControlKind::ProgressBar:
-        return qobject_cast<QProgressBar*>(w);
+        case ControlKind::PushButton:
+            return qobject_cast<QPushButton*>(w) && !static_cast<QPushButton*>(w)->isDefault();
+        case ControlKind::DefPushButton:
+            return qobject_cast<QPushButton*>(w) && static_cast<QPushButton*>(w)->isDefault();
+        case ControlKind::StaticText: return qobject_cast<QLabel*>(w);
+        case ControlKind::Edit:
+        case ControlKind::HexEdit: return qobject_cast<QLineEdit*>(w);
+        case ControlKind::CheckBox: return qobject_cast<QCheckBox*>(w);
+        case ControlKind::GroupBox: return qobject_cast<QGroupBox*>(w);
+        case ControlKind::DropDownList: return qobject_cast<ui::DropDownCombo*>(w);
+        case ControlKind::ReportList: return qobject_cast<QTableWidget*>(w);
+        case ControlKind::IpAddress: return qobject_cast<ui::Ipv4Field*>(w);
+        case ControlKind::ProgressBar: return qobject_cast<QProgressBar*>(w);
     }
     return false;
 }
 
 QString textOfWidget(QWidget* w) {
-    if (auto* b = qobject_cast<QAbstractButton*>(w))
-        return b->text();
-    if (auto* l = qobject_cast<QLabel*>(w))
-        return l->text();
-    if (auto* e = qobject_cast<QLineEdit*>(w))
-        return e->text();
-    if (auto* g = qobject_cast<QGroupBox*>(w))
-        return g->title();
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
+    if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+    if (auto* g = qobject_cast<QGroupBox*>(w)) return g->title();
     return QString();
 }
 
-QString qs(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
+QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 class BuiltDialog : public testing::TestWithParam<int> {};
 
@@ -119,8 +105,7 @@ TEST_P(BuiltDialog, HasEveryControlByIdWithItsClassTextAndPlace) {
     EXPECT_EQ(host.minimumSize(), host.maximumSize()) << "dialogs are not resizable";
 
     for (const res::ControlTemplate& c : t->controls) {
-        if (c.id == res::IDC_STATIC)
-            continue;
+        if (c.id == res::IDC_STATIC) continue;
         SCOPED_TRACE(testing::Message() << "control " << c.id);
         QWidget* w = ui::control<QWidget>(&host, c.id);
         ASSERT_NE(w, nullptr);
@@ -151,15 +136,12 @@ TEST_P(BuiltDialog, HasEveryControlByIdWithItsClassTextAndPlace) {
 
 std::vector<int> allDialogIds() {
     std::vector<int> ids;
-    for (const res::DialogTemplate* t : res::allDialogTemplates())
-        ids.push_back(t->id);
+    for (const res::DialogTemplate* t : res::allDialogTemplates()) ids.push_back(t->id);
     return ids;
 }
 
 INSTANTIATE_TEST_SUITE_P(Every, BuiltDialog, testing::ValuesIn(allDialogIds()),
-                         [](const testing::TestParamInfo<int>& info) {
-                             return "Dialog" + std::to_string(info.param);
-                         });
+                         [](const testing::TestParamInfo<int>& info) { return "Dialog" + std::to_string(info.param); });
 
 TEST(DialogBuilder, RefusesAnUnknownDialog) {
     QDialog host;
@@ -233,16 +215,17 @@ TEST(DialogBuilder, HexEditsComeFromTheRegisteredFactory) {
     FactoryGuard guard;
     ui::setWidgetFactory(ControlKind::HexEdit,
                          [](const res::ControlTemplate&, QWidget* parent) { return new FakeHexEdit(parent); });
-    for (auto [dialogId, macId] : {std::pair{res::IDD_TX_SETUP, res::IDC_TX_MAC},
-                                   std::pair{res::IDD_RX_SETUP, res::IDC_RX_MAC}}) {
+    for (auto [dialogId, macId] :
+         {std::pair{res::IDD_TX_SETUP, res::IDC_TX_MAC}, std::pair{res::IDD_RX_SETUP, res::IDC_RX_MAC}}) {
         QDialog host;
         ui::buildDialog(host, dialogId);
         auto* mac = ui::control<QLineEdit>(&host, macId);
         ASSERT_NE(mac, nullptr);
         EXPECT_NE(dynamic_cast<FakeHexEdit*>(mac), nullptr);
         EXPECT_EQ(mac->maxLength(), 12);
-        EXPECT_EQ(mac->geometry(), ui::mapDialogRect(ui::dialogUnits(host.font()),
-                                                     res::findControl(*res::findDialogTemplate(dialogId), macId)->rect));
+        EXPECT_EQ(mac->geometry(),
+                  ui::mapDialogRect(ui::dialogUnits(host.font()),
+                                    res::findControl(*res::findDialogTemplate(dialogId), macId)->rect));
         // Plain edits are untouched by the factory.
         EXPECT_EQ(dynamic_cast<FakeHexEdit*>(ui::control<QLineEdit>(
                       &host, dialogId == res::IDD_TX_SETUP ? res::IDC_TX_GROUP_ID : res::IDC_RX_GROUP_ID)),
@@ -257,14 +240,13 @@ TEST(DialogBuilder, ScanPageKeyboardOrder) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
     ui::control<QWidget>(&page, res::IDC_SCAN_START)->setFocus();
 
-    const std::vector<int> expected{res::IDC_SCAN_TX_LIST, res::IDC_SCAN_RX_LIST, res::IDC_SCAN_TX_SETUP,
-                                    res::IDC_SCAN_RX_SETUP, res::IDC_SCAN_UPDATE, res::IDC_SCAN_TIME,
+    const std::vector<int> expected{res::IDC_SCAN_TX_LIST,    res::IDC_SCAN_RX_LIST, res::IDC_SCAN_TX_SETUP,
+                                    res::IDC_SCAN_RX_SETUP,   res::IDC_SCAN_UPDATE,  res::IDC_SCAN_TIME,
                                     res::IDC_SCAN_MODE_COMBO, res::IDC_SCAN_START};
     for (int id : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget* focus = QApplication::focusWidget();
-        while (focus && focus->objectName().isEmpty())
-            focus = focus->parentWidget();
+        while (focus && focus->objectName().isEmpty()) focus = focus->parentWidget();
         ASSERT_NE(focus, nullptr);
         EXPECT_EQ(focus->objectName(), ui::controlName(id));
     }

@@ -24,8 +24,7 @@ TEST(FileFilter, ConvertsDescriptionPatternPairs) {
         {"", {}},
         {"||", {}},
     };
-    for (const FilterCase& c : cases)
-        EXPECT_EQ(kweave::ui::convertFileFilter(c.input), c.expected) << c.input;
+    for (const FilterCase& c : cases) EXPECT_EQ(kweave::ui::convertFileFilter(c.input), c.expected) << c.input;
 }
 
 }  // namespace

@@ -26,8 +26,7 @@ namespace ui = kweave::ui;
 
 QStringList octetTexts(const ui::Ipv4Field& field) {
     QStringList texts;
-    for (int i = 0; i < 4; ++i)
-        texts << field.octetEdit(i)->text();
+    for (int i = 0; i < 4; ++i) texts << field.octetEdit(i)->text();
     return texts;
 }
 
@@ -46,10 +45,8 @@ struct Shown {
     void enter(int octet, Entry entry) {
         QLineEdit* edit = field.octetEdit(octet);
         edit->setFocus();
-        if (entry == Entry::Selected)
-            edit->selectAll();
-        else
-            edit->end(false);
+        if (entry == Entry::Selected) edit->selectAll();
+        else edit->end(false);
         ASSERT_EQ(QApplication::focusWidget(), edit);
     }
     // Real key presses, each to whichever octet has the focus by then.
@@ -102,10 +99,8 @@ TEST(Ipv4FieldTyping, AnOctetAbove255StaysAsTypedAndIsReported) {
         int outOfRange;
     };
     const std::vector<Case> cases{
-        {"300.1.2.3", {"300", "1", "2", "3"}, 0},
-        {"10.0.0.256", {"10", "0", "0", "256"}, 3},
-        {"10.999.0.1", {"10", "999", "0", "1"}, 1},
-        {"255.255.255.255", {"255", "255", "255", "255"}, -1},
+        {"300.1.2.3", {"300", "1", "2", "3"}, 0},   {"10.0.0.256", {"10", "0", "0", "256"}, 3},
+        {"10.999.0.1", {"10", "999", "0", "1"}, 1}, {"255.255.255.255", {"255", "255", "255", "255"}, -1},
         {"0.0.0.0", {"0", "0", "0", "0"}, -1},
     };
     for (const Case& c : cases) {
@@ -135,8 +130,7 @@ TEST(Ipv4FieldPaste, ADottedAddressFillsTheFieldFromAnyOctet) {
     const std::vector<Case> cases{
         {"whole address into the first octet", "192.168.1.30", 0, Entry::Selected, {"192", "168", "1", "30"}},
         {"whole address into the third octet", "192.168.1.30", 2, Entry::CaretAtEnd, {"192", "168", "1", "30"}},
-        {"whole address with the caret after digits", "192.168.1.30", 0, Entry::CaretAtEnd,
-         {"192", "168", "1", "30"}},
+        {"whole address with the caret after digits", "192.168.1.30", 0, Entry::CaretAtEnd, {"192", "168", "1", "30"}},
         {"blanks and a line end around it", " 10.0.0.7\n", 3, Entry::Selected, {"10", "0", "0", "7"}},
         {"a shorter run fills from the octet on", "1.30", 2, Entry::Selected, {"127", "0", "1", "30"}},
         {"a run longer than the octets left", "1.2.3", 2, Entry::Selected, unchanged},
@@ -144,8 +138,7 @@ TEST(Ipv4FieldPaste, ADottedAddressFillsTheFieldFromAnyOctet) {
         {"an empty part", "192..1.30", 0, Entry::Selected, unchanged},
         {"a part of four digits", "1921.168.1.30", 0, Entry::Selected, unchanged},
         {"a name", "printer.local", 0, Entry::Selected, unchanged},
-        {"an octet above 255 stays to be refused", "192.168.1.300", 0, Entry::Selected,
-         {"192", "168", "1", "300"}},
+        {"an octet above 255 stays to be refused", "192.168.1.300", 0, Entry::Selected, {"192", "168", "1", "300"}},
         {"digits alone paste into the octet", "42", 1, Entry::Selected, {"127", "42", "0", "2"}},
         {"letters alone are refused", "abc", 1, Entry::Selected, unchanged},
     };

@@ -27,9 +27,7 @@ namespace ui = kweave::ui;
 using ui::IDCANCEL;
 using ui::IDOK;
 
-QPushButton* button(QDialog& d, int id) {
-    return ui::control<QPushButton>(&d, id);
-}
+QPushButton* button(QDialog& d, int id) { return ui::control<QPushButton>(&d, id); }
 
 TEST(RunModal, ReturnsHowTheDialogEnded) {
     struct Case {
@@ -39,13 +37,43 @@ TEST(RunModal, ReturnsHowTheDialogEnded) {
         int expected;
     };
     const std::vector<Case> cases{
-        {"OK clicked", res::IDD_OK, [](QDialog& d) { QTest::mouseClick(button(d, IDOK), Qt::LeftButton); return 99; }, IDOK},
-        {"Cancle clicked", res::IDD_OKCANCLE, [](QDialog& d) { QTest::mouseClick(button(d, IDCANCEL), Qt::LeftButton); return 99; }, IDCANCEL},
-        {"close box", res::IDD_OKCANCLE, [](QDialog& d) { d.close(); return 99; }, IDCANCEL},
-        {"Escape", res::IDD_OK, [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); return 99; }, IDCANCEL},
-        {"Enter presses the default button", res::IDD_OKCANCLE, [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Return); return 99; }, IDOK},
+        {"OK clicked", res::IDD_OK,
+         [](QDialog& d) {
+             QTest::mouseClick(button(d, IDOK), Qt::LeftButton);
+             return 99;
+         },
+         IDOK},
+        {"Cancle clicked", res::IDD_OKCANCLE,
+         [](QDialog& d) {
+             QTest::mouseClick(button(d, IDCANCEL), Qt::LeftButton);
+             return 99;
+         },
+         IDCANCEL},
+        {"close box", res::IDD_OKCANCLE,
+         [](QDialog& d) {
+             d.close();
+             return 99;
+         },
+         IDCANCEL},
+        {"Escape", res::IDD_OK,
+         [](QDialog& d) {
+             QTest::keyClick(&d, Qt::Key_Escape);
+             return 99;
+         },
+         IDCANCEL},
+        {"Enter presses the default button", res::IDD_OKCANCLE,
+         [](QDialog& d) {
+             QTest::keyClick(&d, Qt::Key_Return);
+             return 99;
+         },
+         IDOK},
         {"left open: the responder's answer", res::IDD_OKCANCLE, [](QDialog&) { return 7; }, 7},
-        {"QDialog::reject reads as IDCANCEL", res::IDD_OK, [](QDialog& d) { d.QDialog::reject(); return 99; }, IDCANCEL},
+        {"QDialog::reject reads as IDCANCEL", res::IDD_OK,
+         [](QDialog& d) {
+             d.QDialog::reject();
+             return 99;
+         },
+         IDCANCEL},
     };
     for (const Case& c : cases) {
         ui::ModalScript script;
@@ -74,8 +102,7 @@ public:
         ui::Dialog confirm(res::IDD_OKCANCLE);
         confirm.setWindowTitle("warning");
         ++confirmations;
-        if (ui::runModal(confirm) == IDOK)
-            ui::Dialog::accept();
+        if (ui::runModal(confirm) == IDOK) ui::Dialog::accept();
     }
 };
 

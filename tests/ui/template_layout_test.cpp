@@ -20,14 +20,13 @@ using res::DlgRect;
 // only takes the height of its selection field.
 DlgRect visibleRect(const ControlTemplate& c) {
     DlgRect r = c.rect;
-    if (c.kind == ControlKind::DropDownList && r.height > 12)
-        r.height = 12;
+    if (c.kind == ControlKind::DropDownList && r.height > 12) r.height = 12;
     return r;
 }
 
 bool inside(const DlgRect& inner, const DlgRect& outer) {
-    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width
-        && inner.y + inner.height <= outer.y + outer.height;
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
 }
 
 bool overlap(const DlgRect& a, const DlgRect& b) {
@@ -41,14 +40,11 @@ const DialogTemplate& dialog(int id) {
     return d ? *d : empty;
 }
 
-const ControlTemplate* byId(const DialogTemplate& d, int id) {
-    return res::findControl(d, id);
-}
+const ControlTemplate* byId(const DialogTemplate& d, int id) { return res::findControl(d, id); }
 
 const ControlTemplate* groupNamed(const DialogTemplate& d, const std::string& caption) {
     for (const ControlTemplate& c : d.controls)
-        if (c.kind == ControlKind::GroupBox && c.text == caption)
-            return &c;
+        if (c.kind == ControlKind::GroupBox && c.text == caption) return &c;
     return nullptr;
 }
 
@@ -70,11 +66,10 @@ TEST(TemplateLayout, ControlsOfLaidOutDialogsDoNotOverlap) {
             for (size_t j = i + 1; j < d.controls.size(); ++j) {
                 const ControlTemplate& a = d.controls[i];
                 const ControlTemplate& b = d.controls[j];
-                if (a.kind == ControlKind::GroupBox || b.kind == ControlKind::GroupBox)
-                    continue;
+                if (a.kind == ControlKind::GroupBox || b.kind == ControlKind::GroupBox) continue;
                 EXPECT_FALSE(overlap(visibleRect(a), visibleRect(b)))
-                    << "dialog " << id << ": \"" << a.text << "\" (" << a.id << ") and \"" << b.text << "\" ("
-                    << b.id << ")";
+                    << "dialog " << id << ": \"" << a.text << "\" (" << a.id << ") and \"" << b.text << "\" (" << b.id
+                    << ")";
             }
         }
     }

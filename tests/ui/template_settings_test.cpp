@@ -34,24 +34,20 @@ bool pageReads(core::Family family, core::SettingId id) {
 bool canHold(const core::Setting& setting, bool writable, const res::ControlTemplate& c) {
     using core::ValueType;
     switch (setting.type) {
-    case ValueType::IpConfig:
-        return c.kind == ControlKind::IpAddress;
-    case ValueType::Mac:
-        return c.kind == ControlKind::HexEdit && c.maxLength == 12;
-    case ValueType::Address:
-        return c.kind == ControlKind::StaticText;
-    case ValueType::Text:
-        return c.kind == (writable ? ControlKind::Edit : ControlKind::StaticText);
-    case ValueType::Choice: {
-        const size_t entries = setting.pageOrder.empty() ? setting.words.size() : setting.pageOrder.size();
-        return (c.kind == ControlKind::CheckBox && entries == 2) ||
-               (c.kind == ControlKind::DropDownList && c.choices.size() == entries);
-    }
-    case ValueType::Number:
-        if (!setting.allowed.empty())
-            return c.kind == ControlKind::DropDownList && c.choices.size() == setting.allowed.size();
-        return c.kind == ControlKind::Edit && (c.style & res::StyleDigitsOnly) &&
-               c.maxLength >= static_cast<int>(std::to_string(setting.max).size());
+        case ValueType::IpConfig: return c.kind == ControlKind::IpAddress;
+        case ValueType::Mac: return c.kind == ControlKind::HexEdit && c.maxLength == 12;
+        case ValueType::Address: return c.kind == ControlKind::StaticText;
+        case ValueType::Text: return c.kind == (writable ? ControlKind::Edit : ControlKind::StaticText);
+        case ValueType::Choice: {
+            const size_t entries = setting.pageOrder.empty() ? setting.words.size() : setting.pageOrder.size();
+            return (c.kind == ControlKind::CheckBox && entries == 2) ||
+                   (c.kind == ControlKind::DropDownList && c.choices.size() == entries);
+        }
+        case ValueType::Number:
+            if (!setting.allowed.empty())
+                return c.kind == ControlKind::DropDownList && c.choices.size() == setting.allowed.size();
+            return c.kind == ControlKind::Edit && (c.style & res::StyleDigitsOnly) &&
+                   c.maxLength >= static_cast<int>(std::to_string(setting.max).size());
     }
     return false;
 }

@@ -51,6 +51,7 @@ struct ExpectedDialog {
 const std::vector<std::string> kBaud{"115200", "57600", "38400", "28800", "19200", "9600", "4800", "2400"};
 const std::vector<std::string> kStreaming{"Unicast", "Multicast"};
 
+// clang-format off
 std::vector<ExpectedDialog> expectedDialogs() {
     return {
         {156, "Dialog", 177, 87,
@@ -173,17 +174,14 @@ std::vector<ExpectedDialog> expectedDialogs() {
           {1120, Progress, ""}, {1121, Text, ""}}},
     };
 }
+// clang-format on
 
-std::string describe(const Expected& e) {
-    return "control " + std::to_string(e.id) + " \"" + e.text + "\"";
-}
+std::string describe(const Expected& e) { return "control " + std::to_string(e.id) + " \"" + e.text + "\""; }
 
 const ControlTemplate* match(const DialogTemplate& dialog, const Expected& e) {
     for (const ControlTemplate& c : dialog.controls) {
-        if (c.id != e.id || c.kind != e.kind)
-            continue;
-        if (e.id == -1 && c.text != e.text)
-            continue;
+        if (c.id != e.id || c.kind != e.kind) continue;
+        if (e.id == -1 && c.text != e.text) continue;
         return &c;
     }
     return nullptr;
@@ -216,8 +214,7 @@ TEST_P(DialogTemplates, MatchTheControlTables) {
             EXPECT_EQ(c->rect.height, e.rect->height);
         }
         ASSERT_EQ(c->choices.size(), e.choices.size());
-        for (size_t i = 0; i < e.choices.size(); ++i)
-            EXPECT_EQ(c->choices[i], e.choices[i]);
+        for (size_t i = 0; i < e.choices.size(); ++i) EXPECT_EQ(c->choices[i], e.choices[i]);
     }
 
     // No control with an ID that the tables do not name, and no ID twice. A
@@ -225,8 +222,7 @@ TEST_P(DialogTemplates, MatchTheControlTables) {
     // table instead (template_settings_test.cpp).
     std::vector<int> seen;
     for (const ControlTemplate& c : dialog->controls) {
-        if (c.id == -1)
-            continue;
+        if (c.id == -1) continue;
         EXPECT_EQ(std::count(seen.begin(), seen.end(), c.id), 0) << "ID " << c.id << " twice";
         seen.push_back(c.id);
         const bool named = std::any_of(expected.controls.begin(), expected.controls.end(),
@@ -246,10 +242,8 @@ INSTANTIATE_TEST_SUITE_P(Every, DialogTemplates, testing::ValuesIn(expectedDialo
 TEST(DialogTemplateLookup, ListsEveryDialogOnceAndRefusesUnknownIds) {
     const auto& all = res::allDialogTemplates();
     EXPECT_EQ(all.size(), expectedDialogs().size());
-    for (const ExpectedDialog& e : expectedDialogs())
-        EXPECT_NE(res::findDialogTemplate(e.id), nullptr) << e.id;
-    for (size_t i = 1; i < all.size(); ++i)
-        EXPECT_LT(all[i - 1]->id, all[i]->id);
+    for (const ExpectedDialog& e : expectedDialogs()) EXPECT_NE(res::findDialogTemplate(e.id), nullptr) << e.id;
+    for (size_t i = 1; i < all.size(); ++i) EXPECT_LT(all[i - 1]->id, all[i]->id);
     EXPECT_EQ(res::findDialogTemplate(0), nullptr);
     EXPECT_EQ(res::findDialogTemplate(157), nullptr);
 }

@@ -25,13 +25,11 @@ namespace ui = kweave::ui;
 
 TEST(DropDownCombo, SignalsCloseUpAfterTheChoiceIsApplied) {
     ui::DropDownCombo combo;
-    for (const char* text : {"0", "1", "2", "3"})
-        combo.addString(text);
+    for (const char* text : {"0", "1", "2", "3"}) combo.addString(text);
     combo.setCurrentIndex(1);
     combo.show();
     QStringList textsAtCloseUp;
-    QObject::connect(&combo, &ui::DropDownCombo::closedUp,
-                     [&] { textsAtCloseUp.append(combo.currentText()); });
+    QObject::connect(&combo, &ui::DropDownCombo::closedUp, [&] { textsAtCloseUp.append(combo.currentText()); });
 
     combo.showPopup();
     ASSERT_TRUE(combo.view()->isVisible());
@@ -68,11 +66,9 @@ TEST(DropDownCombo, SortedCombosInsertInAlphabeticalOrder) {
     for (const Case& c : cases) {
         ui::DropDownCombo combo;
         combo.setSorted(c.sorted);
-        for (const char* text : c.added)
-            combo.addString(text);
+        for (const char* text : c.added) combo.addString(text);
         QStringList texts;
-        for (int i = 0; i < combo.count(); ++i)
-            texts.append(combo.itemText(i));
+        for (int i = 0; i < combo.count(); ++i) texts.append(combo.itemText(i));
         EXPECT_EQ(texts, c.expected);
     }
 }
@@ -92,8 +88,7 @@ TEST(Ipv4Field, SetsReadsAndClearsTheFourOctets) {
     EXPECT_FALSE(field.isBlank()) << "0.0.0.0 is shown, not blank";
 
     field.setEnabled(false);
-    for (int i = 0; i < 4; ++i)
-        EXPECT_FALSE(field.octetEdit(i)->isEnabled());
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(field.octetEdit(i)->isEnabled());
 }
 
 TEST(Ipv4Field, TypingMovesFromOctetToOctetAndAnOctetAbove255ReadsAs255) {
@@ -111,8 +106,7 @@ TEST(Ipv4Field, TypingMovesFromOctetToOctetAndAnOctetAbove255ReadsAs255) {
         ui::Ipv4Field field;
         field.show();
         field.octetEdit(0)->setFocus();
-        for (const char* p = c.typed; *p; ++p)
-            QTest::keyClick(field.focusWidget(), *p);
+        for (const char* p = c.typed; *p; ++p) QTest::keyClick(field.focusWidget(), *p);
         EXPECT_EQ(field.address(), c.expected) << c.typed;
     }
 }

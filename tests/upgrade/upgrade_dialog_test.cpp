@@ -140,10 +140,10 @@ TEST_F(UpgradeDialogTest, ThePathShownIsTheFileSentAndOnlyBrowseSetsIt) {
     const RowCase rows[] = {
         {"tx", true, IDC_TX_UPGRADE_TX_PATH, IDC_TX_UPGRADE_TX_BROWSE, IDC_TX_UPGRADE_TX_START, "tx_fw.pkg",
          "tx_fw_v2.pkg", kTx},
-        {"encoder", true, IDC_TX_UPGRADE_ENCODER_PATH, IDC_TX_UPGRADE_ENCODER_BROWSE,
-         IDC_TX_UPGRADE_ENCODER_START, "encoder_fw.bin", "encoder_fw_v2.bin", kTx},
-        {"rx", false, IDC_RX_UPGRADE_PATH, IDC_RX_UPGRADE_BROWSE, IDC_RX_UPGRADE_START, "rx_fw.pkg",
-         "rx_fw_v2.pkg", kRx},
+        {"encoder", true, IDC_TX_UPGRADE_ENCODER_PATH, IDC_TX_UPGRADE_ENCODER_BROWSE, IDC_TX_UPGRADE_ENCODER_START,
+         "encoder_fw.bin", "encoder_fw_v2.bin", kTx},
+        {"rx", false, IDC_RX_UPGRADE_PATH, IDC_RX_UPGRADE_BROWSE, IDC_RX_UPGRADE_START, "rx_fw.pkg", "rx_fw_v2.pkg",
+         kRx},
     };
     for (const RowCase& row : rows) {
         SCOPED_TRACE(row.name);
@@ -151,10 +151,8 @@ TEST_F(UpgradeDialogTest, ThePathShownIsTheFileSentAndOnlyBrowseSetsIt) {
         const QString chosen = writeFile(row.chosenName, chosenImage);
         const QString other = writeFile(row.otherName, firmwareImage(4000, 22));
         std::unique_ptr<upgrade::UpgradeDialogBase> dialog;
-        if (row.tx)
-            dialog = openDialog<TxUpgradeDialog>(kTx);
-        else
-            dialog = openDialog<RxUpgradeDialog>(kRx);
+        if (row.tx) dialog = openDialog<TxUpgradeDialog>(kTx);
+        else dialog = openDialog<RxUpgradeDialog>(kRx);
         choose(*dialog, row.browse, chosen);
         QLineEdit& field = ctl<QLineEdit>(*dialog, row.pathEdit);
         ASSERT_EQ(field.text(), chosen);
@@ -195,15 +193,13 @@ TEST_F(UpgradeDialogTest, EnterNeverStartsAnUpgradeAndKeysDuringOneAreRefused) {
     sim().clearRequests();
     std::vector<ShownBox> boxes;
     ui::ModalScript script;
-    for (int i = 0; i < 4; ++i)
-        script.then(recordBox(boxes));
+    for (int i = 0; i < 4; ++i) script.then(recordBox(boxes));
 
     for (int id : {IDC_TX_UPGRADE_TX_START, IDC_TX_UPGRADE_ENCODER_START}) {
         QPushButton& button = ctl<QPushButton>(*dialog, id);
         EXPECT_FALSE(button.isDefault()) << id;
         button.setFocus();
-        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
-            QTest::keyClick(&button, key);
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(&button, key);
         QApplication::processEvents();
         EXPECT_FALSE(dialog->upgradeRunning()) << id;
         EXPECT_TRUE(dialog->isVisible()) << id;
@@ -257,10 +253,8 @@ TEST_F(UpgradeDialogTest, LabelShowsChunkOffsetsThenDotsThatStartAgainAfterTheLo
         const int size = 3 * kChunk + 100;
         const QString path = writeFile("fw.pkg", firmwareImage(size, 4));
         std::unique_ptr<upgrade::UpgradeDialogBase> dialog;
-        if (c.tx)
-            dialog = openDialog<TxUpgradeDialog>(device);
-        else
-            dialog = openDialog<RxUpgradeDialog>(device);
+        if (c.tx) dialog = openDialog<TxUpgradeDialog>(device);
+        else dialog = openDialog<RxUpgradeDialog>(device);
         const int browse = c.tx ? IDC_TX_UPGRADE_TX_BROWSE : IDC_RX_UPGRADE_BROWSE;
         const int start = c.tx ? IDC_TX_UPGRADE_TX_START : IDC_RX_UPGRADE_START;
         auto& label = ctl<QLabel>(*dialog, c.tx ? IDC_TX_UPGRADE_TEXT : IDC_RX_UPGRADE_TEXT);
@@ -336,8 +330,10 @@ TEST_F(UpgradeDialogTest, EveryFinalStatusShowsItsResultBox) {
     const OutcomeCase cases[] = {
         {"written", 20000, kTx, [](sim::Simulator&) {}, "Firmware Upgrade Is Success!", QMessageBox::Information},
         {"writing failed", 20000, kTx,
-         [](sim::Simulator& s) { s.setFirmwareBehaviour(kTx, {2, false, ""}); }, "Firmware Upgrade Is Failed!",
-         kError},
+         [](sim::Simulator& s) {
+             s.setFirmwareBehaviour(kTx, {2, false, ""});
+         },
+         "Firmware Upgrade Is Failed!", kError},
         {"chunk replies without status", 20000, kTx, [](sim::Simulator& s) { s.setReplyPayload(kTx, 37, {}); },
          "Firmware Upload Is Failed!", kError},
         {"status replies without status", 20000, kTx, [](sim::Simulator& s) { s.setReplyPayload(kTx, 39, {}); },
@@ -412,10 +408,9 @@ TEST_F(UpgradeDialogTest, WhileAnUpgradeRunsItsButtonsAreOffAndClosingIsRefused)
 
     ctl<QPushButton>(*dialog, IDC_TX_UPGRADE_TX_START).click();
     ASSERT_TRUE(waitUntil([&] { return ctl<QLabel>(*dialog, IDC_TX_UPGRADE_TEXT).text().startsWith("Upgrading"); }));
-    for (int id : buttons)
-        EXPECT_FALSE(ctl<QPushButton>(*dialog, id).isEnabled()) << id;
-    dialog->reject();                  // Escape
-    EXPECT_FALSE(dialog->close());     // the close box
+    for (int id : buttons) EXPECT_FALSE(ctl<QPushButton>(*dialog, id).isEnabled()) << id;
+    dialog->reject();               // Escape
+    EXPECT_FALSE(dialog->close());  // the close box
     EXPECT_TRUE(dialog->isVisible());
     ASSERT_EQ(boxes.size(), 2u);
     for (const ShownBox& box : boxes) {
@@ -428,8 +423,7 @@ TEST_F(UpgradeDialogTest, WhileAnUpgradeRunsItsButtonsAreOffAndClosingIsRefused)
     ASSERT_EQ(boxes.size(), 3u);
     EXPECT_EQ(boxes[2].text, "Firmware Upgrade Is Success!");
     ASSERT_TRUE(waitUntil([&] { return ctl<QPushButton>(*dialog, IDC_TX_UPGRADE_TX_START).isEnabled(); }));
-    for (int id : buttons)
-        EXPECT_TRUE(ctl<QPushButton>(*dialog, id).isEnabled()) << id;
+    for (int id : buttons) EXPECT_TRUE(ctl<QPushButton>(*dialog, id).isEnabled()) << id;
     dialog->reject();
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->result(), IDCANCEL);
@@ -445,8 +439,7 @@ TEST_F(UpgradeDialogTest, AStatusWithoutMessageIsReportedOnceItStandsTooLong) {
         bool uploadKeepsPolling;
     };
     const StallCase cases[] = {
-        {"chunk rejected with an unknown status", [](sim::Simulator& s) { s.setChunkFault(kTx, reject(0, 7)); },
-         false},
+        {"chunk rejected with an unknown status", [](sim::Simulator& s) { s.setChunkFault(kTx, reject(0, 7)); }, false},
         {"status polls answer an unknown status", [](sim::Simulator& s) { s.setReplyPayload(kTx, 39, {7}); }, true},
     };
     for (const StallCase& c : cases) {

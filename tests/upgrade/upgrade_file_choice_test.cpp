@@ -132,8 +132,7 @@ public:
         bound_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     }
     ~SocketFile() {
-        if (fd_ >= 0)
-            ::close(fd_);
+        if (fd_ >= 0) ::close(fd_);
     }
     bool bound() const { return bound_; }
 
@@ -155,8 +154,11 @@ TEST_F(FileChoiceTest, AFileThatCannotBeReadIsRefusedAndTheRowKeepsItsFile) {
     auto* browse = ui::control<QPushButton>(&dialog, IDC_TX_UPGRADE_TX_BROWSE);
     std::vector<ShownBox> boxes;
     ui::ModalScript script;
-    script.then(chooseFile(bad)).then(recordBox(boxes)).then(chooseFile(good)).then(chooseFile(bad)).then(
-        recordBox(boxes));
+    script.then(chooseFile(bad))
+        .then(recordBox(boxes))
+        .then(chooseFile(good))
+        .then(chooseFile(bad))
+        .then(recordBox(boxes));
 
     browse->click();
     EXPECT_TRUE(edit->text().isEmpty());

@@ -29,14 +29,11 @@ ui::ModalResponder recordBox(std::vector<ShownBox>& boxes) {
 ui::ModalResponder chooseFile(const QString& path, QString* openedIn, QStringList* filters) {
     return [path, openedIn, filters](QDialog& dialog) {
         auto& files = static_cast<QFileDialog&>(dialog);
-        if (openedIn)
-            *openedIn = files.directory().absolutePath();
-        if (filters)
-            *filters = files.nameFilters();
-        if (path.isEmpty())
-            return int{res::IDCANCEL};
+        if (openedIn) *openedIn = files.directory().absolutePath();
+        if (filters) *filters = files.nameFilters();
+        if (path.isEmpty()) return int{res::IDCANCEL};
         files.selectFile(path);
-        dialog.accept();  // QFileDialog::accept, through the public QDialog one
+        dialog.accept();            // QFileDialog::accept, through the public QDialog one
         return int{res::IDCANCEL};  // only used if the dialog refused the file
     };
 }
@@ -68,8 +65,8 @@ void UpgradeFixture::TearDown() {
 
 void UpgradeFixture::restartLan() {
     lan_.reset();
-    lan_ = std::make_unique<LoopbackLan>(std::vector<sim::SimDevice>{
-        testDevice(DeviceKindTx, "Lobby Tx", 2), testDevice(DeviceKindRx, "Lobby Rx", 3)});
+    lan_ = std::make_unique<LoopbackLan>(
+        std::vector<sim::SimDevice>{testDevice(DeviceKindTx, "Lobby Tx", 2), testDevice(DeviceKindRx, "Lobby Rx", 3)});
 }
 
 QString UpgradeFixture::writeFile(const QString& name, const std::vector<uint8_t>& bytes) {

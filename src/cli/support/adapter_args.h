@@ -37,5 +37,4 @@ bool parseAdapterRequest(const ArgList& args, AdapterRequest& out, std::string& 
 // A single-device command: at most one --interface.
 bool parseOneInterface(const ArgList& args, AdapterRequest& out, std::string& error);
 
-
 }  // namespace kweave::cli

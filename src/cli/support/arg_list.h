@@ -17,9 +17,9 @@ struct OptionRule {
 
 struct ArgList {
     std::vector<std::string> positionals;
-    std::map<std::string, std::string, std::less<>> options;  // flags map to ""; the first value
+    std::map<std::string, std::string, std::less<>> options;               // flags map to ""; the first value
     std::map<std::string, std::vector<std::string>, std::less<>> repeats;  // every value of a repeatable option
-    bool help = false;                                        // --help or -h anywhere
+    bool help = false;                                                     // --help or -h anywhere
 
     bool has(std::string_view name) const { return options.find(name) != options.end(); }
     const std::string* value(std::string_view name) const;

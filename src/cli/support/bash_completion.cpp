@@ -70,10 +70,10 @@ struct Place {
 };
 
 struct Grammar {
-    WordList commands;                              // kweave COMMAND
-    WordList topLevelOptions;                       // kweave --version
-    std::map<std::string, WordList> options;        // command -> its options
-    std::map<std::string, OptionValue> valueFlags;  // option -> what its value may be
+    WordList commands;                                    // kweave COMMAND
+    WordList topLevelOptions;                             // kweave --version
+    std::map<std::string, WordList> options;              // command -> its options
+    std::map<std::string, OptionValue> valueFlags;        // option -> what its value may be
     std::map<std::pair<std::string, int>, Place> places;  // (command, position) -> words
 };
 

@@ -18,7 +18,7 @@ namespace kweave::cli {
 // options sharing one row.
 struct OptionHelp {
     std::string_view flag;
-    std::string_view text;  // lines separated by '\n'
+    std::string_view text;    // lines separated by '\n'
     bool repeatable = false;  // the option may be given more than once
 };
 

@@ -42,8 +42,7 @@ bool kindOption(const ArgList& args, Kind& out, std::string& error) {
 bool positionalCount(const ArgList& args, size_t count, std::string_view command, std::string_view shape,
                      std::string& error) {
     if (args.positionals.size() == count) return true;
-    error = std::string(command) + (args.positionals.size() < count ? " needs " : " takes only ") +
-            std::string(shape);
+    error = std::string(command) + (args.positionals.size() < count ? " needs " : " takes only ") + std::string(shape);
     return false;
 }
 

@@ -53,8 +53,8 @@ void printLines(std::FILE* stream, std::string_view text, std::string_view first
     while (true) {
         const size_t end = text.find('\n');
         const std::string_view line = text.substr(0, end);
-        std::fprintf(stream, "%.*s%.*s\n", static_cast<int>(prefix.size()), prefix.data(), static_cast<int>(line.size()),
-                     line.data());
+        std::fprintf(stream, "%.*s%.*s\n", static_cast<int>(prefix.size()), prefix.data(),
+                     static_cast<int>(line.size()), line.data());
         if (end == std::string_view::npos) return;
         text.remove_prefix(end + 1);
         prefix = rest;
@@ -113,8 +113,8 @@ void printUsage(std::FILE* stream) {
     const std::string indent(2 + kNameColumn + 1, ' ');
     for (const CommandSpec* command : allCommands()) {
         const CommandHelp& help = command->help;
-        printLines(stream, wrapped(help.summary, kLineWidth - indent.size()), "  " + padded(help.name, kNameColumn) + " ",
-                   indent);
+        printLines(stream, wrapped(help.summary, kLineWidth - indent.size()),
+                   "  " + padded(help.name, kNameColumn) + " ", indent);
     }
     std::fputs("\n", stream);
     for (const NoteHelp& note : generalNotes()) {

@@ -68,5 +68,5 @@ void ReleaseReplyPayload(CommandReply* reply);
 // The same decoder on a parser the caller owns (the simulator and the fuzzers
 // use their own); the device link's process-wide parsers delegate to these.
 void ResetParser(ReplyParser* parser);
-int ParseFrameBytes(ReplyParser* parser, const uint8_t* bytes, int count, int idleMs,
-                    CommandReply* reply, int* consumed);
+int ParseFrameBytes(ReplyParser* parser, const uint8_t* bytes, int count, int idleMs, CommandReply* reply,
+                    int* consumed);

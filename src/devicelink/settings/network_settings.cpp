@@ -65,8 +65,8 @@ bool parseNetworkOverride(const NetworkOverrideText& text, NetworkSettings& sett
     if (text.localIp != nullptr) {
         Ipv4 ip{};
         if (!parseIpv4(text.localIp, ip) || ip == Ipv4{}) {
-            error = std::string("KWEAVE_LOCAL_IP: expected an IPv4 address such as 127.0.0.1, got \"") +
-                    text.localIp + "\"";
+            error = std::string("KWEAVE_LOCAL_IP: expected an IPv4 address such as 127.0.0.1, got \"") + text.localIp +
+                    "\"";
             return false;
         }
         parsed.localIp = ip;
@@ -76,8 +76,7 @@ bool parseNetworkOverride(const NetworkOverrideText& text, NetworkSettings& sett
                 text.pcPorts + "\"";
         return false;
     }
-    if (text.devicePorts != nullptr &&
-        !parsePortPair(text.devicePorts, parsed.deviceTcpPort, parsed.deviceUdpPort)) {
+    if (text.devicePorts != nullptr && !parsePortPair(text.devicePorts, parsed.deviceTcpPort, parsed.deviceUdpPort)) {
         error = std::string(
                     "KWEAVE_DEVICE_PORTS: expected TCP,UDP port numbers (1-65535) such as 19101,19102, got \"") +
                 text.devicePorts + "\"";

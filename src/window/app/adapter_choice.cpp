@@ -11,33 +11,18 @@ namespace {
 void printAdapterType(int type) {
     diagPrintf("网卡类型：%d \n", type);
     switch (type) {
-    case AdapterOther:
-        diagPrintf("网卡类型：OTHER \n");
-        break;
-    case AdapterEthernet:
-        diagPrintf("网卡类型：ETHERNET \n");
-        break;
-    case AdapterTokenRing:
-        diagPrintf("网卡类型：TOKENRING \n");
-        break;
-    case AdapterFddi:
-        diagPrintf("网卡类型：FDDI \n");
-        break;
-    case AdapterPpp:
-        diagPrintf("PP\n");
-        diagPrintf("网卡类型：PPP \n");
-        break;
-    case AdapterLoopback:
-        diagPrintf("网卡类型：LOOPBACK \n");
-        break;
-    case AdapterSlip:
-        diagPrintf("网卡类型：SLIP \n");
-        break;
-    case AdapterIeee80211:
-        diagPrintf("IF_TYPE_IEEE80211 \n");
-        break;
-    default:
-        break;
+        case AdapterOther: diagPrintf("网卡类型：OTHER \n"); break;
+        case AdapterEthernet: diagPrintf("网卡类型：ETHERNET \n"); break;
+        case AdapterTokenRing: diagPrintf("网卡类型：TOKENRING \n"); break;
+        case AdapterFddi: diagPrintf("网卡类型：FDDI \n"); break;
+        case AdapterPpp:
+            diagPrintf("PP\n");
+            diagPrintf("网卡类型：PPP \n");
+            break;
+        case AdapterLoopback: diagPrintf("网卡类型：LOOPBACK \n"); break;
+        case AdapterSlip: diagPrintf("网卡类型：SLIP \n"); break;
+        case AdapterIeee80211: diagPrintf("IF_TYPE_IEEE80211 \n"); break;
+        default: break;
     }
 }
 

@@ -13,9 +13,7 @@ namespace {
 
 constexpr const char* kNoAddress = "0.0.0.0";
 
-std::string sysfsPath(const std::string& name, const char* leaf) {
-    return "/sys/class/net/" + name + "/" + leaf;
-}
+std::string sysfsPath(const std::string& name, const char* leaf) { return "/sys/class/net/" + name + "/" + leaf; }
 
 int readSysfsType(const std::string& name) {
     std::ifstream in(sysfsPath(name, "type"));
@@ -47,21 +45,14 @@ Adapter& adapterNamed(AdapterList& adapters, const std::string& name) {
 
 int adapterTypeFromSysfs(int sysfsType, bool wireless) {
     switch (sysfsType) {
-    case ARPHRD_ETHER:
-        return wireless ? AdapterIeee80211 : AdapterEthernet;
-    case ARPHRD_LOOPBACK:
-        return AdapterLoopback;
-    case ARPHRD_PPP:
-        return AdapterPpp;
-    case ARPHRD_SLIP:
-    case ARPHRD_CSLIP:
-        return AdapterSlip;
-    case ARPHRD_IEEE802_TR:
-        return AdapterTokenRing;
-    case ARPHRD_FDDI:
-        return AdapterFddi;
-    default:
-        return wireless ? AdapterIeee80211 : AdapterOther;
+        case ARPHRD_ETHER: return wireless ? AdapterIeee80211 : AdapterEthernet;
+        case ARPHRD_LOOPBACK: return AdapterLoopback;
+        case ARPHRD_PPP: return AdapterPpp;
+        case ARPHRD_SLIP:
+        case ARPHRD_CSLIP: return AdapterSlip;
+        case ARPHRD_IEEE802_TR: return AdapterTokenRing;
+        case ARPHRD_FDDI: return AdapterFddi;
+        default: return wireless ? AdapterIeee80211 : AdapterOther;
     }
 }
 
@@ -73,8 +64,7 @@ std::optional<AdapterList> listAdapters() {
     AdapterList adapters;
     for (const InterfaceEntry& entry : *entries) {
         Adapter& adapter = adapterNamed(adapters, baseName(entry.name));
-        if (entry.ipv4)
-            adapter.addresses.push_back(formatIpv4(entry.address.data()));
+        if (entry.ipv4) adapter.addresses.push_back(formatIpv4(entry.address.data()));
     }
     for (Adapter& adapter : adapters)
         if (adapter.addresses.empty()) adapter.addresses.push_back(kNoAddress);

@@ -9,19 +9,16 @@ namespace {
 std::vector<std::string> closedReplyPorts() {
     const NetworkSettings settings = transportSettings();
     std::vector<std::string> closed;
-    if (!replySocketOpen(SocketTcp))
-        closed.push_back("TCP port " + std::to_string(settings.pcTcpPort));
-    if (!replySocketOpen(SocketUdp))
-        closed.push_back("UDP port " + std::to_string(settings.pcUdpPort));
+    if (!replySocketOpen(SocketTcp)) closed.push_back("TCP port " + std::to_string(settings.pcTcpPort));
+    if (!replySocketOpen(SocketUdp)) closed.push_back("UDP port " + std::to_string(settings.pcUdpPort));
     return closed;
 }
 
 }  // namespace
 
 DeviceLinkCalls realDeviceLinkCalls() {
-    return DeviceLinkCalls{IptvNetInitWithIp,    IptvNetInit,   IptvInitReplyParsers,
-                           IptvInitDeviceInfoDb, IptvGetLocalIp, IptvNetDeinit,
-                           closedReplyPorts};
+    return DeviceLinkCalls{IptvNetInitWithIp, IptvNetInit,   IptvInitReplyParsers, IptvInitDeviceInfoDb,
+                           IptvGetLocalIp,    IptvNetDeinit, closedReplyPorts};
 }
 
 }  // namespace kweave::app

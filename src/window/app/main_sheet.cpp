@@ -8,8 +8,7 @@
 
 namespace kweave::app {
 
-MainSheet::MainSheet(const QString& caption, QWidget* parent)
-    : QDialog(parent), m_tabs(new QTabWidget(this)) {
+MainSheet::MainSheet(const QString& caption, QWidget* parent) : QDialog(parent), m_tabs(new QTabWidget(this)) {
     setWindowTitle(caption);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(7, 7, 7, 7);
@@ -42,8 +41,7 @@ void MainSheet::keyPressEvent(QKeyEvent* event) {
 }
 
 void MainSheet::reject() {
-    if (m_mayClose && !m_mayClose())
-        return;
+    if (m_mayClose && !m_mayClose()) return;
     closeNow();
 }
 

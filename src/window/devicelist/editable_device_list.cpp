@@ -39,8 +39,7 @@ public:
     CellNumberValidator(int largest, QObject* parent) : QIntValidator(0, largest, parent) {}
     State validate(QString& input, int& pos) const override {
         const State state = QIntValidator::validate(input, pos);
-        if (state == Intermediate && !input.isEmpty() && input.toLongLong() > top())
-            return Invalid;
+        if (state == Intermediate && !input.isEmpty() && input.toLongLong() > top()) return Invalid;
         return state;
     }
 };
@@ -92,12 +91,11 @@ EditableDeviceList::EditableDeviceList(QWidget& page, QTableWidget& list, const 
 
 EditableDeviceList::~EditableDeviceList() {
     ui::DropDownCombo* combo = combo_.data();
-    if (!combo)
-        return;
+    if (!combo) return;
     // The combo's parts send events while they are torn down; none may reach
     // this object, which is going too.
-    for (QObject* watched : {static_cast<QObject*>(combo), static_cast<QObject*>(combo->lineEdit()),
-                             static_cast<QObject*>(combo->view())})
+    for (QObject* watched :
+         {static_cast<QObject*>(combo), static_cast<QObject*>(combo->lineEdit()), static_cast<QObject*>(combo->view())})
         watched->removeEventFilter(this);
     delete combo;
 }
@@ -106,24 +104,18 @@ bool EditableDeviceList::eventFilter(QObject* watched, QEvent* event) {
     if (combo_ && watched == combo_->view() && event->type() == QEvent::KeyPress)
         return keyInPopup(static_cast<QKeyEvent*>(event));
     // Keys reach the field through the combo, which is its focus proxy.
-    if (combo_ && (watched == combo_.data() || watched == combo_->lineEdit()))
-        return eventInEditor(event);
+    if (combo_ && (watched == combo_.data() || watched == combo_->lineEdit())) return eventInEditor(event);
     if (watched == &list_) {
-        if (event->type() == QEvent::KeyPress)
-            return keyInList(static_cast<QKeyEvent*>(event));
-        if (event->type() == QEvent::FocusIn)
-            focusInList();
+        if (event->type() == QEvent::KeyPress) return keyInList(static_cast<QKeyEvent*>(event));
+        if (event->type() == QEvent::FocusIn) focusInList();
         return false;
     }
-    if (watched != list_.viewport())
-        return QObject::eventFilter(watched, event);
+    if (watched != list_.viewport()) return QObject::eventFilter(watched, event);
     const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
-        type != QEvent::MouseButtonDblClick)
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
         return false;
     const auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() != Qt::LeftButton)
-        return false;
+    if (mouse->button() != Qt::LeftButton) return false;
     const QPoint at = mouse->position().toPoint();
     const int row = list_.rowAt(at.y());
     const int column = list_.columnAt(at.x());
@@ -153,8 +145,7 @@ void EditableDeviceList::onClick(int row, int column) {
         }
         return;
     }
-    if (!isIdColumn(column))
-        return;
+    if (!isIdColumn(column)) return;
     openEditor(row, column);
     combo_->showPopup();
     // Nothing of the old value shows beside the combo while it is open.
@@ -172,8 +163,7 @@ void EditableDeviceList::openEditor(int row, int column) {
         combo_->clear();
         fillCombo();
     }
-    if (combo_->parentWidget() != list_.viewport())
-        combo_->setParent(list_.viewport());
+    if (combo_->parentWidget() != list_.viewport()) combo_->setParent(list_.viewport());
 
     const QString current = ui::reportText(list_, comRow_, comCol_);
     comOldText_ = current;
@@ -189,47 +179,38 @@ void EditableDeviceList::openEditor(int row, int column) {
 void EditableDeviceList::onCloseUp() {
     diagPrintf("%s", params_.closeUpLine);
     // Typing goes on in the field after the list closed for it.
-    if (!combo_ || comTyping_)
-        return;
+    if (!combo_ || comTyping_) return;
     finishEdit(comChosen_ ? combo_->currentText() : comOldText_);
 }
 
 void EditableDeviceList::cancelEdit() {
     comTyping_ = false;
-    if (!combo_ || !combo_->isVisible())
-        return;
+    if (!combo_ || !combo_->isVisible()) return;
     // The cell is empty while the combo is open: it gets its value back.
-    if (comRow_ >= 0 && comRow_ < list_.rowCount())
-        ui::setReportText(list_, comRow_, comCol_, comOldText_);
+    if (comRow_ >= 0 && comRow_ < list_.rowCount()) ui::setReportText(list_, comRow_, comCol_, comOldText_);
     combo_->hide();
 }
 
 bool EditableDeviceList::keyInList(QKeyEvent* key) {
-    if (combo_ && combo_->isVisible())
-        return false;
+    if (combo_ && combo_->isVisible()) return false;
     const QModelIndex current = list_.currentIndex();
     const bool digit = isDigitKey(key);
-    if (!isEditKey(key) && !digit)
-        return false;
-    if (!current.isValid())
-        return !digit;
+    if (!isEditKey(key) && !digit) return false;
+    if (!current.isValid()) return !digit;
     const int row = current.row();
     const int column = current.column();
     if (digit) {
         // A number starts in an ID cell; elsewhere the list looks for a row
         // as it always does.
-        if (!isIdColumn(column))
-            return false;
+        if (!isIdColumn(column)) return false;
         diagPrintf("OnNMClickList1 \n");
         openEditor(row, column);
         ui::setReportText(list_, comRow_, comCol_, QString());
         startTyping(key->text());
         return true;
     }
-    if (isIdColumn(column))
-        onClick(row, column);
-    else if (column == kNameColumn)
-        onDoubleClick(row, column);
+    if (isIdColumn(column)) onClick(row, column);
+    else if (column == kNameColumn) onDoubleClick(row, column);
     // Enter never reaches the page's buttons from here.
     return true;
 }
@@ -238,11 +219,9 @@ void EditableDeviceList::focusInList() {
     // The focus shows on the current cell, so a list that gets the focus
     // has one: the first row after a rebuild, and never in a hidden column,
     // which can be neither seen nor edited.
-    if (list_.rowCount() == 0)
-        return;
+    if (list_.rowCount() == 0) return;
     const QModelIndex current = list_.currentIndex();
-    if (current.isValid() && !list_.isColumnHidden(current.column()))
-        return;
+    if (current.isValid() && !list_.isColumnHidden(current.column())) return;
     const int row = current.isValid() ? current.row() : 0;
     for (int column = 0; column < list_.columnCount(); ++column) {
         if (!list_.isColumnHidden(column)) {
@@ -263,8 +242,7 @@ void EditableDeviceList::startTyping(const QString& digit) {
 bool EditableDeviceList::fieldRefuses(const QString& text) const {
     const QLineEdit* field = combo_->lineEdit();
     const QValidator* validator = field->validator();
-    if (!validator)
-        return false;
+    if (!validator) return false;
     QString next = field->text();
     int at = field->cursorPosition();
     if (field->hasSelectedText()) {
@@ -286,21 +264,17 @@ bool EditableDeviceList::keyInPopup(QKeyEvent* key) {
     // it: they go on with the number (within its limit), and Enter or Escape
     // end it as they do in the field.
     if (comTyping_) {
-        if (isDigitKey(key) && !fieldRefuses(key->text()))
-            combo_->lineEdit()->insert(key->text());
-        else
-            eventInEditor(key);
+        if (isDigitKey(key) && !fieldRefuses(key->text())) combo_->lineEdit()->insert(key->text());
+        else eventInEditor(key);
         return true;
     }
-    if (!isDigitKey(key))
-        return false;
+    if (!isDigitKey(key)) return false;
     startTyping(key->text());
     return true;
 }
 
 bool EditableDeviceList::eventInEditor(QEvent* event) {
-    if (!comTyping_)
-        return false;
+    if (!comTyping_) return false;
     if (event->type() == QEvent::FocusOut) {
         // Focus moves between the combo, its field and its list while the
         // operator types; only a move to another control of the program
@@ -313,8 +287,7 @@ bool EditableDeviceList::eventInEditor(QEvent* event) {
         });
         return false;
     }
-    if (event->type() != QEvent::KeyPress)
-        return false;
+    if (event->type() != QEvent::KeyPress) return false;
     auto* press = static_cast<QKeyEvent*>(event);
     const int key = press->key();
     // The field refuses such a key without a sound of its own.
@@ -355,14 +328,12 @@ void EditableDeviceList::onDoubleClick(int row, int column) {
         diagPrintf("pEditCtrl->iItem %d \n", -1);
         return;
     }
-    if (row >= list_.rowCount() || column != kNameColumn)
-        return;
+    if (row >= list_.rowCount() || column != kNameColumn) return;
     nameRow_ = row;
     nameCol_ = column;
     dialogs::NameDialog dialog(dialogs::kChangeNameForm, &page_);
     dialog.setName(ui::reportText(list_, nameRow_, nameCol_));
-    if (ui::runModal(dialog) != ui::IDOK)
-        return;
+    if (ui::runModal(dialog) != ui::IDOK) return;
     const QString name = dialog.name();
     ui::setReportText(list_, nameRow_, nameCol_, name);
     diagPrintf("change name , name is %S \n", name.utf16());
@@ -394,16 +365,14 @@ void EditableDeviceList::createCombo() {
 void EditableDeviceList::fillCombo() {
     for (int value = 0; value < kValueCount; ++value) {
         const QString text = QString::number(value);
-        if (params_.uniqueValues && valueHeldByOtherRow(text))
-            continue;
+        if (params_.uniqueValues && valueHeldByOtherRow(text)) continue;
         combo_->addString(text);
     }
 }
 
 bool EditableDeviceList::valueHeldByOtherRow(const QString& text) const {
     for (int r = 0; r < list_.rowCount(); ++r) {
-        if (r != comRow_ && ui::reportText(list_, r, comCol_) == text)
-            return true;
+        if (r != comRow_ && ui::reportText(list_, r, comCol_) == text) return true;
     }
     return false;
 }
@@ -424,8 +393,7 @@ void EditableDeviceList::placeCombo() {
 void EditableDeviceList::selectValue(const QString& current) {
     combo_->setCurrentIndex(0);
     for (int i = 0; i < combo_->count(); ++i) {
-        if (combo_->itemText(i) == current)
-            combo_->setCurrentIndex(i);
+        if (combo_->itemText(i) == current) combo_->setCurrentIndex(i);
     }
     // A value the list does not offer still shows in the field.
     combo_->setEditText(current);
@@ -433,8 +401,7 @@ void EditableDeviceList::selectValue(const QString& current) {
 
 void EditableDeviceList::finishEdit(const QString& text) {
     comTyping_ = false;
-    if (comRow_ >= 0 && comRow_ < list_.rowCount())
-        ui::setReportText(list_, comRow_, comCol_, text);
+    if (comRow_ >= 0 && comRow_ < list_.rowCount()) ui::setReportText(list_, comRow_, comCol_, text);
     // The focus goes back to the list for the next key, unless the operator
     // has moved it elsewhere (the click that ended the edit).
     QWidget* focus = QApplication::focusWidget();
@@ -442,8 +409,7 @@ void EditableDeviceList::finishEdit(const QString& text) {
     for (QWidget* w = focus; w != nullptr && !editorHadFocus; w = w->parentWidget())
         editorHadFocus = w == combo_.data();
     combo_->hide();
-    if (editorHadFocus)
-        list_.setFocus();
+    if (editorHadFocus) list_.setFocus();
 }
 
 }  // namespace kweave::devicelist

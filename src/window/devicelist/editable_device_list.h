@@ -31,8 +31,8 @@ class QWidget;
 namespace kweave::devicelist {
 
 struct EditableListParams {
-    int comboId = 0;            // control ID of the cell combo (its objectName)
-    bool uniqueValues = false;  // ID drop-down offers only values no other row holds
+    int comboId = 0;                   // control ID of the cell combo (its objectName)
+    bool uniqueValues = false;         // ID drop-down offers only values no other row holds
     const char* commitLine = "";       // printed when a click below the rows commits
     const char* closeUpLine = "";      // printed when the drop-down closes
     const char* doubleClickLine = "";  // printed at each double-click

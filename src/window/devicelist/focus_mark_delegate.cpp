@@ -15,8 +15,7 @@ FocusMarkDelegate::FocusMarkDelegate(QAbstractItemView& view) : QStyledItemDeleg
 
 void FocusMarkDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     QStyledItemDelegate::paint(painter, option, index);
-    if (!view_.hasFocus() || index != view_.currentIndex())
-        return;
+    if (!view_.hasFocus() || index != view_.currentIndex()) return;
     // The selected row is drawn in the highlight colour: the frame takes the
     // text colour of that highlight so it shows on it.
     const bool selected = option.state & QStyle::State_Selected;

@@ -11,9 +11,7 @@ int ModeListAdapter::rowCount() const { return list_.rowCount(); }
 
 int ModeListAdapter::columnCount() const { return list_.columnCount(); }
 
-std::string ModeListAdapter::cellText(int row, int col) const {
-    return ui::reportText(list_, row, col).toStdString();
-}
+std::string ModeListAdapter::cellText(int row, int col) const { return ui::reportText(list_, row, col).toStdString(); }
 
 void ModeListAdapter::appendRow(const std::string& col0) {
     ui::insertReportRow(list_, list_.rowCount(), QString::fromStdString(col0));

@@ -4,7 +4,6 @@
 
 namespace kweave::dialogs {
 
-ConfirmDialog::ConfirmDialog(QWidget* parent)
-    : MessageDialog(res::IDD_OKCANCLE, res::IDC_OKCANCLE_MESSAGE, parent) {}
+ConfirmDialog::ConfirmDialog(QWidget* parent) : MessageDialog(res::IDD_OKCANCLE, res::IDC_OKCANCLE_MESSAGE, parent) {}
 
 }  // namespace kweave::dialogs

@@ -12,8 +12,7 @@ void HarmlessDefaultQuestion::onInitDialog() {
     ConfirmDialog::onInitDialog();
     auto* ok = ui::control<QPushButton>(this, res::IDOK);
     auto* cancel = ui::control<QPushButton>(this, res::IDCANCEL);
-    if (!ok || !cancel)
-        return;
+    if (!ok || !cancel) return;
     ok->setDefault(false);
     cancel->setDefault(true);
     cancel->setFocus(Qt::OtherFocusReason);
@@ -23,10 +22,8 @@ void HarmlessDefaultQuestion::keyPressEvent(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && event->modifiers() == Qt::NoModifier) {
         auto* ok = ui::control<QPushButton>(this, res::IDOK);
-        if (ok && focusWidget() == ok)
-            ok->click();
-        else
-            reject();
+        if (ok && focusWidget() == ok) ok->click();
+        else reject();
         return;
     }
     ConfirmDialog::keyPressEvent(event);

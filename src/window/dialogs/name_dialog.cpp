@@ -13,8 +13,8 @@
 
 namespace kweave::dialogs {
 
-const NameForm kChangeNameForm{res::IDD_CHANGE_NAME, res::IDC_CHANGE_NAME_EDIT, ui::TextMeasure::Utf8Bytes, 32,
-                               false, "---name is %S !!!!!---\n"};
+const NameForm kChangeNameForm{
+    res::IDD_CHANGE_NAME, res::IDC_CHANGE_NAME_EDIT, ui::TextMeasure::Utf8Bytes, 32, false, "---name is %S !!!!!---\n"};
 
 NameDialog::NameDialog(const NameForm& form, QWidget* parent)
     : Dialog(form.dialogId, parent), m_form(form), m_edit(ui::requireControl<QLineEdit>(this, form.editId)) {}
@@ -33,11 +33,9 @@ void NameDialog::accept() {
         refuseEmptyName();
         return;
     }
-    if (m_check && !m_check(*this, text))
-        return;
+    if (m_check && !m_check(*this, text)) return;
     m_name = text;
-    if (m_form.acceptedLine)
-        diagPrintf(m_form.acceptedLine, m_name.utf16());
+    if (m_form.acceptedLine) diagPrintf(m_form.acceptedLine, m_name.utf16());
     Dialog::accept();
 }
 

@@ -28,14 +28,11 @@ QString fileIdentity(const std::string& path) {
            QString::number(info.lastModified().toMSecsSinceEpoch());
 }
 
-void showWarning(QWidget* parent, const QString& text) {
-    ui::messageBox(parent, kCaption, text, QMessageBox::Warning);
-}
+void showWarning(QWidget* parent, const QString& text) { ui::messageBox(parent, kCaption, text, QMessageBox::Warning); }
 
 void onUnreadable(const std::string& path) {
     static std::set<QString> told;
-    if (!told.insert(fileIdentity(path)).second)
-        return;
+    if (!told.insert(fileIdentity(path)).second) return;
     // The store is read while a page becomes active; a modal run there
     // would hold up the switch of pages.
     QTimer::singleShot(0, qApp, [path] {
@@ -48,14 +45,16 @@ void onUnreadable(const std::string& path) {
 void tellWhenModeFileUnreadable() { fleet::ModeFileXml::setUnreadableFileListener(onUnreadable); }
 
 QString unreadableModeFileMessage(const std::string& path, const std::string& backupPath) {
-    return QStringLiteral("The mode file cannot be read, so no saved modes are shown:\n%1\n"
-                          "Saving a mode starts a new mode file and keeps the old one as\n%2")
+    return QStringLiteral(
+               "The mode file cannot be read, so no saved modes are shown:\n%1\n"
+               "Saving a mode starts a new mode file and keeps the old one as\n%2")
         .arg(shownPath(path), shownPath(backupPath));
 }
 
 QString replacedModeFileMessage(const std::string& path, const std::string& backupPath) {
-    return QStringLiteral("The mode file could not be read, so the mode was saved in a new one:\n%1\n"
-                          "The old file is kept as\n%2")
+    return QStringLiteral(
+               "The mode file could not be read, so the mode was saved in a new one:\n%1\n"
+               "The old file is kept as\n%2")
         .arg(shownPath(path), shownPath(backupPath));
 }
 

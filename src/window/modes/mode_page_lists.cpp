@@ -16,8 +16,7 @@ std::vector<QStringList> cellTexts(const QTableWidget& list) {
     std::vector<QStringList> rows;
     for (int row = 0; row < list.rowCount(); ++row) {
         QStringList cells;
-        for (int column = 0; column < list.columnCount(); ++column)
-            cells.append(ui::reportText(list, row, column));
+        for (int column = 0; column < list.columnCount(); ++column) cells.append(ui::reportText(list, row, column));
         rows.push_back(cells);
     }
     return rows;

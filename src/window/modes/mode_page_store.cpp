@@ -32,8 +32,7 @@ void ModePage::initCmbModeList(const QString& name) {
         const QString text = QString::fromStdString(mode);
         const int index = m_Cmb_Mode->addString(text);
         // With duplicate names the last one stays selected.
-        if (text == name)
-            selected = index;
+        if (text == name) selected = index;
     }
     m_Cmb_Mode->setCurrentIndex(selected);
 }
@@ -42,8 +41,7 @@ void ModePage::onSaveMode() {
     dialogs::NameDialog dialog(kSaveModeNameForm, this);
     checkAgainstModeFile(dialog, m_XmlParse.path());
     dialog.setName(m_ModeName);
-    if (ui::runModal(dialog) != ui::IDOK)
-        return;
+    if (ui::runModal(dialog) != ui::IDOK) return;
     showModeName(dialog.name());
     ModeListAdapter tx(*m_List_Tx);
     ModeListAdapter rx(*m_List_Rx);
@@ -53,8 +51,7 @@ void ModePage::onSaveMode() {
     m_Btn_Del->setEnabled(true);
     initCmbModeList(m_ModeName);
     diagPrintf("mode name , name is %S \n", m_ModeName.utf16());
-    if (!keptOldFile.empty())
-        showReplacedModeFile(this, m_XmlParse.path(), keptOldFile);
+    if (!keptOldFile.empty()) showReplacedModeFile(this, m_XmlParse.path(), keptOldFile);
 }
 
 void ModePage::onDeleteMode() {
@@ -71,8 +68,7 @@ void ModePage::onDeleteMode() {
 
 void ModePage::onModeChosen() {
     const QString name = m_Cmb_Mode->currentIndex() < 0 ? QString() : m_Cmb_Mode->currentText();
-    if (name.isEmpty())
-        return;
+    if (name.isEmpty()) return;
     if (!mayDropUnsavedEdits(name)) {
         // The combo goes back to the mode the lists still show.
         initCmbModeList(m_ModeName);
@@ -88,10 +84,10 @@ void ModePage::onModeChosen() {
 }
 
 bool ModePage::mayDropUnsavedEdits(const QString& modeName) {
-    if (!hasUnsavedEdits())
-        return true;
+    if (!hasUnsavedEdits()) return true;
     dialogs::HarmlessDefaultQuestion confirm(this);
     confirm.setCaption(QStringLiteral("warning"));
-    confirm.setMessage(QStringLiteral("The lists hold changes that are not saved.\nShow %1 and drop them?").arg(modeName));
+    confirm.setMessage(
+        QStringLiteral("The lists hold changes that are not saved.\nShow %1 and drop them?").arg(modeName));
     return ui::runModal(confirm) == ui::IDOK;
 }

@@ -22,8 +22,7 @@ bool confirmName(dialogs::NameDialog& dialog, const std::string& modeFilePath, c
     diagPrintf("initCmbModeList modeSize:%d \n", static_cast<int>(names.size()));
     const std::string wanted = text.toStdString();
     for (const std::string& name : names) {
-        if (name != wanted)
-            continue;
+        if (name != wanted) continue;
         dialogs::ConfirmDialog confirm(&dialog);
         confirm.setCaption(QStringLiteral("warning"));
         confirm.setMessage(QStringLiteral("are you sure change ") + text);
@@ -42,8 +41,8 @@ bool confirmName(dialogs::NameDialog& dialog, const std::string& modeFilePath, c
 
 // A paste that would pass the limit is refused, not cut to a name the
 // operator never saw; the empty name is refused twice over, as ever.
-const dialogs::NameForm kSaveModeNameForm{res::IDD_SAVE_MODE, res::IDC_SAVE_MODE_NAME, ui::TextMeasure::Characters,
-                                          32, true, nullptr};
+const dialogs::NameForm kSaveModeNameForm{
+    res::IDD_SAVE_MODE, res::IDC_SAVE_MODE_NAME, ui::TextMeasure::Characters, 32, true, nullptr};
 
 void checkAgainstModeFile(dialogs::NameDialog& dialog, std::string modeFilePath) {
     dialog.setCheck([path = std::move(modeFilePath)](dialogs::NameDialog& shown, const QString& name) {

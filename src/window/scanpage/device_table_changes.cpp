@@ -24,19 +24,14 @@ std::vector<DeviceEntry> copyOf(int kind) {
 void showChanges(const std::vector<DeviceEntry>& before, const std::vector<DeviceEntry>& now, QTableWidget& list) {
     for (const DeviceEntry& entry : now) {
         const DeviceEntry* old = core::findByMac(before, entry.mac);
-        if (!old)
-            continue;
+        if (!old) continue;
         const devicelist::DeviceRowTexts was = devicelist::deviceRowTexts(*old);
         const devicelist::DeviceRowTexts is = devicelist::deviceRowTexts(entry);
         for (int row = 0; row < list.rowCount(); ++row) {
-            if (ui::reportText(list, row, kMacColumn) != is.mac)
-                continue;
-            if (is.name != was.name)
-                ui::setReportText(list, row, kNameColumn, is.name);
-            if (is.groupId != was.groupId)
-                ui::setReportText(list, row, kGroupIdColumn, is.groupId);
-            if (is.deviceId != was.deviceId)
-                ui::setReportText(list, row, kDeviceIdColumn, is.deviceId);
+            if (ui::reportText(list, row, kMacColumn) != is.mac) continue;
+            if (is.name != was.name) ui::setReportText(list, row, kNameColumn, is.name);
+            if (is.groupId != was.groupId) ui::setReportText(list, row, kGroupIdColumn, is.groupId);
+            if (is.deviceId != was.deviceId) ui::setReportText(list, row, kDeviceIdColumn, is.deviceId);
         }
     }
 }
@@ -45,8 +40,7 @@ void showChanges(const std::vector<DeviceEntry>& before, const std::vector<Devic
 
 int rowOfMac(const QTableWidget& list, const QString& mac) {
     for (int row = 0; row < list.rowCount(); ++row) {
-        if (ui::reportText(list, row, kMacColumn) == mac)
-            return row;
+        if (ui::reportText(list, row, kMacColumn) == mac) return row;
     }
     return -1;
 }

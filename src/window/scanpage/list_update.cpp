@@ -54,8 +54,7 @@ QString absentLine(const core::AbsentRow& row) {
 
 void showSentNamesIn(QTableWidget& list, DeviceListKind kind, const std::vector<NameShown>& names) {
     for (const NameShown& name : names) {
-        if (name.kind != kind)
-            continue;
+        if (name.kind != kind) continue;
         for (int row = 0; row < list.rowCount(); ++row) {
             if (ui::reportText(list, row, kMacColumn) == name.mac &&
                 ui::reportText(list, row, kNameColumn) == name.typed)
@@ -86,15 +85,12 @@ ListSendResult sendListRows(const ListRows& rows, const std::function<bool()>& k
     ListSendResult result;
     for (size_t i = 0; i < update.changes.size(); ++i) {
         const core::ValueChange& change = update.changes[i];
-        if (change.sendResult == 0)
-            continue;
-        if (i < refusedInOrder.size() && refusedInOrder[i])
-            result.refused.append(failureLine(change));
+        if (change.sendResult == 0) continue;
+        if (i < refusedInOrder.size() && refusedInOrder[i]) result.refused.append(failureLine(change));
         else
             result.noAnswer.append(failureLine(change) + QStringLiteral(": ") + QString::fromUtf8(core::kNoAnswerText));
     }
-    for (const core::AbsentRow& row : update.absent)
-        result.absent.append(absentLine(row));
+    for (const core::AbsentRow& row : update.absent) result.absent.append(absentLine(row));
     for (const core::CutName& name : update.cutNames) {
         result.cutNames.push_back({name.kind == DeviceKindTx ? DeviceListKind::Tx : DeviceListKind::Rx,
                                    QString::fromStdString(name.mac), QString::fromStdString(name.typed),
@@ -115,10 +111,8 @@ void showSentNames(QTableWidget& txList, QTableWidget& rxList, const std::vector
 QString updateWarningText(const ListSendResult& result) {
     QStringList paragraphs;
     const QStringList notSent = result.refused + result.absent;
-    if (!notSent.isEmpty())
-        paragraphs.append(QStringLiteral("Not sent:\n") + notSent.join(QLatin1Char('\n')));
-    if (!result.noAnswer.isEmpty())
-        paragraphs.append(result.noAnswer.join(QLatin1Char('\n')));
+    if (!notSent.isEmpty()) paragraphs.append(QStringLiteral("Not sent:\n") + notSent.join(QLatin1Char('\n')));
+    if (!result.noAnswer.isEmpty()) paragraphs.append(result.noAnswer.join(QLatin1Char('\n')));
     return paragraphs.join(QStringLiteral("\n\n"));
 }
 

@@ -17,15 +17,13 @@ void ScanPage::initCmbModeList(const QString& name) {
     std::vector<std::string> names;
     m_XmlParse.readXmlModeList(names);
     kweave::diagPrintf("initCmbModeList modeSize:%d \n", static_cast<int>(names.size()));
-    for (const std::string& mode : names)
-        m_Cmb_Mode->addString(QString::fromStdString(mode));
+    for (const std::string& mode : names) m_Cmb_Mode->addString(QString::fromStdString(mode));
     m_Cmb_Mode->setCurrentIndex(name.isEmpty() ? -1 : m_Cmb_Mode->findText(name, Qt::MatchExactly));
 }
 
 void ScanPage::onModeChosen() {
     const QString name = m_Cmb_Mode->currentText();
-    if (name.isEmpty())
-        return;
+    if (name.isEmpty()) return;
     endCellEdits();
     if (!mayReplaceRows(name)) {
         // The combo names no mode the lists do not show.
@@ -43,9 +41,7 @@ void ScanPage::onModeChosen() {
 bool ScanPage::mayReplaceRows(const QString& modeName) {
     const kweave::scanpage::ListRows rows = kweave::scanpage::readListRows(*m_List_Tx, *m_List_Rx);
     // A mode as it was loaded can be loaded again: nothing typed is lost.
-    if (m_ModeRows && rows == *m_ModeRows)
-        return true;
-    if (!kweave::scanpage::hasUnsentChanges(rows))
-        return true;
+    if (m_ModeRows && rows == *m_ModeRows) return true;
+    if (!kweave::scanpage::hasUnsentChanges(rows)) return true;
     return mayDropUnsentEdits(QStringLiteral("Load the mode \"%1\" in their place?").arg(modeName));
 }

@@ -27,21 +27,18 @@ PendingEdits pendingEdits(const QTableWidget& list, const std::vector<DeviceEntr
     QHash<QString, DeviceRowTexts> devices;
     for (const DeviceEntry& entry : table) {
         const DeviceRowTexts texts = devicelist::deviceRowTexts(entry);
-        if (!devices.contains(texts.mac))
-            devices.insert(texts.mac, texts);
+        if (!devices.contains(texts.mac)) devices.insert(texts.mac, texts);
     }
     PendingEdits edits;
     for (int row = 0; row < list.rowCount(); ++row) {
         const QString mac = ui::reportText(list, row, kMacColumn);
         const auto device = devices.constFind(mac);
-        if (device == devices.constEnd())
-            continue;
+        if (device == devices.constEnd()) continue;
         for (int column : kEditableColumns) {
             // A name compares as the lists show it, so a name the device
             // holds with broken bytes is no edit.
             const QString cell = ui::reportText(list, row, column);
-            if (cell != shown(*device, column))
-                edits[mac][static_cast<size_t>(column)] = cell;
+            if (cell != shown(*device, column)) edits[mac][static_cast<size_t>(column)] = cell;
         }
     }
     return edits;
@@ -50,8 +47,7 @@ PendingEdits pendingEdits(const QTableWidget& list, const std::vector<DeviceEntr
 void restorePendingEdits(QTableWidget& list, const PendingEdits& edits) {
     for (int row = 0; row < list.rowCount(); ++row) {
         const auto found = edits.constFind(ui::reportText(list, row, kMacColumn));
-        if (found == edits.constEnd())
-            continue;
+        if (found == edits.constEnd()) continue;
         for (int column : kEditableColumns) {
             if (const std::optional<QString>& cell = (*found)[static_cast<size_t>(column)])
                 ui::setReportText(list, row, column, *cell);

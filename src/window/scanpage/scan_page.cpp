@@ -63,8 +63,7 @@ ScanPage::~ScanPage() {
     // An Update's exchange in flight ends in the host; the scan tasks go
     // with their member.
     m_Update.requestStop();
-    if (m_wiring.host)
-        m_Update.handOver(*m_wiring.host);
+    if (m_wiring.host) m_Update.handOver(*m_wiring.host);
 }
 
 namespace {
@@ -76,8 +75,7 @@ int askCancelFirst(QWidget* parent, const QString& text,
                    std::initializer_list<std::pair<QString, QMessageBox::ButtonRole>> answers) {
     QMessageBox ask(QMessageBox::Question, QStringLiteral("warning"), text, QMessageBox::NoButton, parent);
     QList<QAbstractButton*> buttons;
-    for (const auto& [label, role] : answers)
-        buttons << ask.addButton(label, role);
+    for (const auto& [label, role] : answers) buttons << ask.addButton(label, role);
     QPushButton* stay = ask.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     ask.setDefaultButton(stay);
     ask.setEscapeButton(stay);
@@ -162,8 +160,7 @@ void ScanPage::fillListsFromDevices() {
 void ScanPage::onStartScan() {
     endCellEdits();
     // A scan starts the lists afresh from what the devices answer.
-    if (hasUnsentEdits() && !mayDropUnsentEdits(QStringLiteral("Scan again and drop them?")))
-        return;
+    if (hasUnsentEdits() && !mayDropUnsentEdits(QStringLiteral("Scan again and drop them?"))) return;
     m_List_Tx->setRowCount(0);
     m_List_Rx->setRowCount(0);
     m_ModeRows.reset();
@@ -178,8 +175,7 @@ void ScanPage::onStartScan() {
 }
 
 void ScanPage::setScanButtonsEnabled(bool enabled) {
-    for (QPushButton* button : {m_Btn_Scan, m_Btn_Update, m_Btn_RxSetup, m_Btn_TxSetup})
-        button->setEnabled(enabled);
+    for (QPushButton* button : {m_Btn_Scan, m_Btn_Update, m_Btn_RxSetup, m_Btn_TxSetup}) button->setEnabled(enabled);
 }
 
 void ScanPage::onTxSetup() { openSetupIp(DeviceListKind::Tx); }
@@ -187,14 +183,12 @@ void ScanPage::onTxSetup() { openSetupIp(DeviceListKind::Tx); }
 void ScanPage::onRxSetup() { openSetupIp(DeviceListKind::Rx); }
 
 void ScanPage::openSetupIp(DeviceListKind kind) {
-    if (!m_wiring.openSetupIp)
-        return;
+    if (!m_wiring.openSetupIp) return;
     runAndShowTableChanges([this, kind] { m_wiring.openSetupIp(this, kind); });
 }
 
 void ScanPage::openSetupPage(DeviceListKind kind, const QString& mac) {
-    if (!m_wiring.openSetupPage)
-        return;
+    if (!m_wiring.openSetupPage) return;
     runAndShowTableChanges([this, kind, &mac] { m_wiring.openSetupPage(this, kind, mac); });
 }
 
@@ -205,8 +199,7 @@ void ScanPage::runAndShowTableChanges(const std::function<void()>& open) {
 }
 
 void ScanPage::onUpdateClicked() {
-    if (m_Update.running() || !m_Btn_Update->isEnabled())
-        return;
+    if (m_Update.running() || !m_Btn_Update->isEnabled()) return;
     endCellEdits();
     setUpdateRunning(true);
     m_BeforeUpdate = takeDeviceTableSnapshot();
@@ -237,56 +230,44 @@ void ScanPage::updateDone(const ListSendResult& result) {
     // One summary after the whole pass, not a dialog per value: what was not
     // sent, what may not have arrived, and the rows for devices not found.
     const QString warningText = updateWarningText(result);
-    if (!warningText.isEmpty())
-        dialogs::showNotice(this, QStringLiteral("warning"), warningText);
+    if (!warningText.isEmpty()) dialogs::showNotice(this, QStringLiteral("warning"), warningText);
     // The window stays open while values are still pending.
-    if (close && !result.failed())
-        close();
+    if (close && !result.failed()) close();
 }
 
-bool ScanPage::hasUnsentEdits() const {
-    return hasUnsentChanges(readListRows(*m_List_Tx, *m_List_Rx));
-}
+bool ScanPage::hasUnsentEdits() const { return hasUnsentChanges(readListRows(*m_List_Tx, *m_List_Rx)); }
 
 bool ScanPage::mayClose(std::function<void()> close) {
     endCellEdits();
     if (m_Update.running()) {
         // Already closing once the values are out.
-        if (m_CloseAfterUpdate)
-            return false;
-        const bool later =
-            askCancelFirst(this,
-                           QStringLiteral("Update is still sending the changes to the devices.\n"
-                                          "Close the window once they are sent?"),
-                           {{QStringLiteral("Close when sent"), QMessageBox::AcceptRole}}) == 0;
+        if (m_CloseAfterUpdate) return false;
+        const bool later = askCancelFirst(this,
+                                          QStringLiteral("Update is still sending the changes to the devices.\n"
+                                                         "Close the window once they are sent?"),
+                                          {{QStringLiteral("Close when sent"), QMessageBox::AcceptRole}}) == 0;
         // The values went out while the question was open: ask as if now.
-        if (!m_Update.running())
-            return later && mayClose(std::move(close));
-        if (!later)
-            return false;
+        if (!m_Update.running()) return later && mayClose(std::move(close));
+        if (!later) return false;
         showStatus(QStringLiteral("Sending the changes\u2026 The window closes when they are sent."));
         // Ask again once the values in flight are out: some may be left.
         m_CloseAfterUpdate = [this, close] {
-            if (mayClose(close))
-                close();
+            if (mayClose(close)) close();
         };
         return false;
     }
-    if (!hasUnsentEdits())
-        return true;
+    if (!hasUnsentEdits()) return true;
     // Enter and Escape both keep the window and the edits.
-    const int answer = askCancelFirst(this,
-                                      QStringLiteral("The lists hold changes that Update has not sent to the devices.\n"
-                                                     "Send the changes first?"),
-                                      {{QStringLiteral("Send"), QMessageBox::AcceptRole},
-                                       {QStringLiteral("Discard"), QMessageBox::DestructiveRole}});
-    if (answer == 1)
-        return true;
+    const int answer = askCancelFirst(
+        this,
+        QStringLiteral("The lists hold changes that Update has not sent to the devices.\n"
+                       "Send the changes first?"),
+        {{QStringLiteral("Send"), QMessageBox::AcceptRole}, {QStringLiteral("Discard"), QMessageBox::DestructiveRole}});
+    if (answer == 1) return true;
     if (answer == 0) {
         m_CloseAfterUpdate = std::move(close);
         // During a scan the Update waits for its end (scanFinished).
-        if (m_Btn_Update->isEnabled())
-            onUpdateClicked();
+        if (m_Btn_Update->isEnabled()) onUpdateClicked();
     }
     return false;
 }
@@ -299,8 +280,7 @@ bool ScanPage::mayDropUnsentEdits(const QString& question) {
 }
 
 bool ScanPage::mayEscape() {
-    if (!m_ScanRunning)
-        return true;
+    if (!m_ScanRunning) return true;
     // A second Escape or Enter keeps the window.
     return askCancelFirst(this, QStringLiteral("A scan is running.\nClose the window anyway?"),
                           {{QStringLiteral("Close"), QMessageBox::AcceptRole}}) == 0;
@@ -312,15 +292,11 @@ void ScanPage::showCounters() {
 }
 
 void ScanPage::setCounter(DeviceListKind kind, int count) {
-    if (kind == DeviceListKind::Tx)
-        m_Group_Tx->setTitle(QString::asprintf("Tx Device: %d", count));
-    else
-        m_Group_Rx->setTitle(QString::asprintf("Rx Device: %d", count));
+    if (kind == DeviceListKind::Tx) m_Group_Tx->setTitle(QString::asprintf("Tx Device: %d", count));
+    else m_Group_Rx->setTitle(QString::asprintf("Rx Device: %d", count));
 }
 
-QTableWidget& ScanPage::listOf(DeviceListKind kind) {
-    return kind == DeviceListKind::Tx ? *m_List_Tx : *m_List_Rx;
-}
+QTableWidget& ScanPage::listOf(DeviceListKind kind) { return kind == DeviceListKind::Tx ? *m_List_Tx : *m_List_Rx; }
 
 void ScanPage::setScanProgressRange(int maximum) {
     // A range of 0..0 turns the bar into a busy indicator that never stops;
@@ -335,8 +311,7 @@ void ScanPage::insertScannedRow(DeviceListKind kind, int row, const DeviceRowTex
     // The lists may have been refilled since the scan began (a page
     // activation, a mode selection): a device they show already keeps its
     // row and whatever the operator typed into it.
-    if (rowOfMac(list, texts.mac) >= 0)
-        return;
+    if (rowOfMac(list, texts.mac) >= 0) return;
     row = ui::insertReportRow(list, row, texts.deviceId);
     devicelist::setDeviceRowTexts(list, row, texts);
 }
@@ -355,8 +330,7 @@ void ScanPage::scanFinished() {
                                     "only one copy of this tool runs.")
                    : QString());
     // The operator asked to send the edits and close while the scan ran.
-    if (m_CloseAfterUpdate)
-        onUpdateClicked();
+    if (m_CloseAfterUpdate) onUpdateClicked();
 }
 
 }  // namespace kweave::scanpage

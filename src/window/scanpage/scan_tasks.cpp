@@ -20,14 +20,12 @@ using devicelist::DeviceRowTexts;
 constexpr int kSelectorBothKinds = 2;
 constexpr auto kTick = std::chrono::milliseconds(1000);
 
-int scanDurationMs(int seconds) {
-    return static_cast<int>(std::min<int64_t>(int64_t{seconds} * 1000, INT32_MAX));
-}
+int scanDurationMs(int seconds) { return static_cast<int>(std::min<int64_t>(int64_t{seconds} * 1000, INT32_MAX)); }
 
 // The name field as a C string: a full 32-byte name has no terminator.
 std::string nameBytes(const DeviceEntry& entry) {
-    return std::string(reinterpret_cast<const char*>(entry.name), strnlen(reinterpret_cast<const char*>(entry.name),
-                                                                          sizeof entry.name));
+    return std::string(reinterpret_cast<const char*>(entry.name),
+                       strnlen(reinterpret_cast<const char*>(entry.name), sizeof entry.name));
 }
 
 struct KindLines {
@@ -47,8 +45,7 @@ constexpr KindLines kTxLines{DeviceListKind::Tx, DeviceKindTx,
 // Adds the entries from shown on; returns the new number shown.
 int showNewEntries(const ui::TaskContext& task, ScanView& view, const KindLines& lines, const DeviceArray& copy,
                    int shown) {
-    if (copy.entryCount <= 0)
-        return shown;
+    if (copy.entryCount <= 0) return shown;
     for (int i = shown; i < copy.entryCount; ++i) {
         const DeviceEntry& entry = copy.items[i];
         DeviceRowTexts texts = devicelist::deviceRowTexts(entry);
@@ -83,8 +80,7 @@ void showScanProgress(const ui::TaskContext& task, ScanView& view, int seconds) 
     int tick = 0;
     do {
         task.post([&view, tick] { view.setScanProgress(tick); });
-        if (!task.pause(kTick))
-            return;
+        if (!task.pause(kTick)) return;
         ++tick;
         DeviceArray rx;
         DeviceArray tx;
@@ -104,8 +100,7 @@ ScanTasks::ScanTasks(QObject& context, ScanView& view, ui::TaskHost* host)
 ScanTasks::~ScanTasks() {
     progress_.stopAndWait();
     discovery_.requestStop();
-    if (host_)
-        discovery_.handOver(*host_);
+    if (host_) discovery_.handOver(*host_);
 }
 
 void ScanTasks::start(int seconds) {

@@ -22,8 +22,7 @@ void installSetupPageMenu(QTableWidget& list, DeviceListKind kind, QObject* owne
     QObject::connect(&list, &QWidget::customContextMenuRequested, owner,
                      [&list, kind, available = std::move(available), open = std::move(open)](const QPoint& pos) {
                          const int row = list.rowAt(pos.y());
-                         if (row < 0)
-                             return;
+                         if (row < 0) return;
                          // A row loaded from a mode may name a device the
                          // database does not hold: nothing to open then.
                          const QString mac = ui::reportText(list, row, devicelist::kMacColumn);
@@ -32,10 +31,8 @@ void installSetupPageMenu(QTableWidget& list, DeviceListKind kind, QObject* owne
                          QMenu menu(&list);
                          QAction* chosen = menu.addAction(setupPageMenuText(kind));
                          chosen->setEnabled(known);
-                         if (menu.exec(list.viewport()->mapToGlobal(pos)) != chosen || !known)
-                             return;
-                         if (open)
-                             open(mac);
+                         if (menu.exec(list.viewport()->mapToGlobal(pos)) != chosen || !known) return;
+                         if (open) open(mac);
                      });
 }
 

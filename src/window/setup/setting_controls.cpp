@@ -101,31 +101,23 @@ void showSetting(QWidget& page, const SettingControl& control, const core::Setti
         return;
     }
     QWidget* widget = ui::control<QWidget>(&page, control.controls[0]);
-    if (auto* box = qobject_cast<QCheckBox*>(widget))
-        box->setChecked(core::pagePosition(setting, value.number) == 1);
+    if (auto* box = qobject_cast<QCheckBox*>(widget)) box->setChecked(core::pagePosition(setting, value.number) == 1);
     else if (auto* combo = qobject_cast<QComboBox*>(widget))
         combo->setCurrentIndex(core::pagePosition(setting, value.number));
-    else if (auto* edit = qobject_cast<QLineEdit*>(widget))
-        edit->setText(editText(setting, value));
-    else if (auto* label = qobject_cast<QLabel*>(widget))
-        label->setText(versionText(textField(value).data()));
+    else if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->setText(editText(setting, value));
+    else if (auto* label = qobject_cast<QLabel*>(widget)) label->setText(versionText(textField(value).data()));
 }
 
 void blankSetting(QWidget& page, const SettingControl& control, int listIndex) {
     if (core::setting(control.id).type == ValueType::IpConfig) {
-        for (int id : control.controls)
-            ui::control<ui::Ipv4Field>(&page, id)->setAddress({0, 0, 0, 0});
+        for (int id : control.controls) ui::control<ui::Ipv4Field>(&page, id)->setAddress({0, 0, 0, 0});
         return;
     }
     QWidget* widget = ui::control<QWidget>(&page, control.controls[0]);
-    if (auto* box = qobject_cast<QCheckBox*>(widget))
-        box->setChecked(false);
-    else if (auto* combo = qobject_cast<QComboBox*>(widget))
-        combo->setCurrentIndex(listIndex);
-    else if (auto* edit = qobject_cast<QLineEdit*>(widget))
-        edit->clear();
-    else if (auto* label = qobject_cast<QLabel*>(widget))
-        label->setText(QStringLiteral("-----"));
+    if (auto* box = qobject_cast<QCheckBox*>(widget)) box->setChecked(false);
+    else if (auto* combo = qobject_cast<QComboBox*>(widget)) combo->setCurrentIndex(listIndex);
+    else if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->clear();
+    else if (auto* label = qobject_cast<QLabel*>(widget)) label->setText(QStringLiteral("-----"));
 }
 
 QStringList controlState(QWidget& page, const SettingControl& control) {
@@ -134,18 +126,14 @@ QStringList controlState(QWidget& page, const SettingControl& control) {
     if (setting.type == ValueType::IpConfig) {
         for (int id : control.controls) {
             const auto* field = ui::control<ui::Ipv4Field>(&page, id);
-            for (int i = 0; i < 4; ++i)
-                state << field->octetEdit(i)->text();
+            for (int i = 0; i < 4; ++i) state << field->octetEdit(i)->text();
         }
         return state;
     }
     QWidget* widget = ui::control<QWidget>(&page, control.controls[0]);
-    if (auto* box = qobject_cast<QCheckBox*>(widget))
-        state << QString::number(box->isChecked() ? 1 : 0);
-    else if (auto* combo = qobject_cast<QComboBox*>(widget))
-        state << QString::number(combo->currentIndex());
-    else if (auto* edit = qobject_cast<QLineEdit*>(widget))
-        state << edit->text();
+    if (auto* box = qobject_cast<QCheckBox*>(widget)) state << QString::number(box->isChecked() ? 1 : 0);
+    else if (auto* combo = qobject_cast<QComboBox*>(widget)) state << QString::number(combo->currentIndex());
+    else if (auto* edit = qobject_cast<QLineEdit*>(widget)) state << edit->text();
     return state;
 }
 
@@ -153,8 +141,7 @@ core::SettingValue checkedControlValue(QWidget& page, const SettingControl& cont
                                        QWidget*& where) {
     problem.clear();
     const core::Setting& setting = core::setting(control.id);
-    if (setting.type == ValueType::IpConfig)
-        return ipConfigOf(page, control.controls, problem, where);
+    if (setting.type == ValueType::IpConfig) return ipConfigOf(page, control.controls, problem, where);
     QWidget* widget = ui::control<QWidget>(&page, control.controls[0]);
     where = widget;
     core::SettingValue value;
@@ -162,8 +149,7 @@ core::SettingValue checkedControlValue(QWidget& page, const SettingControl& cont
         value.number = core::valueAtPagePosition(setting, box->isChecked() ? 1 : 0);
     else if (auto* combo = qobject_cast<QComboBox*>(widget))
         value.number = core::valueAtPagePosition(setting, combo->currentIndex());
-    else if (auto* edit = qobject_cast<QLineEdit*>(widget))
-        value = editValue(setting, edit->text(), problem);
+    else if (auto* edit = qobject_cast<QLineEdit*>(widget)) value = editValue(setting, edit->text(), problem);
     return value;
 }
 
@@ -187,8 +173,7 @@ std::array<uint8_t, 32> textField(const core::SettingValue& value) {
 
 const SettingControl* controlFor(SettingControls controls, core::SettingId id) {
     for (const SettingControl& control : controls) {
-        if (control.id == id)
-            return &control;
+        if (control.id == id) return &control;
     }
     return nullptr;
 }

@@ -50,8 +50,7 @@ QStringList controlState(QWidget& page, const SettingControl& control);
 // one a device can be given. When the check fails, problem says why (one
 // sentence naming the field), where is the widget to correct (an address
 // field's octet, say) and the value must not be sent.
-core::SettingValue checkedControlValue(QWidget& page, const SettingControl& control, QString& problem,
-                                       QWidget*& where);
+core::SettingValue checkedControlValue(QWidget& page, const SettingControl& control, QString& problem, QWidget*& where);
 
 // Whether the value differs from the one last read, the way the setting is
 // compared: numbers as numbers, addresses and names byte for byte.

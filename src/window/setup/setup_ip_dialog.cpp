@@ -42,8 +42,7 @@ QString fieldName(int index) { return QString::fromStdString(core::addressFieldN
 
 int fieldIndex(core::AddressField field) {
     for (int i = 0; i < 3; ++i) {
-        if (kFields[i] == field)
-            return i;
+        if (kFields[i] == field) return i;
     }
     return 0;
 }
@@ -62,9 +61,8 @@ SetupIpDialog::SetupIpDialog(QWidget* parent, ui::TaskHost* host)
       m_work(*this, *m_Cmb_Device, {7, 186, 233, 10}) {
     // Enter does nothing here, whichever control has the focus.
     disarmEnter(*this);
-    setReadingOrder(*this, {res::IDC_SETUP_IP_DEVICE_LIST, res::IDC_SETUP_IP_ADDRESS,
-                                       res::IDC_SETUP_IP_NETMASK, res::IDC_SETUP_IP_GATEWAY, res::IDC_SETUP_IP_DHCP,
-                                       res::IDC_SETUP_IP_UPDATE});
+    setReadingOrder(*this, {res::IDC_SETUP_IP_DEVICE_LIST, res::IDC_SETUP_IP_ADDRESS, res::IDC_SETUP_IP_NETMASK,
+                            res::IDC_SETUP_IP_GATEWAY, res::IDC_SETUP_IP_DHCP, res::IDC_SETUP_IP_UPDATE});
     // A choice in the list, not every close of it, selects a device.
     connect(m_Cmb_Device, &QComboBox::activated, this, [this] { onDeviceChosen(); });
     connect(m_Chk_Dhcp, &QCheckBox::clicked, this, [this] { onDhcpToggled(); });
@@ -74,8 +72,7 @@ SetupIpDialog::SetupIpDialog(QWidget* parent, ui::TaskHost* host)
 SetupIpDialog::~SetupIpDialog() {
     // Closing stopped a read already; an Update keeps the dialog open.
     m_deviceTask.requestStop();
-    if (m_host)
-        m_deviceTask.handOver(*m_host);
+    if (m_host) m_deviceTask.handOver(*m_host);
     IptvFreeDeviceArray(&m_deviceList);
 }
 
@@ -143,8 +140,7 @@ void SetupIpDialog::showConfig() {
 }
 
 void SetupIpDialog::setAddressFieldsEnabled(bool enabled) {
-    for (ui::Ipv4Field* field : {m_Ip_Address, m_Ip_Netmask, m_Ip_Gateway})
-        field->setEnabled(enabled);
+    for (ui::Ipv4Field* field : {m_Ip_Address, m_Ip_Netmask, m_Ip_Gateway}) field->setEnabled(enabled);
 }
 
 void SetupIpDialog::readAddressFields(uint8_t config[12]) const {
@@ -159,8 +155,7 @@ void SetupIpDialog::readAddressFields(uint8_t config[12]) const {
 void SetupIpDialog::onDeviceChosen() {
     const int index = m_Cmb_Device->currentIndex();
     diagPrintf("OnCbnSelendokComboDeviceList selIndex:%d \n", index);
-    if (index == m_selIndex || index < 0 || index >= m_deviceList.entryCount || m_deviceTask.running())
-        return;
+    if (index == m_selIndex || index < 0 || index >= m_deviceList.entryCount || m_deviceTask.running()) return;
     m_selIndex = index;
     loadDevice(index);
 }
@@ -168,11 +163,9 @@ void SetupIpDialog::onDeviceChosen() {
 void SetupIpDialog::onDhcpToggled() { setAddressFieldsEnabled(!m_Chk_Dhcp->isChecked()); }
 
 void SetupIpDialog::onUpdateClicked() {
-    if (m_selIndex < 0 || m_selIndex >= m_deviceList.entryCount || m_deviceTask.running())
-        return;
+    if (m_selIndex < 0 || m_selIndex >= m_deviceList.entryCount || m_deviceTask.running()) return;
     // Nothing goes out before every field passed and a restart was agreed.
-    if (!addressFieldsPass())
-        return;
+    if (!addressFieldsPass()) return;
     struct Request {
         std::array<uint8_t, 6> mac;
         std::array<uint8_t, 12> config;
@@ -186,44 +179,40 @@ void SetupIpDialog::onUpdateClicked() {
     std::copy_n(m_ipConfig, 12, request.shownConfig.begin());
     request.dhcp = m_Chk_Dhcp->isChecked() ? 1 : 0;
     request.shownDhcp = m_dhcpMode;
-    const core::IpChange change =
-        core::ipChangeFromEdit(request.mac, request.shownConfig, request.shownDhcp == 1, request.config,
-                                       request.dhcp == 1);
+    const core::IpChange change = core::ipChangeFromEdit(request.mac, request.shownConfig, request.shownDhcp == 1,
+                                                         request.config, request.dhcp == 1);
     const QString name = devicelist::nameText(entry.name);
-    if (change.addresses && !fixedAddressesPass(request.config.data()))
-        return;
-    if (change.reboot && !restartConfirmed(request.config.data(), request.dhcp == 1, name))
-        return;
+    if (change.addresses && !fixedAddressesPass(request.config.data())) return;
+    if (change.reboot && !restartConfirmed(request.config.data(), request.dhcp == 1, name)) return;
     const int index = m_selIndex;
     m_updating = true;
     m_closing->store(false);
     m_work.begin(QStringLiteral("Sending to %1 ...").arg(name));
-    m_deviceTask.startForResult([this, request, entry, index, kind = m_deviceKind,
-                                 closing = m_closing](const ui::TaskContext& task) {
-        IpUpdateRequest send;
-        send.mac = request.mac.data();
-        send.config = request.config.data();
-        send.shownConfig = request.shownConfig.data();
-        send.dhcp = request.dhcp;
-        send.shownDhcp = request.shownDhcp;
-        // Closing the dialog only cuts the wait for the restart short: the
-        // commands themselves are all sent.
-        const auto goOn = [&task, closing] { return !task.stopRequested() && !closing->load(); };
-        const IpUpdateResult result = sendIpUpdate(send, goOn);
-        // The device now answers at its new fixed address: the device table
-        // says so too, so the scan page sends nothing stale back.
-        DeviceEntry changed = entry;
-        const bool moved = result.newAddress.has_value();
-        if (moved) {
-            std::copy(result.newAddress->begin(), result.newAddress->end(), changed.ipAddress);
-            storeDeviceEntry(kind, index, changed);
-        }
-        return std::function<void()>([this, index, changed, moved, failures = result.failures] {
-            if (moved && index < m_deviceList.entryCount)
-                m_deviceList.items[index] = changed;
-            finishUpdate(failures);
+    m_deviceTask.startForResult(
+        [this, request, entry, index, kind = m_deviceKind, closing = m_closing](const ui::TaskContext& task) {
+            IpUpdateRequest send;
+            send.mac = request.mac.data();
+            send.config = request.config.data();
+            send.shownConfig = request.shownConfig.data();
+            send.dhcp = request.dhcp;
+            send.shownDhcp = request.shownDhcp;
+            // Closing the dialog only cuts the wait for the restart short: the
+            // commands themselves are all sent.
+            const auto goOn = [&task, closing] { return !task.stopRequested() && !closing->load(); };
+            const IpUpdateResult result = sendIpUpdate(send, goOn);
+            // The device now answers at its new fixed address: the device table
+            // says so too, so the scan page sends nothing stale back.
+            DeviceEntry changed = entry;
+            const bool moved = result.newAddress.has_value();
+            if (moved) {
+                std::copy(result.newAddress->begin(), result.newAddress->end(), changed.ipAddress);
+                storeDeviceEntry(kind, index, changed);
+            }
+            return std::function<void()>([this, index, changed, moved, failures = result.failures] {
+                if (moved && index < m_deviceList.entryCount) m_deviceList.items[index] = changed;
+                finishUpdate(failures);
+            });
         });
-    });
 }
 
 bool SetupIpDialog::addressFieldsPass() {
@@ -231,12 +220,9 @@ bool SetupIpDialog::addressFieldsPass() {
     for (int i = 0; i < 3; ++i) {
         const ui::Ipv4Field& field = *fields[i];
         int octet = field.outOfRangeOctet();
-        if (octet < 0)
-            octet = field.blankOctet();
-        if (octet < 0)
-            continue;
-        warn(QString::fromStdString(core::octetRangeText(kFields[i], field.text().toStdString())) +
-             QLatin1Char('.'));
+        if (octet < 0) octet = field.blankOctet();
+        if (octet < 0) continue;
+        warn(QString::fromStdString(core::octetRangeText(kFields[i], field.text().toStdString())) + QLatin1Char('.'));
         if (field.isEnabled()) {
             field.octetEdit(octet)->setFocus(Qt::OtherFocusReason);
             field.octetEdit(octet)->selectAll();
@@ -250,8 +236,7 @@ bool SetupIpDialog::fixedAddressesPass(const uint8_t config[12]) {
     core::AddressField field = core::AddressField::Address;
     const std::string problem = core::ipConfigProblem(octetsAt(config), octetsAt(config + 4), octetsAt(config + 8),
                                                       core::loopbackAddressesAllowed(), &field);
-    if (problem.empty())
-        return true;
+    if (problem.empty()) return true;
     const int index = fieldIndex(field);
     warn(QString::fromStdString(problem) + QLatin1Char('.'));
     ui::Ipv4Field* fields[3] = {m_Ip_Address, m_Ip_Netmask, m_Ip_Gateway};
@@ -272,15 +257,12 @@ bool SetupIpDialog::restartConfirmed(const uint8_t config[12], bool dhcpOn, cons
         // The address names the device; an unchanged netmask or gateway
         // would only lengthen the question.
         if (std::equal(before, before + 4, after)) {
-            if (i == 0)
-                lines << QStringLiteral("%1 %2 (unchanged)").arg(fieldName(i), addressText(after));
+            if (i == 0) lines << QStringLiteral("%1 %2 (unchanged)").arg(fieldName(i), addressText(after));
         } else {
-            lines << QStringLiteral("%1 %2 \u2192 %3")
-                         .arg(fieldName(i), addressText(before), addressText(after));
+            lines << QStringLiteral("%1 %2 \u2192 %3").arg(fieldName(i), addressText(before), addressText(after));
         }
     }
-    if (dhcpOn)
-        lines << QStringLiteral("DHCP On");
+    if (dhcpOn) lines << QStringLiteral("DHCP On");
     lines << QStringLiteral("Send them and restart it?");
     dialogs::HarmlessDefaultQuestion question(this);
     question.setCaption(QStringLiteral("warning"));

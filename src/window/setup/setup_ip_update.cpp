@@ -29,10 +29,8 @@ core::IpConfig configAt(const uint8_t* bytes) {
 core::IpChangeReport diagnosticLines() {
     core::IpChangeReport report;
     report.sending = [](IpStep step) {
-        if (step == IpStep::Addresses)
-            diagPrintf("ip change!!!\n");
-        else if (step == IpStep::Reboot)
-            diagPrintf("ready to reboot !!!!!!\n");
+        if (step == IpStep::Addresses) diagPrintf("ip change!!!\n");
+        else if (step == IpStep::Reboot) diagPrintf("ready to reboot !!!!!!\n");
     };
     report.failed = [](IpStep step) {
         switch (step) {
@@ -56,8 +54,7 @@ QString subject(IpStep step) {
 // A device that refused a command certainly did not take it; one that did
 // not answer may have taken it all the same.
 QString failureLine(IpStep step, bool refused, const std::string& why) {
-    if (!refused)
-        return subject(step) + QStringLiteral(": ") + QString::fromUtf8(core::kNoAnswerText);
+    if (!refused) return subject(step) + QStringLiteral(": ") + QString::fromUtf8(core::kNoAnswerText);
     switch (step) {
         case IpStep::Addresses:
             return QStringLiteral("The IP address, netmask and gateway were not set (%1).")
@@ -98,8 +95,7 @@ IpUpdateResult sendIpUpdate(const IpUpdateRequest& request, const std::function<
     if (sent.wasConfirmed(IpStep::Reboot)) {
         // Give the device time to go down before the operator acts again.
         for (int step = 0; step < kRebootWaitSteps; ++step) {
-            if (!core::sleepUnlessStopped(std::chrono::milliseconds(rebootStepMs), keepGoing))
-                break;
+            if (!core::sleepUnlessStopped(std::chrono::milliseconds(rebootStepMs), keepGoing)) break;
         }
     }
     return result;

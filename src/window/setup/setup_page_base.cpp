@@ -55,8 +55,7 @@ SetupPageBase::SetupPageBase(int dialogId, DeviceKind kind, const PageControls& 
     m_lanValue = bind<QLabel>(m_ids.lanValue);
     m_lockValue = bind<QLabel>(m_ids.lockValue);
     m_hdcpValue = bind<QLabel>(m_ids.hdcpValue);
-    if (m_ids.txIpValue)
-        m_txIpValue = bind<QLabel>(m_ids.txIpValue);
+    if (m_ids.txIpValue) m_txIpValue = bind<QLabel>(m_ids.txIpValue);
     // A choice made in the device list, not a programmatic change of it.
     connect(m_deviceCombo, &QComboBox::activated, this, [this] { onSelectDevice(); });
     connect(m_update, &QPushButton::clicked, this, [this] { onUpdate(); });
@@ -83,8 +82,7 @@ SetupPageBase::~SetupPageBase() {
     m_closing = true;
     stopAllWork();
     if (m_host) {
-        for (ui::BackgroundTask* task : {&m_statusTask, &m_deviceTask, &m_actionTask})
-            task->handOver(*m_host);
+        for (ui::BackgroundTask* task : {&m_statusTask, &m_deviceTask, &m_actionTask}) task->handOver(*m_host);
     }
     IptvFreeDeviceArray(&m_deviceArray);
 }
@@ -103,8 +101,7 @@ void SetupPageBase::refreshDeviceList() {
     for (int i = 0; !changed && i < fresh.entryCount; ++i)
         changed = !sameListing(m_deviceArray.items[i], fresh.items[i]);
     if (changed) {
-        if (m_deviceArray.entryCount > 0)
-            stopStatusPolling();
+        if (m_deviceArray.entryCount > 0) stopStatusPolling();
         m_deviceCombo->clear();
         IptvFreeDeviceArray(&m_deviceArray);
         m_deviceArray = fresh;
@@ -115,14 +112,12 @@ void SetupPageBase::refreshDeviceList() {
     } else {
         IptvFreeDeviceArray(&fresh);
     }
-    if (m_deviceIndex >= 0)
-        startStatusPolling();
+    if (m_deviceIndex >= 0) startStatusPolling();
 }
 
 void SetupPageBase::resetEntryDisplay() {
     for (int id : {m_ids.nameValue, m_ids.ipValue, m_ids.lanValue, m_ids.lockValue, m_ids.hdcpValue, m_ids.txIpValue}) {
-        if (auto* label = id ? bind<QLabel>(id) : nullptr)
-            label->setText(kNoValue);
+        if (auto* label = id ? bind<QLabel>(id) : nullptr) label->setText(kNoValue);
     }
     initEntryDisplay();
     m_deviceIndex = -1;
@@ -132,26 +127,22 @@ void SetupPageBase::resetEntryDisplay() {
 }
 
 void SetupPageBase::initEntryDisplay() {
-    if (m_kind == DeviceKindTx)
-        diagPrintf("SetInitEntryDisplay \n");
+    if (m_kind == DeviceKindTx) diagPrintf("SetInitEntryDisplay \n");
     const auto& kept = m_pageSettings.deviceFields;
     for (const SettingControl& control : m_pageSettings.controls) {
-        if (std::find(kept.begin(), kept.end(), control.id) == kept.end())
-            blankSetting(*this, control, 0);
+        if (std::find(kept.begin(), kept.end(), control.id) == kept.end()) blankSetting(*this, control, 0);
     }
 }
 
 void SetupPageBase::clearDeviceFields() {
     for (const core::SettingId id : m_pageSettings.deviceFields) {
-        if (const SettingControl* control = controlFor(m_pageSettings.controls, id))
-            blankSetting(*this, *control, -1);
+        if (const SettingControl* control = controlFor(m_pageSettings.controls, id)) blankSetting(*this, *control, -1);
     }
 }
 
 DeviceEntry* SetupPageBase::selectedEntry() {
     const int index = m_deviceCombo->currentIndex();
-    if (index < 0 || index >= m_deviceArray.entryCount)
-        return nullptr;
+    if (index < 0 || index >= m_deviceArray.entryCount) return nullptr;
     return &m_deviceArray.items[index];
 }
 
@@ -159,8 +150,7 @@ void SetupPageBase::onSelectDevice() {
     const int selIndex = m_deviceCombo->currentIndex();
     if (m_kind == DeviceKindTx)
         diagPrintf("OnCbnSelendokComboTxDeviceList  selIndex:%d, deviceIndex:%d \n", selIndex, m_deviceIndex);
-    if (selIndex == m_deviceIndex || !selectedEntry() || m_deviceTask.running())
-        return;
+    if (selIndex == m_deviceIndex || !selectedEntry() || m_deviceTask.running()) return;
     // A poll in flight ends on its own; nothing it read is shown.
     stopStatusPolling();
     const QString name = devicelist::nameText(selectedEntry()->name);
@@ -197,8 +187,7 @@ void SetupPageBase::renameComboItem(int index, const QString& name) {
 
 void SetupPageBase::showEntry(const uint8_t deviceName[32]) {
     DeviceEntry* entry = selectedEntry();
-    if (!entry)
-        return;
+    if (!entry) return;
     bind<QLabel>(m_ids.ipValue)->setText(addressText(entry->ipAddress));
     if (std::memcmp(deviceName, entry->name, sizeof entry->name) != 0) {
         std::memcpy(entry->name, deviceName, sizeof entry->name);
@@ -209,15 +198,13 @@ void SetupPageBase::showEntry(const uint8_t deviceName[32]) {
 
 void SetupPageBase::showSentName(const std::array<uint8_t, 32>& name) {
     DeviceEntry* entry = selectedEntry();
-    if (!entry)
-        return;
+    if (!entry) return;
     std::memcpy(entry->name, name.data(), sizeof entry->name);
     renameComboItem(m_deviceCombo->currentIndex(), devicelist::nameText(entry->name));
 }
 
 void SetupPageBase::keepSentGroup(uint16_t group) {
-    if (DeviceEntry* entry = selectedEntry())
-        entry->groupId = group;
+    if (DeviceEntry* entry = selectedEntry()) entry->groupId = group;
 }
 
 std::shared_ptr<SentEntry> SetupPageBase::sentEntry() {
@@ -233,8 +220,7 @@ void SentEntry::store(const std::function<void(DeviceEntry&)>& edit) {
 void SetupPageBase::setButtonsEnabled(bool enabled, bool all) {
     if (!enabled) {
         QList<QWidget*> going{m_update, m_reboot};
-        if (all)
-            going << m_upgrade << m_factoryReset;
+        if (all) going << m_upgrade << m_factoryReset;
         parkFocus(*m_deviceCombo, going);
     }
     m_update->setEnabled(enabled);

@@ -74,7 +74,7 @@ struct UpdateStep {
         Refused,   // the device answered and refused: the value is not set
         NoAnswer,  // no valid answer: the device may have set it all the same
     };
-    QString setting;  // names the setting in the failure message
+    QString setting;       // names the setting in the failure message
     bool changed = false;  // the value differs from the loaded one: run() sends it
     std::function<Result()> run;
     std::function<void()> onSent;
@@ -169,7 +169,6 @@ protected:
     // table as the steps send its values.
     std::shared_ptr<SentEntry> sentEntry();
     void setButtonsEnabled(bool enabled, bool all = true);
-
 
     // Empties every setting's control but the device fields.
     void initEntryDisplay();

@@ -23,8 +23,7 @@ void chooseDeviceWhenShown(SetupPageBase& page, int comboId, const std::string& 
     QTimer::singleShot(0, &page, [&page, comboId, mac] {
         auto* combo = ui::control<QComboBox>(&page, comboId);
         const int index = core::indexOfMacText(page.deviceArray(), mac);
-        if (!combo || index < 0 || index >= combo->count())
-            return;
+        if (!combo || index < 0 || index >= combo->count()) return;
         combo->setCurrentIndex(index);
         emit combo->activated(index);
     });
@@ -42,10 +41,8 @@ void runPage(QWidget* parent, int kind, int comboId, const std::string& mac, ui:
 }  // namespace
 
 void runSetupPage(QWidget* parent, int deviceKind, const std::string& mac, ui::TaskHost* host) {
-    if (deviceKind == DeviceKindTx)
-        runPage<TxSetupPage>(parent, DeviceKindTx, res::IDC_TX_DEVICE_LIST, mac, host);
-    else
-        runPage<RxSetupPage>(parent, DeviceKindRx, res::IDC_RX_DEVICE_LIST, mac, host);
+    if (deviceKind == DeviceKindTx) runPage<TxSetupPage>(parent, DeviceKindTx, res::IDC_TX_DEVICE_LIST, mac, host);
+    else runPage<RxSetupPage>(parent, DeviceKindRx, res::IDC_RX_DEVICE_LIST, mac, host);
 }
 
 void runSetupIp(QWidget* parent, int deviceKind, ui::TaskHost* host) {

@@ -13,10 +13,9 @@ namespace kweave::setup {
 SettingsReader SetupPageBase::settingsReader(bool fresh) {
     const DeviceEntry* entry = selectedEntry();
     std::array<uint8_t, 4> address{};
-    if (entry)
-        std::copy(entry->ipAddress, entry->ipAddress + 4, address.begin());
-    return [this, address, page = m_pageSettings, start = fresh ? core::SettingValues{} : m_settings](
-               const std::function<bool()>& keepGoing) {
+    if (entry) std::copy(entry->ipAddress, entry->ipAddress + 4, address.begin());
+    return [this, address, page = m_pageSettings,
+            start = fresh ? core::SettingValues{} : m_settings](const std::function<bool()>& keepGoing) {
         core::SettingValues settings = start;
         const int answered = core::readSettings(page.family, address.data(), page.readOrder, settings, keepGoing);
         return SettingsReading{answered, [this, settings] {
@@ -27,8 +26,7 @@ SettingsReader SetupPageBase::settingsReader(bool fresh) {
 }
 
 void SetupPageBase::showDeviceSettings() {
-    for (const SettingControl& control : m_pageSettings.controls)
-        showSetting(*this, control, m_settings);
+    for (const SettingControl& control : m_pageSettings.controls) showSetting(*this, control, m_settings);
     showEntry(textField(m_settings[core::SettingId::Name]).data());
     rememberShownState();
 }
@@ -43,8 +41,7 @@ void SetupPageBase::rememberShownState() {
 bool SetupPageBase::edited(const SettingControl& control) {
     const auto shown = m_shownState.find(control.id);
     // Nothing shown for a device, nothing to change.
-    if (shown == m_shownState.end())
-        return false;
+    if (shown == m_shownState.end()) return false;
     return m_chosen.count(control.id) > 0 || controlState(*this, control) != shown->second;
 }
 
@@ -57,15 +54,13 @@ std::vector<UpdateStep> SetupPageBase::updateSteps(QStringList& problems, QWidge
     firstProblem = nullptr;
     for (const core::SettingId id : m_pageSettings.sendOrder) {
         const SettingControl* control = controlFor(m_pageSettings.controls, id);
-        if (!control || !edited(*control))
-            continue;
+        if (!control || !edited(*control)) continue;
         QString problem;
         QWidget* where = nullptr;
         const core::SettingValue value = checkedControlValue(*this, *control, problem, where);
         if (!problem.isEmpty()) {
             problems << problem + u'.';
-            if (!firstProblem)
-                firstProblem = where;
+            if (!firstProblem) firstProblem = where;
             continue;
         }
         steps.push_back(settingStep(*control, value, address, sent));
@@ -87,14 +82,14 @@ UpdateStep SetupPageBase::settingStep(const SettingControl& control, const core:
         onSent = [this, field = textField(value)] { showSentName(field); };
     }
     auto run = [address, value, changed, set, sent, id = control.id] {
-        if (!changed)
-            return UpdateStep::Result::Unchanged;
+        if (!changed) return UpdateStep::Result::Unchanged;
         if (set(address.data(), value) < 0)
             return core::lastCommandRefused() ? UpdateStep::Result::Refused : UpdateStep::Result::NoAnswer;
         if (id == core::SettingId::Group)
             sent->store([group = value.number](DeviceEntry& e) { e.groupId = static_cast<uint16_t>(group); });
         else if (id == core::SettingId::Name)
-            sent->store([field = textField(value)](DeviceEntry& e) { std::memcpy(e.name, field.data(), sizeof e.name); });
+            sent->store(
+                [field = textField(value)](DeviceEntry& e) { std::memcpy(e.name, field.data(), sizeof e.name); });
         return UpdateStep::Result::Sent;
     };
     return {QString::fromUtf8(setting.windowName.data(), static_cast<qsizetype>(setting.windowName.size())), changed,

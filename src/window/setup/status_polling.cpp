@@ -35,8 +35,7 @@ StatusPoll poll(DeviceKind kind, const uint8_t address[4]) {
 const QString kUnknown = QStringLiteral("?");
 
 QString statusText(const std::optional<int>& value, const char* on, const char* off) {
-    if (!value)
-        return kUnknown;
+    if (!value) return kUnknown;
     return *value != 0 ? QString::fromLatin1(on) : QString::fromLatin1(off);
 }
 
@@ -57,14 +56,11 @@ void SetupPageBase::startStatusPolling() {
     m_lanValue->setText(kUnknown);
     m_lockValue->setText(kUnknown);
     m_hdcpValue->setText(kUnknown);
-    if (m_txIpValue)
-        m_txIpValue->setText(kUnknown);
+    if (m_txIpValue) m_txIpValue->setText(kUnknown);
     setButtonsEnabled(false);
     // An earlier polling still in an exchange ends on its own.
-    m_statusTask.start([this, kind = m_kind, target = *entry,
-                        showsTransmitter = m_txIpValue != nullptr](const ui::TaskContext& task) {
-        pollStatus(task, kind, target, showsTransmitter);
-    });
+    m_statusTask.start([this, kind = m_kind, target = *entry, showsTransmitter = m_txIpValue != nullptr](
+                           const ui::TaskContext& task) { pollStatus(task, kind, target, showsTransmitter); });
 }
 
 void SetupPageBase::stopStatusPolling() { m_statusTask.requestStop(); }
@@ -90,21 +86,16 @@ void SetupPageBase::pollStatus(const ui::TaskContext& task, DeviceKind kind, con
         task.post([this, link = now.link, complete = now.everyValueRead] {
             // While the page's own work runs its buttons and its line are the
             // work's; the next poll after it brings them back.
-            if (m_work.active())
-                return;
-            if (!complete)
-                m_work.setLine(statusSilentLine());
-            else if (m_work.line().text() == statusSilentLine())
-                m_work.setLine(QString());
+            if (m_work.active()) return;
+            if (!complete) m_work.setLine(statusSilentLine());
+            else if (m_work.line().text() == statusSilentLine()) m_work.setLine(QString());
             // A link known to be down disables the actions. An unknown one
             // does not: the device answered its settings, so an Update can
             // still reach it.
             const bool down = link && *link == 0;
             const bool usable = !link || *link == 1;
-            if (m_update->isEnabled() && down)
-                setButtonsEnabled(false);
-            else if (!m_update->isEnabled() && usable)
-                setButtonsEnabled(true);
+            if (m_update->isEnabled() && down) setButtonsEnabled(false);
+            else if (!m_update->isEnabled() && usable) setButtonsEnabled(true);
         });
         task.pause(std::chrono::milliseconds(setupTiming().statusPollMs));
     }

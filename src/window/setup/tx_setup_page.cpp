@@ -20,11 +20,19 @@ using ui::Ipv4Field;
 
 namespace {
 
-const PageControls kTxControls{
-    IDC_TX_DEVICE_LIST, IDC_TX_NAME_VALUE,  IDC_TX_IP_VALUE, IDC_TX_LAN_VALUE,
-    IDC_TX_VIDEO_LOCK_VALUE, IDC_TX_HDCP_VALUE, 0, IDC_TX_UPDATE,
-    IDC_TX_REBOOT,      IDC_TX_FIRMWARE_UPGRADE, IDC_TX_FACTORY_RESET, false,
-    {7, 304, 172, 10}};
+const PageControls kTxControls{IDC_TX_DEVICE_LIST,
+                               IDC_TX_NAME_VALUE,
+                               IDC_TX_IP_VALUE,
+                               IDC_TX_LAN_VALUE,
+                               IDC_TX_VIDEO_LOCK_VALUE,
+                               IDC_TX_HDCP_VALUE,
+                               0,
+                               IDC_TX_UPDATE,
+                               IDC_TX_REBOOT,
+                               IDC_TX_FIRMWARE_UPGRADE,
+                               IDC_TX_FACTORY_RESET,
+                               false,
+                               {7, 304, 172, 10}};
 
 const DeviceOps kTxOps{IptvTxGetLinkStatus, IptvTxGetVideoLock, IptvTxGetHdcpStatus, nullptr,
                        IptvTxRebootByIp,    IptvTxFactoryReset};

@@ -51,12 +51,10 @@ namespace {
 // control itself, or for a composite one (an address field's four octets)
 // its focusable children.
 QList<QWidget*> focusParts(QWidget& control) {
-    if (control.focusPolicy() != Qt::NoFocus)
-        return {&control};
+    if (control.focusPolicy() != Qt::NoFocus) return {&control};
     QList<QWidget*> parts;
     for (QWidget* child : control.findChildren<QWidget*>()) {
-        if (child->focusPolicy() != Qt::NoFocus)
-            parts.append(child);
+        if (child->focusPolicy() != Qt::NoFocus) parts.append(child);
     }
     return parts;
 }
@@ -67,14 +65,12 @@ void setReadingOrder(QWidget& page, const QList<int>& controlIds) {
     QWidget* previous = nullptr;
     for (int id : controlIds) {
         QWidget* control = ui::control<QWidget>(&page, id);
-        if (!control)
-            continue;
+        if (!control) continue;
         // A composite control is chained through its parts: Qt skips a
         // widget that takes no focus itself, which would send its parts to
         // the end of the chain.
         for (QWidget* part : focusParts(*control)) {
-            if (previous)
-                QWidget::setTabOrder(previous, part);
+            if (previous) QWidget::setTabOrder(previous, part);
             previous = part;
         }
     }
@@ -89,36 +85,30 @@ WorkState::WorkState(QWidget& page, QWidget& harbour, const res::DlgRect& line)
 
 void WorkState::begin(const QString& text) {
     line_->setText(text);
-    if (active_)
-        return;
+    if (active_) return;
     active_ = true;
     const QList<QWidget*> controls = inputControls(page_);
     saved_.clear();
-    for (QWidget* control : controls)
-        saved_.append({control, control->isEnabled()});
+    for (QWidget* control : controls) saved_.append({control, control->isEnabled()});
     // The harbour is disabled last: by then no control is left that Qt
     // could hand the focus to.
     QList<QWidget*> others = controls;
     others.removeAll(&harbour_);
     parkFocus(harbour_, others);
-    for (QWidget* control : others)
-        control->setEnabled(false);
+    for (QWidget* control : others) control->setEnabled(false);
     harbour_.setEnabled(false);
 }
 
 void WorkState::end(const QString& text) {
     line_->setText(text);
-    if (!active_)
-        return;
+    if (!active_) return;
     active_ = false;
     for (const auto& [control, enabled] : saved_) {
-        if (control)
-            control->setEnabled(enabled);
+        if (control) control->setEnabled(enabled);
     }
     saved_.clear();
     QWidget* focused = page_.focusWidget();
-    if (!focused || !focused->isEnabled())
-        harbour_.setFocus(Qt::OtherFocusReason);
+    if (!focused || !focused->isEnabled()) harbour_.setFocus(Qt::OtherFocusReason);
 }
 
 void WorkState::setLine(const QString& text) { line_->setText(text); }

@@ -18,12 +18,12 @@ enum class ControlKind {
     DefPushButton,  // the button Enter presses
     StaticText,
     Edit,
-    HexEdit,        // an edit that takes hexadecimal digits only
+    HexEdit,  // an edit that takes hexadecimal digits only
     CheckBox,
     GroupBox,
-    DropDownList,   // a combo box without typing
-    ReportList,     // a list of rows and columns
-    IpAddress,      // four octet fields
+    DropDownList,  // a combo box without typing
+    ReportList,    // a list of rows and columns
+    IpAddress,     // four octet fields
     ProgressBar,
 };
 
@@ -37,7 +37,7 @@ enum ControlStyle : uint32_t {
     StyleSorted = 1u << 4,       // a combo keeps its entries in alphabetical order
     StyleVScroll = 1u << 5,      // a vertical scroll bar where the list needs one
     StyleSingleLine = 1u << 6,
-    StyleDisabled = 1u << 7,     // created disabled
+    StyleDisabled = 1u << 7,  // created disabled
 };
 
 // A rectangle in dialog units: position of the top left corner and size.
@@ -49,12 +49,12 @@ struct DlgRect {
 };
 
 struct ControlTemplate {
-    int id;                               // IDC_STATIC (-1) for texts nothing refers to
+    int id;  // IDC_STATIC (-1) for texts nothing refers to
     ControlKind kind;
-    std::string_view text;                // UTF-8; caption, label or initial content
-    uint32_t style;                       // ControlStyle flags
-    DlgRect rect;                         // for drop-down lists the height includes the opened list
-    int maxLength = 0;                    // edits: characters accepted, 0 = no limit
+    std::string_view text;                       // UTF-8; caption, label or initial content
+    uint32_t style;                              // ControlStyle flags
+    DlgRect rect;                                // for drop-down lists the height includes the opened list
+    int maxLength = 0;                           // edits: characters accepted, 0 = no limit
     std::vector<std::string_view> choices = {};  // drop-down lists: fixed entries, in this order
 };
 
@@ -68,12 +68,12 @@ struct SettingControl {
 struct DialogTemplate {
     int id;
     std::string_view caption;
-    int width;   // client size in dialog units
+    int width;  // client size in dialog units
     int height;
     std::string_view fontFace;
     int fontPointSize;
-    std::vector<ControlTemplate> controls;  // creation order; also the keyboard order unless tabOrder is set
-    std::vector<int> tabOrder = {};         // control IDs in keyboard order when it differs from creation order
+    std::vector<ControlTemplate> controls;      // creation order; also the keyboard order unless tabOrder is set
+    std::vector<int> tabOrder = {};             // control IDs in keyboard order when it differs from creation order
     std::vector<SettingControl> settings = {};  // the device settings the controls show
 };
 

@@ -59,7 +59,12 @@ const std::vector<ControlTemplate>& rxControls() {
         {IDC_STATIC, K::GroupBox, "Screen Mode", StyleNone, {256, 110, 202, 30}},
         {IDC_RX_SCREEN_MODE, K::DropDownList, "", StyleVScroll, {264, 122, 186, 50}, 0, {"Screen On", "Screen Off"}},
         {IDC_STATIC, K::GroupBox, "OSD Information", StyleNone, {256, 142, 202, 30}},
-        {IDC_RX_OSD_MODE, K::DropDownList, "", StyleVScroll, {264, 154, 186, 60}, 0,
+        {IDC_RX_OSD_MODE,
+         K::DropDownList,
+         "",
+         StyleVScroll,
+         {264, 154, 186, 60},
+         0,
          {"Info Display Auto Mode", "Info Display On Mode", "Info Display Off Mode"}},
 
         {IDC_RX_UPDATE, K::PushButton, "Update", StyleNone, {185, 298, 60, 14}},
@@ -74,10 +79,10 @@ const std::vector<ControlTemplate>& rxControls() {
 // then the right column, then the buttons along the bottom.
 const std::vector<int>& rxTabOrder() {
     static const std::vector<int> order{
-        IDC_RX_DEVICE_LIST, IDC_RX_DEVICE_NAME, IDC_RX_GROUP_ID, IDC_RX_BAUD_RATE, IDC_RX_MAC,
-        IDC_RX_STREAMING_MODE, IDC_RX_IP_ADDRESS, IDC_RX_NETMASK, IDC_RX_GATEWAY, IDC_RX_DHCP,
-        IDC_RX_SCREEN_MODE, IDC_RX_OSD_MODE, IDC_RX_UPDATE, IDC_RX_REBOOT,
-        IDC_RX_FIRMWARE_UPGRADE, IDC_RX_FACTORY_RESET,
+        IDC_RX_DEVICE_LIST, IDC_RX_DEVICE_NAME,    IDC_RX_GROUP_ID,         IDC_RX_BAUD_RATE,
+        IDC_RX_MAC,         IDC_RX_STREAMING_MODE, IDC_RX_IP_ADDRESS,       IDC_RX_NETMASK,
+        IDC_RX_GATEWAY,     IDC_RX_DHCP,           IDC_RX_SCREEN_MODE,      IDC_RX_OSD_MODE,
+        IDC_RX_UPDATE,      IDC_RX_REBOOT,         IDC_RX_FIRMWARE_UPGRADE, IDC_RX_FACTORY_RESET,
     };
     return order;
 }
@@ -102,8 +107,8 @@ const std::vector<SettingControl>& rxSettings() {
 }  // namespace
 
 const DialogTemplate& rxSetupTemplate() {
-    static const DialogTemplate t{IDD_RX_SETUP, "Rx Setup Page",  477,          318,         kDialogFont,
-                                  kDialogFontSize, rxControls(), rxTabOrder(), rxSettings()};
+    static const DialogTemplate t{IDD_RX_SETUP,    "Rx Setup Page", 477,          318,         kDialogFont,
+                                  kDialogFontSize, rxControls(),    rxTabOrder(), rxSettings()};
     return t;
 }
 

@@ -8,7 +8,12 @@ using K = ControlKind;
 
 const DialogTemplate& scanPageTemplate() {
     static const DialogTemplate t{
-        IDD_SCAN_PAGE, "Device Scan Page", 487, 292, kDialogFont, kDialogFontSize,
+        IDD_SCAN_PAGE,
+        "Device Scan Page",
+        487,
+        292,
+        kDialogFont,
+        kDialogFontSize,
         {
             {IDC_STATIC, K::GroupBox, "Scan Setup", StyleNone, {7, 4, 473, 52}},
             {IDC_STATIC, K::StaticText, "Device Scan Time:", StyleNone, {15, 21, 75, 12}},
@@ -27,8 +32,8 @@ const DialogTemplate& scanPageTemplate() {
             {IDC_STATIC, K::StaticText, "Select Mode:", StyleNone, {310, 268, 56, 8}},
             {IDC_SCAN_MODE_COMBO, K::DropDownList, "", StyleSorted | StyleVScroll, {373, 266, 72, 30}},
         },
-        {IDC_SCAN_START, IDC_SCAN_TX_LIST, IDC_SCAN_RX_LIST, IDC_SCAN_TX_SETUP, IDC_SCAN_RX_SETUP,
-         IDC_SCAN_UPDATE, IDC_SCAN_TIME, IDC_SCAN_MODE_COMBO}};
+        {IDC_SCAN_START, IDC_SCAN_TX_LIST, IDC_SCAN_RX_LIST, IDC_SCAN_TX_SETUP, IDC_SCAN_RX_SETUP, IDC_SCAN_UPDATE,
+         IDC_SCAN_TIME, IDC_SCAN_MODE_COMBO}};
     return t;
 }
 

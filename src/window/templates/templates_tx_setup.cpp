@@ -68,13 +68,23 @@ const std::vector<ControlTemplate>& txControls() {
 
         {IDC_STATIC, K::GroupBox, "Downscale Setup", StyleNone, {250, 136, 214, 48}},
         {IDC_STATIC, K::StaticText, "Full HD:", StyleNone, {258, 151, 40, 10}},
-        {IDC_TX_DOWNSCALE_FHD, K::DropDownList, "", StyleVScroll, {300, 149, 120, 60}, 0,
+        {IDC_TX_DOWNSCALE_FHD,
+         K::DropDownList,
+         "",
+         StyleVScroll,
+         {300, 149, 120, 60},
+         0,
          {"Full HD", "Full HD -> HD", "Full HD -> SD"}},
         {IDC_STATIC, K::StaticText, "HD:", StyleNone, {258, 167, 40, 10}},
         {IDC_TX_DOWNSCALE_HD, K::DropDownList, "", StyleVScroll, {300, 165, 120, 50}, 0, {"HD", "HD -> SD"}},
 
         {IDC_STATIC, K::GroupBox, "Stream Output Path", StyleNone, {250, 190, 214, 32}},
-        {IDC_TX_OUTPUT_PATH, K::DropDownList, "", StyleVScroll, {258, 203, 198, 70}, 0,
+        {IDC_TX_OUTPUT_PATH,
+         K::DropDownList,
+         "",
+         StyleVScroll,
+         {258, 203, 198, 70},
+         0,
          {"Loopthrough and Network Output", "Disable Network Output", "Disable Loopthrough Output",
           "Disable All Video Output"}},
 
@@ -90,10 +100,10 @@ const std::vector<ControlTemplate>& txControls() {
 // then the right column, then the buttons along the bottom.
 const std::vector<int>& txTabOrder() {
     static const std::vector<int> order{
-        IDC_TX_DEVICE_LIST, IDC_TX_DEVICE_NAME, IDC_TX_GROUP_ID, IDC_TX_BAUD_RATE, IDC_TX_MAC, IDC_TX_STREAMING_MODE,
-        IDC_TX_IP_ADDRESS, IDC_TX_NETMASK, IDC_TX_GATEWAY, IDC_TX_DHCP, IDC_TX_BITRATE_FHD, IDC_TX_BITRATE_HD,
-        IDC_TX_BITRATE_SD, IDC_TX_DOWNSCALE_FHD, IDC_TX_DOWNSCALE_HD, IDC_TX_OUTPUT_PATH, IDC_TX_UPDATE, IDC_TX_REBOOT,
-        IDC_TX_FIRMWARE_UPGRADE, IDC_TX_FACTORY_RESET,
+        IDC_TX_DEVICE_LIST,    IDC_TX_DEVICE_NAME, IDC_TX_GROUP_ID,   IDC_TX_BAUD_RATE,        IDC_TX_MAC,
+        IDC_TX_STREAMING_MODE, IDC_TX_IP_ADDRESS,  IDC_TX_NETMASK,    IDC_TX_GATEWAY,          IDC_TX_DHCP,
+        IDC_TX_BITRATE_FHD,    IDC_TX_BITRATE_HD,  IDC_TX_BITRATE_SD, IDC_TX_DOWNSCALE_FHD,    IDC_TX_DOWNSCALE_HD,
+        IDC_TX_OUTPUT_PATH,    IDC_TX_UPDATE,      IDC_TX_REBOOT,     IDC_TX_FIRMWARE_UPGRADE, IDC_TX_FACTORY_RESET,
     };
     return order;
 }
@@ -123,8 +133,8 @@ const std::vector<SettingControl>& txSettings() {
 }  // namespace
 
 const DialogTemplate& txSetupTemplate() {
-    static const DialogTemplate t{IDD_TX_SETUP, "Tx Setup Page",  477,          322,         kDialogFont,
-                                  kDialogFontSize, txControls(), txTabOrder(), txSettings()};
+    static const DialogTemplate t{IDD_TX_SETUP,    "Tx Setup Page", 477,          322,         kDialogFont,
+                                  kDialogFontSize, txControls(),    txTabOrder(), txSettings()};
     return t;
 }
 

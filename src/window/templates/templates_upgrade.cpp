@@ -9,7 +9,12 @@ using K = ControlKind;
 
 const DialogTemplate& txUpgradeTemplate() {
     static const DialogTemplate t{
-        IDD_TX_UPGRADE, "Tx Upgrade", 363, 105, kDialogFont, kDialogFontSize,
+        IDD_TX_UPGRADE,
+        "Tx Upgrade",
+        363,
+        105,
+        kDialogFont,
+        kDialogFontSize,
         {
             {IDC_TX_UPGRADE_TX_PATH, K::Edit, "", StyleBorder | StyleAutoHScroll, {7, 14, 200, 14}},
             {IDC_TX_UPGRADE_TX_BROWSE, K::PushButton, "...", StyleNone, {212, 14, 24, 14}},
@@ -25,7 +30,12 @@ const DialogTemplate& txUpgradeTemplate() {
 
 const DialogTemplate& rxUpgradeTemplate() {
     static const DialogTemplate t{
-        IDD_RX_UPGRADE, "Rx Upgrade", 360, 80, kDialogFont, kDialogFontSize,
+        IDD_RX_UPGRADE,
+        "Rx Upgrade",
+        360,
+        80,
+        kDialogFont,
+        kDialogFontSize,
         {
             {IDC_RX_UPGRADE_PATH, K::Edit, "", StyleBorder | StyleAutoHScroll, {7, 14, 200, 14}},
             {IDC_RX_UPGRADE_BROWSE, K::PushButton, "...", StyleNone, {212, 14, 24, 14}},

@@ -26,8 +26,7 @@ struct TaskRun {
     // under way to an owner about to go.
     void postToOwner(std::function<void()> change) {
         std::lock_guard lock(ownerMutex);
-        if (owner)
-            postToGui(owner, std::move(change));
+        if (owner) postToGui(owner, std::move(change));
     }
     void letGo() {
         std::lock_guard lock(ownerMutex);
@@ -59,8 +58,7 @@ struct TaskThread {
     std::thread thread;
 
     ~TaskThread() {
-        if (thread.joinable())
-            thread.join();
+        if (thread.joinable()) thread.join();
     }
 };
 
@@ -79,11 +77,9 @@ bool TaskContext::pause(std::chrono::milliseconds duration) const {
 }
 
 void TaskContext::post(std::function<void()> change) const {
-    if (!change)
-        return;
+    if (!change) return;
     run_->postToOwner([run = run_, change = std::move(change)] {
-        if (run->current && !run->stop.stop_requested())
-            change();
+        if (run->current && !run->stop.stop_requested()) change();
     });
 }
 
@@ -126,8 +122,7 @@ void BackgroundTask::start(LinkContext& link, Work work, std::function<void()> o
         // is only reached while it still holds the run, which it stops doing
         // (on the GUI thread) before it goes away.
         run->postToOwner([run, task] {
-            if (run->attached)
-                task->ended(run);
+            if (run->attached) task->ended(run);
         });
     });
 }
@@ -145,8 +140,7 @@ void BackgroundTask::startForResult(ResultWork work) {
             result->show = work(task);
         },
         [result] {
-            if (result->show && !result->stop.stop_requested())
-                result->show();
+            if (result->show && !result->stop.stop_requested()) result->show();
         });
 }
 
@@ -156,16 +150,14 @@ void BackgroundTask::ended(const std::shared_ptr<detail::TaskRun>& run) {
         // The thread has nothing left to do but return.
         current_.reset();
         std::function<void()> onEnded = std::move(run->onEnded);
-        if (run->current && onEnded)
-            onEnded();
+        if (run->current && onEnded) onEnded();
         return;
     }
     std::erase_if(retiring_, [&run](const std::unique_ptr<detail::TaskThread>& t) { return t->run == run; });
 }
 
 void BackgroundTask::requestStop() {
-    if (current_)
-        current_->run->stop.request_stop();
+    if (current_) current_->run->stop.request_stop();
 }
 
 bool BackgroundTask::running() const { return current_ != nullptr; }
@@ -173,8 +165,7 @@ bool BackgroundTask::running() const { return current_ != nullptr; }
 bool BackgroundTask::finished() const { return !current_ || current_->run->returned.load(); }
 
 void BackgroundTask::stopAndWait() {
-    if (current_)
-        retiring_.push_back(std::move(current_));
+    if (current_) retiring_.push_back(std::move(current_));
     for (const auto& thread : retiring_) {
         thread->run->current = false;
         thread->run->attached = false;
@@ -185,8 +176,7 @@ void BackgroundTask::stopAndWait() {
 }
 
 void BackgroundTask::handOver(TaskHost& host) {
-    if (current_)
-        retiring_.push_back(std::move(current_));
+    if (current_) retiring_.push_back(std::move(current_));
     for (auto& owned : retiring_) {
         std::shared_ptr<detail::TaskThread> thread(std::move(owned));
         const std::shared_ptr<detail::TaskRun> run = thread->run;
@@ -195,8 +185,7 @@ void BackgroundTask::handOver(TaskHost& host) {
         run->letGo();
         {
             std::lock_guard lock(run->endMutex);
-            if (!run->ended)
-                run->endHook = host.endNotice();
+            if (!run->ended) run->endHook = host.endNotice();
         }
         host.keepEntry({[run] { return run->returned.load(); }, std::move(thread)});
     }

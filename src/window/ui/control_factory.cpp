@@ -23,9 +23,7 @@ QString textOf(const res::ControlTemplate& control) {
     return QString::fromUtf8(control.text.data(), static_cast<qsizetype>(control.text.size()));
 }
 
-bool has(const res::ControlTemplate& control, uint32_t flag) {
-    return (control.style & flag) != 0;
-}
+bool has(const res::ControlTemplate& control, uint32_t flag) { return (control.style & flag) != 0; }
 
 QWidget* makeButton(const res::ControlTemplate& control, QWidget* parent) {
     auto* button = new QPushButton(textOf(control), parent);
@@ -43,23 +41,17 @@ QWidget* makeLabel(const res::ControlTemplate& control, QWidget* parent) {
 
 void setUpEdit(QLineEdit& edit, const res::ControlTemplate& control) {
     edit.setText(textOf(control));
-    if (control.maxLength > 0)
-        edit.setMaxLength(control.maxLength);
+    if (control.maxLength > 0) edit.setMaxLength(control.maxLength);
     edit.setFrame(has(control, res::StyleBorder));
-    if (has(control, res::StyleCentered))
-        edit.setAlignment(Qt::AlignCenter);
-    if (has(control, res::StyleDigitsOnly))
-        edit.installEventFilter(new DigitsOnlyFilter(&edit));
+    if (has(control, res::StyleCentered)) edit.setAlignment(Qt::AlignCenter);
+    if (has(control, res::StyleDigitsOnly)) edit.installEventFilter(new DigitsOnlyFilter(&edit));
 }
 
 QWidget* makeEdit(const res::ControlTemplate& control, QWidget* parent) {
     QWidget* widget = nullptr;
-    if (const WidgetFactory factory = widgetFactory(control.kind))
-        widget = factory(control, parent);
-    if (!widget)
-        widget = new QLineEdit(parent);
-    if (auto* edit = qobject_cast<QLineEdit*>(widget))
-        setUpEdit(*edit, control);
+    if (const WidgetFactory factory = widgetFactory(control.kind)) widget = factory(control, parent);
+    if (!widget) widget = new QLineEdit(parent);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) setUpEdit(*edit, control);
     return widget;
 }
 
@@ -89,26 +81,17 @@ QWidget* makeProgress(QWidget* parent) {
 
 QWidget* makeBuiltIn(const res::ControlTemplate& control, QWidget* parent) {
     switch (control.kind) {
-    case ControlKind::PushButton:
-    case ControlKind::DefPushButton:
-        return makeButton(control, parent);
-    case ControlKind::StaticText:
-        return makeLabel(control, parent);
-    case ControlKind::Edit:
-    case ControlKind::HexEdit:
-        return makeEdit(control, parent);
-    case ControlKind::CheckBox:
-        return new QCheckBox(textOf(control), parent);
-    case ControlKind::GroupBox:
-        return new QGroupBox(textOf(control), parent);
-    case ControlKind::DropDownList:
-        return makeCombo(control, parent);
-    case ControlKind::ReportList:
-        return makeList(control, parent);
-    case ControlKind::IpAddress:
-        return new Ipv4Field(parent);
-    case ControlKind::ProgressBar:
-        return makeProgress(parent);
+        case ControlKind::PushButton:
+        case ControlKind::DefPushButton: return makeButton(control, parent);
+        case ControlKind::StaticText: return makeLabel(control, parent);
+        case ControlKind::Edit:
+        case ControlKind::HexEdit: return makeEdit(control, parent);
+        case ControlKind::CheckBox: return new QCheckBox(textOf(control), parent);
+        case ControlKind::GroupBox: return new QGroupBox(textOf(control), parent);
+        case ControlKind::DropDownList: return makeCombo(control, parent);
+        case ControlKind::ReportList: return makeList(control, parent);
+        case ControlKind::IpAddress: return new Ipv4Field(parent);
+        case ControlKind::ProgressBar: return makeProgress(parent);
     }
     return nullptr;
 }
@@ -119,8 +102,7 @@ QWidget* createControl(const res::ControlTemplate& control, QWidget* parent) {
     const bool edit = control.kind == ControlKind::Edit || control.kind == ControlKind::HexEdit;
     if (!edit) {
         if (const WidgetFactory factory = widgetFactory(control.kind))
-            if (QWidget* widget = factory(control, parent))
-                return widget;
+            if (QWidget* widget = factory(control, parent)) return widget;
     }
     return makeBuiltIn(control, parent);
 }

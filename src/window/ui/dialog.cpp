@@ -10,8 +10,7 @@ namespace kweave::ui {
 
 Dialog::Dialog(int dialogId, QWidget* parent) : QDialog(parent), dialogId_(dialogId) {
     buildDialog(*this, dialogId);
-    if (auto* ok = control<QPushButton>(this, IDOK))
-        connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    if (auto* ok = control<QPushButton>(this, IDOK)) connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     if (auto* cancel = control<QPushButton>(this, IDCANCEL))
         connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     for (QPushButton* button : findChildren<QPushButton*>()) {
@@ -30,9 +29,7 @@ void Dialog::setVisible(bool visible) {
     QDialog::setVisible(visible);
 }
 
-void Dialog::reject() {
-    done(IDCANCEL);
-}
+void Dialog::reject() { done(IDCANCEL); }
 
 void Dialog::keyPressEvent(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
@@ -44,8 +41,7 @@ void Dialog::keyPressEvent(QKeyEvent* event) {
             return;
         }
         if (defaultButton_) {
-            if (defaultButton_->isEnabled() && defaultButton_->isVisible())
-                defaultButton_->click();
+            if (defaultButton_->isEnabled() && defaultButton_->isVisible()) defaultButton_->click();
             return;
         }
         accept();

@@ -23,34 +23,27 @@ int mulDiv(int value, int numerator, int denominator) {
 
 QWidget* placeControl(QWidget& host, const res::ControlTemplate& control, const DialogUnits& units) {
     QWidget* widget = createControl(control, &host);
-    if (!widget)
-        return nullptr;
+    if (!widget) return nullptr;
     widget->setObjectName(controlName(control.id));
     QRect rect = mapDialogRect(units, control.rect);
     // A combo's template height includes its opened list; the widget is only
     // as tall as its selection field.
-    if (qobject_cast<QComboBox*>(widget))
-        rect.setHeight(qMin(rect.height(), widget->sizeHint().height()));
+    if (qobject_cast<QComboBox*>(widget)) rect.setHeight(qMin(rect.height(), widget->sizeHint().height()));
     widget->setGeometry(rect);
-    if (control.style & res::StyleDisabled)
-        widget->setEnabled(false);
+    if (control.style & res::StyleDisabled) widget->setEnabled(false);
     return widget;
 }
 
-void setKeyboardOrder(QWidget& host, const res::DialogTemplate& dialog,
-                      const std::vector<QWidget*>& created) {
+void setKeyboardOrder(QWidget& host, const res::DialogTemplate& dialog, const std::vector<QWidget*>& created) {
     std::vector<QWidget*> order;
     if (dialog.tabOrder.empty()) {
         for (QWidget* widget : created)
-            if (widget && widget->focusPolicy() != Qt::NoFocus)
-                order.push_back(widget);
+            if (widget && widget->focusPolicy() != Qt::NoFocus) order.push_back(widget);
     } else {
         for (int id : dialog.tabOrder)
-            if (QWidget* widget = control<QWidget>(&host, id))
-                order.push_back(widget);
+            if (QWidget* widget = control<QWidget>(&host, id)) order.push_back(widget);
     }
-    for (size_t i = 1; i < order.size(); ++i)
-        QWidget::setTabOrder(order[i - 1], order[i]);
+    for (size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 }  // namespace
@@ -75,14 +68,11 @@ QFont dialogFont(const res::DialogTemplate& dialog) {
     return font;
 }
 
-QString controlName(int controlId) {
-    return QString::number(controlId);
-}
+QString controlName(int controlId) { return QString::number(controlId); }
 
 bool buildDialog(QWidget& host, int dialogId) {
     const res::DialogTemplate* dialog = res::findDialogTemplate(dialogId);
-    if (!dialog)
-        return false;
+    if (!dialog) return false;
     buildDialog(host, *dialog);
     return true;
 }
@@ -95,13 +85,11 @@ void buildDialog(QWidget& host, const res::DialogTemplate& dialog) {
 
     std::vector<QWidget*> created;
     created.reserve(dialog.controls.size());
-    for (const res::ControlTemplate& control : dialog.controls)
-        created.push_back(placeControl(host, control, units));
+    for (const res::ControlTemplate& control : dialog.controls) created.push_back(placeControl(host, control, units));
     // Group boxes are frames behind their contents; kept on top they would
     // take the clicks meant for the controls inside them.
     for (QWidget* widget : created)
-        if (qobject_cast<QGroupBox*>(widget))
-            widget->lower();
+        if (qobject_cast<QGroupBox*>(widget)) widget->lower();
     setKeyboardOrder(host, dialog, created);
 
     const QRect client = mapDialogRect(units, res::DlgRect{0, 0, dialog.width, dialog.height});

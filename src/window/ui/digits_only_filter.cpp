@@ -12,8 +12,7 @@ bool DigitsOnlyFilter::eventFilter(QObject* watched, QEvent* event) {
         const bool shortcut = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
         if (!shortcut && !text.isEmpty() && text.at(0).isPrint()) {
             for (QChar c : text)
-                if (c < u'0' || c > u'9')
-                    return true;
+                if (c < u'0' || c > u'9') return true;
         }
     }
     return QObject::eventFilter(watched, event);

@@ -5,17 +5,14 @@
 
 namespace kweave::ui {
 
-DropDownCombo::DropDownCombo(QWidget* parent) : QComboBox(parent) {
-    setEditable(false);
-}
+DropDownCombo::DropDownCombo(QWidget* parent) : QComboBox(parent) { setEditable(false); }
 
 int DropDownCombo::addString(const QString& text) {
     int index = count();
     if (sorted_) {
         // Case-insensitive like the classic sorted combo; equal texts go after.
         index = 0;
-        while (index < count() && QString::compare(itemText(index), text, Qt::CaseInsensitive) <= 0)
-            ++index;
+        while (index < count() && QString::compare(itemText(index), text, Qt::CaseInsensitive) <= 0) ++index;
     }
     insertItem(index, text);
     return index;
@@ -39,17 +36,16 @@ void DropDownCombo::hidePopup() {
 }
 
 bool DropDownCombo::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == popup_ && event->type() == QEvent::Hide)
-        noteClosed();
+    if (watched == popup_ && event->type() == QEvent::Hide) noteClosed();
     return QComboBox::eventFilter(watched, event);
 }
 
 void DropDownCombo::noteClosed() {
-    if (!open_)
-        return;
+    if (!open_) return;
     open_ = false;
     // Qt applies a choice right after hidePopup() returns; let it land first.
-    QMetaObject::invokeMethod(this, [this]() { emit closedUp(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this]() { emit closedUp(); }, Qt::QueuedConnection);
 }
 
 }  // namespace kweave::ui

@@ -11,8 +11,7 @@ QString qtPatterns(const QString& patterns) {
     QStringList out;
     for (const QString& pattern : patterns.split(u';', Qt::SkipEmptyParts)) {
         const QString trimmed = pattern.trimmed();
-        if (!trimmed.isEmpty())
-            out.append(trimmed == QStringLiteral("*.*") ? QStringLiteral("*") : trimmed);
+        if (!trimmed.isEmpty()) out.append(trimmed == QStringLiteral("*.*") ? QStringLiteral("*") : trimmed);
     }
     return out.join(u' ');
 }
@@ -21,8 +20,7 @@ QString withoutTrailingPatterns(const QString& description) {
     const QString trimmed = description.trimmed();
     if (trimmed.endsWith(u')')) {
         const qsizetype open = trimmed.lastIndexOf(u'(');
-        if (open >= 0)
-            return trimmed.left(open).trimmed();
+        if (open >= 0) return trimmed.left(open).trimmed();
     }
     return trimmed;
 }
@@ -35,14 +33,11 @@ QStringList convertFileFilter(std::string_view filter) {
     QStringList out;
     // Pairs of description and pattern; an empty description ends the list.
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        if (parts[i].isEmpty())
-            break;
+        if (parts[i].isEmpty()) break;
         const QString patterns = qtPatterns(parts[i + 1]);
-        if (patterns.isEmpty())
-            continue;
+        if (patterns.isEmpty()) continue;
         const QString description = withoutTrailingPatterns(parts[i]);
-        out.append(description.isEmpty() ? patterns
-                                         : description + QStringLiteral(" (") + patterns + u')');
+        out.append(description.isEmpty() ? patterns : description + QStringLiteral(" (") + patterns + u')');
     }
     return out;
 }
@@ -55,8 +50,7 @@ QString getOpenFileName(QWidget* parent, std::string_view filter, const QString&
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setNameFilters(convertFileFilter(filter));
-    if (runModal(dialog) != IDOK)
-        return QString();
+    if (runModal(dialog) != IDOK) return QString();
     const QStringList files = dialog.selectedFiles();
     return files.isEmpty() ? QString() : files.first();
 }

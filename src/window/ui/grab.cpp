@@ -3,8 +3,7 @@
 namespace kweave::ui {
 
 QImage grabDialog(QWidget& widget) {
-    if (!widget.testAttribute(Qt::WA_WState_Polished))
-        widget.ensurePolished();
+    if (!widget.testAttribute(Qt::WA_WState_Polished)) widget.ensurePolished();
     return widget.grab().toImage();
 }
 

@@ -21,8 +21,7 @@ std::mutex& postMutex() {
 }  // namespace
 
 void postToGui(QObject* context, std::function<void()> change) {
-    if (!context || !change)
-        return;
+    if (!context || !change) return;
     // A queued call on the context object: Qt discards it if the object is
     // destroyed before the event is delivered.
     std::lock_guard lock(postMutex());

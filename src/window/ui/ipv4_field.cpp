@@ -28,21 +28,17 @@ class OctetValidator : public QValidator {
 public:
     using QValidator::QValidator;
     State validate(QString& input, int&) const override {
-        if (input.size() > 3)
-            return Invalid;
+        if (input.size() > 3) return Invalid;
         for (const QChar c : input)
-            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                return Invalid;
+            if (c < QLatin1Char('0') || c > QLatin1Char('9')) return Invalid;
         return Acceptable;
     }
 };
 
 bool isOctetText(const QString& text) {
-    if (text.isEmpty() || text.size() > 3)
-        return false;
+    if (text.isEmpty() || text.size() > 3) return false;
     for (const QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
     return true;
 }
 
@@ -51,8 +47,8 @@ bool isOctetText(const QString& text) {
 QAction* pasteAction(QMenu& menu) {
     const QString text = QCoreApplication::translate("QLineEdit", "&Paste");
     for (QAction* action : menu.actions()) {
-        if (action->objectName() == QLatin1String("edit-paste")
-            || action->text().section(QLatin1Char('\t'), 0, 0) == text)
+        if (action->objectName() == QLatin1String("edit-paste") ||
+            action->text().section(QLatin1Char('\t'), 0, 0) == text)
             return action;
     }
     return nullptr;
@@ -69,8 +65,7 @@ Ipv4Field::Ipv4Field(QWidget* parent) : QWidget(parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     for (int i = 0; i < 4; ++i) {
-        if (i > 0)
-            layout->addWidget(new QLabel(QStringLiteral("."), this));
+        if (i > 0) layout->addWidget(new QLabel(QStringLiteral("."), this));
         auto* edit = new QLineEdit(this);
         // No length limit of the edit's own: it would cut a pasted address
         // to its first three characters before anything could look at it.
@@ -104,61 +99,50 @@ Ipv4Field::Octets Ipv4Field::address() const {
 }
 
 void Ipv4Field::setAddress(const Octets& octets) {
-    for (int i = 0; i < 4; ++i)
-        octets_[i]->setText(QString::number(octets[i]));
+    for (int i = 0; i < 4; ++i) octets_[i]->setText(QString::number(octets[i]));
     emit addressChanged();
 }
 
 void Ipv4Field::clear() {
-    for (QLineEdit* edit : octets_)
-        edit->clear();
+    for (QLineEdit* edit : octets_) edit->clear();
     emit addressChanged();
 }
 
 bool Ipv4Field::isBlank() const {
     for (QLineEdit* edit : octets_)
-        if (!edit->text().isEmpty())
-            return false;
+        if (!edit->text().isEmpty()) return false;
     return true;
 }
 
 int Ipv4Field::outOfRangeOctet() const {
     for (int i = 0; i < 4; ++i)
-        if (octets_[i]->text().toInt() > 255)
-            return i;
+        if (octets_[i]->text().toInt() > 255) return i;
     return -1;
 }
 
 int Ipv4Field::blankOctet() const {
     for (int i = 0; i < 4; ++i)
-        if (octets_[i]->text().isEmpty())
-            return i;
+        if (octets_[i]->text().isEmpty()) return i;
     return -1;
 }
 
 QString Ipv4Field::text() const {
     QStringList parts;
-    for (const QLineEdit* edit : octets_)
-        parts << edit->text();
+    for (const QLineEdit* edit : octets_) parts << edit->text();
     return parts.join(QLatin1Char('.'));
 }
 
 bool Ipv4Field::pasteText(int index, const QString& text) {
     const QStringList parts = text.trimmed().split(QLatin1Char('.'));
-    if (parts.size() < 2 || parts.size() > 4)
-        return false;
+    if (parts.size() < 2 || parts.size() > 4) return false;
     for (const QString& part : parts)
-        if (!isOctetText(part))
-            return false;
+        if (!isOctetText(part)) return false;
     // A whole address is the whole field, wherever it was dropped in.
     const int first = parts.size() == 4 ? 0 : index;
-    if (first + parts.size() > 4)
-        return false;
-    for (int i = 0; i < parts.size(); ++i)
-        octets_[first + i]->setText(parts[i]);
+    if (first + parts.size() > 4) return false;
+    for (int i = 0; i < parts.size(); ++i) octets_[first + i]->setText(parts[i]);
     QLineEdit* last = octets_[first + parts.size() - 1];
-    if (hasFocus() || isAncestorOf(QApplication::focusWidget()))
-        last->setFocus();
+    if (hasFocus() || isAncestorOf(QApplication::focusWidget())) last->setFocus();
     last->deselect();
     last->end(false);
     advancedTo_ = -1;
@@ -168,16 +152,13 @@ bool Ipv4Field::pasteText(int index, const QString& text) {
 
 bool Ipv4Field::eventFilter(QObject* watched, QEvent* event) {
     const int index = indexOf(watched);
-    if (index < 0)
-        return QWidget::eventFilter(watched, event);
+    if (index < 0) return QWidget::eventFilter(watched, event);
     switch (event->type()) {
         case QEvent::KeyPress:
-            if (handleKey(index, static_cast<QKeyEvent*>(event)))
-                return true;
+            if (handleKey(index, static_cast<QKeyEvent*>(event))) return true;
             break;
         case QEvent::ContextMenu:
-            if (handleContextMenu(index, static_cast<QContextMenuEvent*>(event)))
-                return true;
+            if (handleContextMenu(index, static_cast<QContextMenuEvent*>(event))) return true;
             break;
         case QEvent::MouseButtonRelease: {
             // The X11 middle-button paste of the selection.
@@ -186,8 +167,7 @@ bool Ipv4Field::eventFilter(QObject* watched, QEvent* event) {
             if (mouse->button() == Qt::MiddleButton && clipboard->supportsSelection()) {
                 const QString text = clipboard->text(QClipboard::Selection);
                 if (text.contains(QLatin1Char('.'))) {
-                    if (!pasteText(index, text))
-                        QApplication::beep();
+                    if (!pasteText(index, text)) QApplication::beep();
                     return true;
                 }
             }
@@ -195,12 +175,10 @@ bool Ipv4Field::eventFilter(QObject* watched, QEvent* event) {
         }
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
-            if (drop->mimeData() && drop->mimeData()->hasText()
-                && drop->mimeData()->text().contains(QLatin1Char('.'))) {
-                if (pasteText(index, drop->mimeData()->text()))
-                    drop->acceptProposedAction();
-                else
-                    drop->ignore();
+            if (drop->mimeData() && drop->mimeData()->hasText() &&
+                drop->mimeData()->text().contains(QLatin1Char('.'))) {
+                if (pasteText(index, drop->mimeData()->text())) drop->acceptProposedAction();
+                else drop->ignore();
                 return true;
             }
             break;
@@ -217,31 +195,27 @@ bool Ipv4Field::handleKey(int index, QKeyEvent* key) {
     advancedTo_ = -1;
     if (key->matches(QKeySequence::Paste)) {
         const QString text = QGuiApplication::clipboard()->text();
-        if (!text.contains(QLatin1Char('.')))
-            return false;  // digits paste into the octet as usual
-        if (!pasteText(index, text))
-            QApplication::beep();
+        if (!text.contains(QLatin1Char('.'))) return false;  // digits paste into the octet as usual
+        if (!pasteText(index, text)) QApplication::beep();
         return true;
     }
     if (key->text() == QStringLiteral(".")) {
         // The dot after an octet that filled up and moved on by itself
         // belongs to that octet. In an empty octet, or the last one, there
         // is nowhere to go.
-        if (justAdvanced || index == 3 || edit->text().isEmpty())
-            return true;
+        if (justAdvanced || index == 3 || edit->text().isEmpty()) return true;
         moveTo(index + 1);
         return true;
     }
-    if (isDigitKey(key) && index < 3 && edit->text().size() == 3 && !edit->hasSelectedText()
-        && edit->cursorPosition() == 3) {
+    if (isDigitKey(key) && index < 3 && edit->text().size() == 3 && !edit->hasSelectedText() &&
+        edit->cursorPosition() == 3) {
         // A full octet has no room: the digit starts the next one.
         moveTo(index + 1);
         QKeyEvent forwarded(key->type(), key->key(), key->modifiers(), key->text());
         QApplication::sendEvent(octets_[index + 1], &forwarded);
         return true;
     }
-    if (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))
-        return false;
+    if (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) return false;
     if (key->key() == Qt::Key_Backspace && index > 0 && edit->cursorPosition() == 0 && !edit->hasSelectedText()) {
         octets_[index - 1]->setFocus();
         octets_[index - 1]->end(false);
@@ -252,8 +226,8 @@ bool Ipv4Field::handleKey(int index, QKeyEvent* key) {
         octets_[index - 1]->end(false);
         return true;
     }
-    if (key->key() == Qt::Key_Right && index < 3 && edit->cursorPosition() == edit->text().size()
-        && !edit->hasSelectedText()) {
+    if (key->key() == Qt::Key_Right && index < 3 && edit->cursorPosition() == edit->text().size() &&
+        !edit->hasSelectedText()) {
         octets_[index + 1]->setFocus();
         octets_[index + 1]->home(false);
         return true;
@@ -264,18 +238,15 @@ bool Ipv4Field::handleKey(int index, QKeyEvent* key) {
 bool Ipv4Field::handleContextMenu(int index, QContextMenuEvent* event) {
     QLineEdit* edit = octets_[index];
     QPointer<QMenu> menu = edit->createStandardContextMenu();
-    if (!menu)
-        return false;
+    if (!menu) return false;
     // The menu's Paste goes through the same route as Ctrl+V, so a dotted
     // address lands whole there too.
     if (QAction* paste = pasteAction(*menu)) {
         paste->disconnect();
         connect(paste, &QAction::triggered, this, [this, index] {
             const QString text = QGuiApplication::clipboard()->text();
-            if (!text.contains(QLatin1Char('.')))
-                octets_[index]->paste();
-            else if (!pasteText(index, text))
-                QApplication::beep();
+            if (!text.contains(QLatin1Char('.'))) octets_[index]->paste();
+            else if (!pasteText(index, text)) QApplication::beep();
         });
     }
     menu->exec(event->globalPos());
@@ -299,8 +270,7 @@ void Ipv4Field::markRange(int index) {
 
 int Ipv4Field::indexOf(QObject* edit) const {
     for (int i = 0; i < 4; ++i)
-        if (octets_[i] == edit)
-            return i;
+        if (octets_[i] == edit) return i;
     return -1;
 }
 

@@ -21,21 +21,17 @@ ScriptState& state() {
     return s;
 }
 
-int normalisedResult(int result) {
-    return result == QDialog::Rejected ? IDCANCEL : result;
-}
+int normalisedResult(int result) { return result == QDialog::Rejected ? IDCANCEL : result; }
 
 // Runs the dialog's own loop and calls the responder from inside it.
 int runWithResponder(QDialog& dialog, ModalResponder responder) {
     QPointer<QDialog> guard(&dialog);
     QTimer::singleShot(0, &dialog, [guard, responder = std::move(responder)]() {
-        if (!guard)
-            return;
+        if (!guard) return;
         // The title as shown: dialogs set their caption while they open.
         state().titles.append(guard->windowTitle());
         const int answer = responder(*guard);
-        if (guard && guard->isVisible())
-            guard->done(answer);
+        if (guard && guard->isVisible()) guard->done(answer);
     });
     return normalisedResult(dialog.exec());
 }
@@ -58,9 +54,7 @@ int runModal(QDialog& dialog) {
     return normalisedResult(dialog.exec());
 }
 
-void pushModalResponder(ModalResponder responder) {
-    state().responders.push_back(std::move(responder));
-}
+void pushModalResponder(ModalResponder responder) { state().responders.push_back(std::move(responder)); }
 
 ModalScript::ModalScript() {
     ScriptState& s = state();
@@ -73,8 +67,7 @@ ModalScript::ModalScript() {
 
 ModalScript::~ModalScript() {
     ScriptState& s = state();
-    if (--s.scripts == 0)
-        s.responders.clear();
+    if (--s.scripts == 0) s.responders.clear();
 }
 
 ModalScript& ModalScript::then(ModalResponder responder) {

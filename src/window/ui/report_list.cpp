@@ -44,25 +44,21 @@ void setupReportList(QTableWidget& list, const std::vector<ReportColumn>& column
         list.setHorizontalHeaderItem(c, item);
         // A zero-width column is hidden but keeps its cells and their texts.
         list.setColumnHidden(c, column.width <= 0);
-        if (column.width > 0)
-            list.setColumnWidth(c, column.width);
+        if (column.width > 0) list.setColumnWidth(c, column.width);
     }
 }
 
-int reportClientWidth(const QTableWidget& list) {
-    return list.contentsRect().width();
-}
+int reportClientWidth(const QTableWidget& list) { return list.contentsRect().width(); }
 
 void setReportText(QTableWidget& list, int row, int column, const QString& text) {
-    if (row < 0 || row >= list.rowCount() || column < 0 || column >= list.columnCount())
-        return;
+    if (row < 0 || row >= list.rowCount() || column < 0 || column >= list.columnCount()) return;
     QTableWidgetItem* item = list.item(row, column);
     if (!item) {
         item = new QTableWidgetItem;
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         const QTableWidgetItem* head = list.horizontalHeaderItem(column);
-        const Qt::Alignment horizontal =
-            head ? Qt::Alignment(head->textAlignment()) & Qt::AlignHorizontal_Mask : Qt::AlignLeft;
+        const Qt::Alignment horizontal = head ? Qt::Alignment(head->textAlignment()) & Qt::AlignHorizontal_Mask
+                                              : Qt::AlignLeft;
         item->setTextAlignment(horizontal | Qt::AlignVCenter);
         list.setItem(row, column, item);
     }
@@ -70,8 +66,7 @@ void setReportText(QTableWidget& list, int row, int column, const QString& text)
 }
 
 int insertReportRow(QTableWidget& list, int row, const QString& text) {
-    if (row < 0 || row > list.rowCount())
-        row = list.rowCount();
+    if (row < 0 || row > list.rowCount()) row = list.rowCount();
     list.insertRow(row);
     list.setRowHeight(row, res::kReportRowHeight);
     setReportText(list, row, 0, text);

@@ -11,8 +11,8 @@ namespace kweave::ui {
 
 struct ReportColumn {
     QString header;
-    int width;                 // pixels; 0 hides the column, which still keeps its texts
-    Qt::Alignment alignment;   // of the header and of every cell in the column
+    int width;                // pixels; 0 hides the column, which still keeps its texts
+    Qt::Alignment alignment;  // of the header and of every cell in the column
 };
 
 // Removes every row and column, then sets the columns and the list's look.

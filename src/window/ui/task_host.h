@@ -32,8 +32,7 @@ public:
     // destroying the job must wait for that thread.
     template <class Job>
     void keep(std::unique_ptr<Job> job) {
-        if (!job)
-            return;
+        if (!job) return;
         Job* watched = job.get();
         keepEntry({[watched] { return watched->ended(); }, std::shared_ptr<Job>(std::move(job))});
     }

@@ -44,8 +44,7 @@ QString cutToLimit(const QString& text, TextMeasure measure, int limit) {
     for (int i = 0; i < text.size();) {
         int units = 1;
         const int step = unitLength(text, i, measure, &units);
-        if (length + step > limit)
-            return text.left(i);
+        if (length + step > limit) return text.left(i);
         length += step;
         i += units;
     }
@@ -56,8 +55,7 @@ TextLimitValidator::TextLimitValidator(TextMeasure measure, int limit, QObject* 
     : QValidator(parent), measure_(measure), limit_(limit) {}
 
 QValidator::State TextLimitValidator::validate(QString& input, int& /*pos*/) const {
-    if (measuredLength(input, measure_) <= limit_)
-        return Acceptable;
+    if (measuredLength(input, measure_) <= limit_) return Acceptable;
     emit refused();
     return Invalid;
 }

@@ -14,10 +14,8 @@ std::map<res::ControlKind, WidgetFactory>& factories() {
 }  // namespace
 
 void setWidgetFactory(res::ControlKind kind, WidgetFactory factory) {
-    if (factory)
-        factories()[kind] = std::move(factory);
-    else
-        factories().erase(kind);
+    if (factory) factories()[kind] = std::move(factory);
+    else factories().erase(kind);
 }
 
 WidgetFactory widgetFactory(res::ControlKind kind) {

@@ -18,8 +18,7 @@ FirmwareFileChooser& fileChooser() {
 }  // namespace
 
 QString chooseFirmwareFile(QWidget* parent, std::string_view filter, const QString& folder) {
-    if (const FirmwareFileChooser& chooser = fileChooser())
-        return chooser(parent, filter, folder);
+    if (const FirmwareFileChooser& chooser = fileChooser()) return chooser(parent, filter, folder);
     return ui::getOpenFileName(parent, filter, folder);
 }
 

@@ -22,8 +22,6 @@ RxUpgradeDialog::RxUpgradeDialog(QWidget* parent, ui::TaskHost* host)
     connect(upgradeButton(m_row), &QPushButton::clicked, this, [this] { onUpgradeRxFirmware(); });
 }
 
-void RxUpgradeDialog::onUpgradeRxFirmware() {
-    startUpgrade(m_row, FirmwareRx);
-}
+void RxUpgradeDialog::onUpgradeRxFirmware() { startUpgrade(m_row, FirmwareRx); }
 
 }  // namespace kweave::upgrade

@@ -15,8 +15,8 @@
 
 namespace kweave::upgrade {
 
-UpgradeDialogBase::UpgradeDialogBase(int dialogId, int progressBarId, int labelId, int maxDots,
-                                     QWidget* parent, ui::TaskHost* host)
+UpgradeDialogBase::UpgradeDialogBase(int dialogId, int progressBarId, int labelId, int maxDots, QWidget* parent,
+                                     ui::TaskHost* host)
     : Dialog(dialogId, parent),
       m_run(std::make_unique<UpgradeRun>(*this, *ui::requireControl<QProgressBar>(this, progressBarId),
                                          *ui::requireControl<QLabel>(this, labelId), maxDots, host)) {
@@ -50,8 +50,7 @@ int UpgradeDialogBase::addRow(const RowControls& controls) {
 
 void UpgradeDialogBase::onInitDialog() {
     // The path fields take no typing: the keyboard starts on the first "...".
-    if (!m_rows.empty())
-        m_rows.front().browse->setFocus();
+    if (!m_rows.empty()) m_rows.front().browse->setFocus();
 }
 
 bool UpgradeDialogBase::isUpgradeButton(const QWidget* widget) const {
@@ -76,8 +75,7 @@ const QString& UpgradeDialogBase::rowPath(int row) const { return m_rows.at(row)
 void UpgradeDialogBase::chooseFile(int index) {
     Row& row = m_rows.at(index);
     const QString path = chooseFirmwareFile(this, row.filter, m_lastFolder);
-    if (path.isEmpty())
-        return;
+    if (path.isEmpty()) return;
     // A file that cannot be read is refused here already, so the row keeps
     // the last file that could be.
     if (const QString problem = firmwareFileProblem(path); !problem.isEmpty()) {
@@ -93,8 +91,7 @@ void UpgradeDialogBase::chooseFile(int index) {
 void UpgradeDialogBase::startUpgrade(int row, int firmwareType) {
     // The path edits only show the chosen file; typed text is not used.
     const QString& path = m_rows.at(row).path;
-    if (path.isEmpty() || !m_run->idle())
-        return;
+    if (path.isEmpty() || !m_run->idle()) return;
     m_run->start(path, core::FirmwareTarget{m_targetAddress, firmwareType});
 }
 
@@ -107,21 +104,18 @@ void UpgradeDialogBase::refreshButtons() {
 }
 
 bool UpgradeDialogBase::refuseWhileRunning() {
-    if (!m_run->running())
-        return false;
+    if (!m_run->running()) return false;
     showUpgradeWarning(this, QStringLiteral("A firmware upgrade is in progress.\n"
                                             "The dialog can be closed once its result has been shown."));
     return true;
 }
 
 void UpgradeDialogBase::reject() {
-    if (!refuseWhileRunning())
-        Dialog::reject();
+    if (!refuseWhileRunning()) Dialog::reject();
 }
 
 void UpgradeDialogBase::accept() {
-    if (!refuseWhileRunning())
-        Dialog::accept();
+    if (!refuseWhileRunning()) Dialog::accept();
 }
 
 }  // namespace kweave::upgrade

@@ -50,8 +50,7 @@ protected:
     };
 
     // host keeps an upload the dialog leaves behind (see UpgradeRun).
-    UpgradeDialogBase(int dialogId, int progressBarId, int labelId, int maxDots, QWidget* parent,
-                      ui::TaskHost* host);
+    UpgradeDialogBase(int dialogId, int progressBarId, int labelId, int maxDots, QWidget* parent, ui::TaskHost* host);
 
     // Binds a row's controls; "..." chooses its file. Returns the row's index.
     int addRow(const RowControls& controls);

@@ -9,19 +9,14 @@ namespace kweave::upgrade {
 
 std::optional<UpgradeOutcome> upgradeOutcome(int32_t uploadStatus) {
     const core::FinalStatus* row = core::finalStatus(uploadStatus);
-    if (row == nullptr)
-        return std::nullopt;
+    if (row == nullptr) return std::nullopt;
     return UpgradeOutcome{QString::fromLatin1(row->message),
                           core::uploadSucceeded(uploadStatus) ? QMessageBox::Information : QMessageBox::Critical};
 }
 
-QString uploadingText(int32_t offset) {
-    return QString::asprintf("Uploading - (%d Byte)", offset);
-}
+QString uploadingText(int32_t offset) { return QString::asprintf("Uploading - (%d Byte)", offset); }
 
-QString upgradingText(int dotCount) {
-    return QStringLiteral("Upgrading") + QString(dotCount, u'.');
-}
+QString upgradingText(int dotCount) { return QStringLiteral("Upgrading") + QString(dotCount, u'.'); }
 
 UpgradeOutcome stalledOutcome(int32_t uploadStatus) {
     return {QStringLiteral("The device stopped reporting the upgrade's progress (status %1).\n"
@@ -31,8 +26,7 @@ UpgradeOutcome stalledOutcome(int32_t uploadStatus) {
 }
 
 UpgradeOutcome unfinishedOutcome(int32_t uploadStatus) {
-    if (uploadStatus != UploadWriting)
-        return stalledOutcome(uploadStatus);
+    if (uploadStatus != UploadWriting) return stalledOutcome(uploadStatus);
     return {QStringLiteral("The device was still writing the firmware when the wait for it ended.\n"
                            "Whether the firmware was written is unknown."),
             QMessageBox::Critical};

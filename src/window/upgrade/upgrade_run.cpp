@@ -22,22 +22,18 @@ UpgradeRun::~UpgradeRun() {
     // The progress task watches the job: it goes first.
     progress_.stopAndWait();
     // The upload holds the device link, never the dialog.
-    if (job_ && host_)
-        host_->keep(std::move(job_));
+    if (job_ && host_) host_->keep(std::move(job_));
 }
 
 void UpgradeRun::start(const QString& path, const core::FirmwareTarget& target) {
-    if (!idle())
-        return;
+    if (!idle()) return;
     job_ = std::make_unique<core::FirmwareJob>(target, localPath(path));
     running_ = uploading_ = true;
     changed();
-    progress_.start(
-        [this, job = job_.get(), path, timing = upgradeTiming()](const ui::TaskContext& task) {
-            watchJob(task, *job, path, timing);
-        },
-        // The upload has returned, or the run is being destroyed.
-        [this] { uploadEnded(); });
+    progress_.start([this, job = job_.get(), path,
+                     timing = upgradeTiming()](const ui::TaskContext& task) { watchJob(task, *job, path, timing); },
+                    // The upload has returned, or the run is being destroyed.
+                    [this] { uploadEnded(); });
 }
 
 void UpgradeRun::watchJob(const ui::TaskContext& task, const core::FirmwareJob& job, const QString& path,
@@ -45,23 +41,19 @@ void UpgradeRun::watchJob(const ui::TaskContext& task, const core::FirmwareJob& 
     using Stage = core::FirmwareJob::Stage;
     // The file is read first; its size sets the bar's range.
     while (job.stage() == Stage::Reading) {
-        if (!task.pause(kReadingPoll))
-            return;
+        if (!task.pause(kReadingPoll)) return;
     }
     if (job.stage() == Stage::Refused)
         task.post([this, message = imageProblemMessage(job.refusal(), path)] { showFileProblem(message); });
-    else
-        watchProgress(task, job, timing);
+    else watchProgress(task, job, timing);
     // The final message is on its way; the upload returns right after it,
     // unless its device keeps polling with a status without a message.
     while (!job.ended()) {
-        if (!task.pause(std::chrono::milliseconds(timing.progressPollMs)))
-            return;
+        if (!task.pause(std::chrono::milliseconds(timing.progressPollMs))) return;
     }
 }
 
-void UpgradeRun::watchProgress(const ui::TaskContext& task, const core::FirmwareJob& job,
-                               const UpgradeTiming& timing) {
+void UpgradeRun::watchProgress(const ui::TaskContext& task, const core::FirmwareJob& job, const UpgradeTiming& timing) {
     using Clock = std::chrono::steady_clock;
     const int32_t fileSize = job.imageSize();
     // Qt draws a bar with an empty range as busy; an empty file shows empty.
@@ -110,26 +102,22 @@ void UpgradeRun::watchProgress(const ui::TaskContext& task, const core::Firmware
         }
         task.post([this, offset, text] {
             bar_.setValue(offset);
-            if (!text.isNull())
-                label_.setText(text);
+            if (!text.isNull()) label_.setText(text);
         });
-        if (!task.pause(std::chrono::milliseconds(timing.progressPollMs)))
-            return;
+        if (!task.pause(std::chrono::milliseconds(timing.progressPollMs))) return;
     }
 }
 
 void UpgradeRun::showFinal(const UpgradeOutcome& outcome) {
     QPointer<QWidget> alive(&dialog_);
     showOutcome(outcome);
-    if (alive)
-        endRun();
+    if (alive) endRun();
 }
 
 void UpgradeRun::showFileProblem(const QString& message) {
     QPointer<QWidget> alive(&dialog_);
     showUpgradeWarning(&dialog_, message);
-    if (alive)
-        endRun();
+    if (alive) endRun();
 }
 
 void UpgradeRun::endRun() {
@@ -147,8 +135,7 @@ void UpgradeRun::uploadEnded() {
 }
 
 void UpgradeRun::changed() {
-    if (onStateChanged_)
-        onStateChanged_();
+    if (onStateChanged_) onStateChanged_();
 }
 
 }  // namespace kweave::upgrade
