@@ -60,6 +60,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc == 4 && strcmp(argv[1], "serve") == 0 && strcmp(argv[2], "--token-file") == 0) return writeToken(argv[3]);
-    fprintf(stderr, "%s: a stand-in; it answers --version only\n", PROGRAM);
+    fprintf(stderr, "%s: a stand-in: it answers --version and serve --token-file PATH only\n", PROGRAM);
     return 2;
 }
