@@ -8,7 +8,8 @@
 ;   makensis -DVERSION=x.y.z -DFILE_VERSION=x.y.z.w -DPROGRAMS=DIR -DSUPPORT=DIR
 ;            -DOUTFILE=FILE kweave.nsi
 ; PROGRAMS holds kweave.exe and kweave-sim.exe; SUPPORT the launchers
-; kweave-browser.cmd and kweave-prompt.cmd with Windows line ends.
+; kweave-browser.cmd and kweave-prompt.cmd with Windows line ends and the
+; icon kweave.ico.
 ;
 ; What the installer and the uninstaller ran, with each command's output and
 ; exit code, goes to install.log in the install folder and to
@@ -54,6 +55,8 @@ VIAddVersionKey "LegalCopyright" "${PUBLISHER}"
 !include "FileFunc.nsh"
 
 !define MUI_ABORTWARNING
+!define MUI_ICON "${SUPPORT}\kweave.ico"
+!define MUI_UNICON "${SUPPORT}\kweave.ico"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
@@ -129,8 +132,9 @@ Section "Install"
     File "${PROGRAMS}\kweave-sim.exe"
     File "${SUPPORT}\kweave-browser.cmd"
     File "${SUPPORT}\kweave-prompt.cmd"
+    File "${SUPPORT}\kweave.ico"
     WriteUninstaller "$INSTDIR\uninstall.exe"
-    FileWrite $Log "installed kweave.exe, kweave-sim.exe, kweave-browser.cmd, kweave-prompt.cmd, uninstall.exe$\r$\n"
+    FileWrite $Log "installed kweave.exe, kweave-sim.exe, kweave-browser.cmd, kweave-prompt.cmd, kweave.ico, uninstall.exe$\r$\n"
 
     ; Deleted first so that installing again leaves one rule of each, not two.
     !insertmacro DeleteFirewallRule "" "${RULE_TCP}"
@@ -139,7 +143,7 @@ Section "Install"
     !insertmacro AddFirewallRule "${RULE_UDP}" UDP 9002
 
     CreateDirectory "${MENU_FOLDER}"
-    CreateShortCut "${BROWSER_ENTRY}" "$INSTDIR\kweave-browser.cmd" "" "$INSTDIR\kweave.exe" 0 SW_SHOWMINIMIZED "" \
+    CreateShortCut "${BROWSER_ENTRY}" "$INSTDIR\kweave-browser.cmd" "" "$INSTDIR\kweave.ico" 0 SW_SHOWMINIMIZED "" \
         "Starts kweave serve and opens its routing page in the browser"
     ; cmd strips the outer pair of quotes, leaving the quoted path.
     CreateShortCut "${PROMPT_ENTRY}" "$SYSDIR\cmd.exe" `/k ""$INSTDIR\kweave-prompt.cmd""` "$SYSDIR\cmd.exe" 0 \
@@ -149,7 +153,7 @@ Section "Install"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\kweave.exe"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\kweave.ico"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" `"$INSTDIR\uninstall.exe"`
     WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" `"$INSTDIR\uninstall.exe" /S`
@@ -180,6 +184,7 @@ Section "Uninstall"
     Delete "$INSTDIR\kweave-sim.exe"
     Delete "$INSTDIR\kweave-browser.cmd"
     Delete "$INSTDIR\kweave-prompt.cmd"
+    Delete "$INSTDIR\kweave.ico"
     Delete "$INSTDIR\install.log"
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"
