@@ -25,6 +25,7 @@ enum class NetErrorKind {
     ConnectionAborted,  // a queued connection went away before it was accepted
     AddressInUse,
     OutOfResources,  // descriptors, buffers or memory exhausted
+    TimedOut,        // the deadline passed first
     Other,
 };
 

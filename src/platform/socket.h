@@ -84,6 +84,10 @@ void resetOnClose(SocketHandle socket);
 NetError connectTo(SocketHandle socket, const Endpoint& peer);
 // The error a non-blocking connect ended with (None once it is up).
 NetError pendingError(SocketHandle socket);
+// Connects a non-blocking TCP socket, waiting for the handshake until the
+// deadline: None once connected, TimedOut when the deadline came first, or
+// why the connection failed.
+NetError connectBefore(SocketHandle socket, const Endpoint& peer, std::chrono::steady_clock::time_point deadline);
 
 struct AcceptedConnection {
     Socket socket;

@@ -24,6 +24,7 @@ NetError errorFrom(int code) {
 #endif
             return {NetErrorKind::WouldBlock, code};
         case EINPROGRESS: return {NetErrorKind::InProgress, code};
+        case ETIMEDOUT: return {NetErrorKind::TimedOut, code};
         case ECONNABORTED: return {NetErrorKind::ConnectionAborted, code};
         case EADDRINUSE: return {NetErrorKind::AddressInUse, code};
         case EMFILE:
@@ -64,7 +65,10 @@ int setFlag(SocketHandle socket, int level, int option) {
 
 }  // namespace
 
-std::string NetError::text() const { return std::strerror(code); }
+std::string NetError::text() const {
+    if (code == 0) return kind == NetErrorKind::TimedOut ? "timed out" : failed() ? "failed" : "no error";
+    return std::strerror(code);
+}
 
 void Socket::close() {
     if (handle_ != kNoSocket) ::close(fdOf(handle_));

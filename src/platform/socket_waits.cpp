@@ -30,6 +30,15 @@ int waitReadable(SocketHandle socket, Clock::time_point deadline) { return waitF
 
 int waitWritable(SocketHandle socket, Clock::time_point deadline) { return waitFor(socket, kPollWritable, deadline); }
 
+NetError connectBefore(SocketHandle socket, const Endpoint& peer, Clock::time_point deadline) {
+    const NetError started = connectTo(socket, peer);
+    if (started.kind != NetErrorKind::InProgress) return started;
+    const int ready = waitWritable(socket, deadline);
+    if (ready == 0) return {NetErrorKind::TimedOut, 0};
+    if (ready < 0) return {NetErrorKind::Other, 0};
+    return pendingError(socket);
+}
+
 bool sendAllBefore(SocketHandle socket, const void* bytes, std::size_t size, Clock::time_point deadline) {
     const auto* next = static_cast<const std::uint8_t*>(bytes);
     std::size_t left = size;

@@ -64,6 +64,7 @@ IoResult ioResult(int n) {
 }  // namespace
 
 std::string NetError::text() const {
+    if (code == 0) return kind == NetErrorKind::TimedOut ? "timed out" : failed() ? "failed" : "no error";
     char* message = nullptr;
     const DWORD length = ::FormatMessageA(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,

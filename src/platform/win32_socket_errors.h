@@ -15,6 +15,7 @@ inline NetError errorFrom(int code) {
         case WSAEWOULDBLOCK: return {NetErrorKind::WouldBlock, code};
         case WSAEINPROGRESS: return {NetErrorKind::InProgress, code};
         case WSAECONNABORTED: return {NetErrorKind::ConnectionAborted, code};
+        case WSAETIMEDOUT: return {NetErrorKind::TimedOut, code};
         // A port another socket holds exclusively refuses the bind with
         // WSAEACCES rather than WSAEADDRINUSE.
         case WSAEADDRINUSE:

@@ -170,6 +170,27 @@ TEST(PlatformSocket, AConnectToAPortNobodyListensOnFails) {
     }
 }
 
+TEST(PlatformSocket, ConnectBeforeADeadlineEndsConnectedOrWithTheReason) {
+    Socket listener = listeningOnLoopback();
+    Socket silent = openBound(SocketType::Tcp, Blocking::No, {kLoopback, 0});  // bound, never listening
+    struct Case {
+        const char* name;
+        Endpoint peer;
+        bool connects;
+    };
+    const Case cases[] = {
+        {"a listener", localEndpoint(listener.handle()), true},
+        {"a port nobody listens on", localEndpoint(silent.handle()), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenedSocket client = openSocket(SocketType::Tcp, Blocking::No);
+        const NetError outcome = connectBefore(client.socket.handle(), c.peer, Clock::now() + 5s);
+        EXPECT_EQ(outcome.failed(), !c.connects) << outcome.text();
+        EXPECT_NE(outcome.kind, NetErrorKind::TimedOut);
+    }
+}
+
 TEST(PlatformSocket, SendAllBeforeDeliversMoreThanTheBuffersHoldAtOnce) {
     Socket listener = listeningOnLoopback();
     OpenedSocket client = openSocket(SocketType::Tcp, Blocking::No);
