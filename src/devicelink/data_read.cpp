@@ -1,10 +1,5 @@
 // DataRead: one reply connection or one datagram, waiting at most a second.
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <optional>
@@ -12,7 +7,7 @@
 #include "devicelink.h"
 #include "link_context.h"
 #include "queued_replies.h"
-#include "socket_wait.h"
+#include "socket_poll.h"
 #include "transport_config.h"
 
 using Clock = std::chrono::steady_clock;
@@ -29,26 +24,26 @@ constexpr auto kConnectionGrace = std::chrono::milliseconds(200);
 // complete, the device closes the connection, the buffer is full or the wait
 // ends. The connection is handed over once it is accepted, and by then the
 // device has mostly sent its reply: the first read is tried before any wait.
-int readReplyConnection(int connection, uint8_t* buffer, int size, Clock::time_point deadline) {
+int readReplyConnection(platform::SocketHandle connection, uint8_t* buffer, int size, Clock::time_point deadline) {
     const Clock::time_point until = std::max(deadline, Clock::now() + kConnectionGrace);
     int received = 0;
     bool mayWait = false;
     while (received < size) {
-        if (mayWait && waitReadable(connection, until) <= 0) break;
-        const ssize_t n = recv(connection, buffer + received, size - received, MSG_DONTWAIT);
-        if (n < 0 && errno == EINTR) continue;
+        if (mayWait && platform::waitReadable(connection, until) <= 0) break;
+        const platform::IoResult n = platform::receive(connection, buffer + received,
+                                                       static_cast<size_t>(size - received), platform::Blocking::No);
         mayWait = true;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;
-        if (n < 0) return received > 0 ? received : static_cast<int>(n);
-        if (n == 0) break;
-        received += static_cast<int>(n);
+        if (n.error.kind == platform::NetErrorKind::WouldBlock) continue;
+        if (!n.ok()) return received > 0 ? received : -1;
+        if (n.bytes == 0) break;
+        received += static_cast<int>(n.bytes);
         if (containsFrameEnd(buffer, received)) break;
     }
     return received;
 }
 
-bool isCommand(const uint8_t* bytes, ssize_t count) {
-    return count >= static_cast<ssize_t>(sizeof kCommandMagic) &&
+bool isCommand(const uint8_t* bytes, std::ptrdiff_t count) {
+    return count >= static_cast<std::ptrdiff_t>(sizeof kCommandMagic) &&
            std::memcmp(bytes, kCommandMagic, sizeof kCommandMagic) == 0;
 }
 
@@ -60,16 +55,14 @@ int readConnection(LinkContext& link, const AddressTurn& turn, uint8_t* buffer, 
         case ConnectionWait::Failed: linkPrintf(link, "ERROR at %s[%d]\n", "DataRead", __LINE__); return 0;
         case ConnectionWait::Accepted: break;
     }
-    const int n = readReplyConnection(awaited.fd, buffer, size, deadline);
-    close(awaited.fd);
-    return n;
+    return readReplyConnection(awaited.connection.handle(), buffer, size, deadline);
 }
 
 int readDatagram(LinkContext& link, uint8_t* buffer, int size) {
-    const int fd = link.udpSocket.load();
+    const platform::SocketHandle socket = link.udpSocket.load();
     const Clock::time_point deadline = Clock::now() + kReadWait;
     for (;;) {
-        const int ready = waitReadable(fd, deadline);
+        const int ready = platform::waitReadable(socket, deadline);
         if (ready < 0) {
             linkPrintf(link, "ERROR at %s[%d]\n", "DataRead", __LINE__);
             return 0;
@@ -78,15 +71,16 @@ int readDatagram(LinkContext& link, uint8_t* buffer, int size) {
             linkPrintf(link, "Select timeout\n");
             return 0;
         }
-        const ssize_t n = recvfrom(fd, buffer, size, 0, nullptr, nullptr);
-        if (n < 0) {
-            linkPrintf(link, "recvfrom() failed with error code : %d", errno);
-            return static_cast<int>(n);
+        const platform::IoResult n = platform::receive(socket, buffer, static_cast<size_t>(size),
+                                                       platform::Blocking::Yes);
+        if (!n.ok()) {
+            linkPrintf(link, "recvfrom() failed with error code : %d", n.error.code);
+            return -1;
         }
         // Our own broadcasts (and other PCs' commands) arrive here too; they
         // are commands, never replies.
-        if (isCommand(buffer, n)) continue;
-        return static_cast<int>(n);
+        if (isCommand(buffer, n.bytes)) continue;
+        return static_cast<int>(n.bytes);
     }
 }
 
@@ -97,33 +91,31 @@ int readReply(LinkContext& link, int kind, uint8_t* buffer, int size, const Addr
 }
 
 int DiscardQueuedDatagrams(LinkContext& link) {
-    const int fd = link.udpSocket.load();
-    if (fd < 0) return 0;
+    const platform::SocketHandle socket = link.udpSocket.load();
+    if (socket == platform::kNoSocket) return 0;
     uint8_t scratch[kReadBufferSize];
     int dropped = 0;
     // The socket's receive buffer holds a few hundred datagrams at most; the
     // cap keeps a sender flooding at line rate from holding the exchange here.
     constexpr int kMostDropped = 4096;
     while (dropped < kMostDropped) {
-        const ssize_t n = recv(fd, scratch, sizeof scratch, MSG_DONTWAIT);
-        if (n >= 0) {
-            ++dropped;
-            continue;
+        if (!platform::receive(socket, scratch, sizeof scratch, platform::Blocking::No).ok()) {
+            break;  // WouldBlock: empty; any other error: the read path reports it
         }
-        if (errno == EINTR) continue;
-        break;  // EAGAIN: empty; any other error: the read path reports it
+        ++dropped;
     }
     return dropped;
 }
 
 int AwaitDatagram(LinkContext& link, uint8_t* buffer, int size, Clock::time_point deadline) {
-    const int fd = link.udpSocket.load();
-    if (fd < 0) return 0;
-    while (waitReadable(fd, deadline) > 0) {
-        const ssize_t n = recv(fd, buffer, size, MSG_DONTWAIT);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (n < 0) return 0;
-        if (n > 0 && !isCommand(buffer, n)) return static_cast<int>(n);
+    const platform::SocketHandle socket = link.udpSocket.load();
+    if (socket == platform::kNoSocket) return 0;
+    while (platform::waitReadable(socket, deadline) > 0) {
+        const platform::IoResult n = platform::receive(socket, buffer, static_cast<size_t>(size),
+                                                       platform::Blocking::No);
+        if (n.error.kind == platform::NetErrorKind::WouldBlock) continue;
+        if (!n.ok()) return 0;
+        if (n.bytes > 0 && !isCommand(buffer, n.bytes)) return static_cast<int>(n.bytes);
     }
     return 0;
 }

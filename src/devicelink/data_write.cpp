@@ -1,28 +1,28 @@
 // DataWrite: one command, behind the command header, over a fresh socket.
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/uio.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "devicelink.h"
 #include "diagnostics.h"
 #include "link_context.h"
+#include "socket.h"
+#include "socket_poll.h"
 
 namespace kweave {
 namespace {
 
-constexpr int kConnectWaitMs = 1000;
+constexpr auto kConnectWait = std::chrono::milliseconds(1000);
+
+using platform::ByteRange;
+using platform::IoResult;
+using platform::NetErrorKind;
+using platform::SocketHandle;
 
 struct Destination {
-    sockaddr_in address{};
+    platform::Endpoint peer;
     uint16_t replyPort = 0;
     uint8_t localIp[4] = {};
     std::optional<Ipv4> bindAddress;
@@ -31,10 +31,9 @@ struct Destination {
 Destination destinationFor(LinkContext& s, const uint8_t dest[4], int kind) {
     std::lock_guard lock(s.settingsMutex);
     Destination d;
-    d.address.sin_family = AF_INET;
     const bool broadcast = std::memcmp(dest, kLimitedBroadcast.data(), 4) == 0;
-    std::memcpy(&d.address.sin_addr, broadcast ? s.settings.broadcast.data() : dest, 4);
-    d.address.sin_port = htons(kind == SocketTcp ? s.settings.deviceTcpPort : s.settings.deviceUdpPort);
+    std::memcpy(d.peer.address.data(), broadcast ? s.settings.broadcast.data() : dest, 4);
+    d.peer.port = kind == SocketTcp ? s.settings.deviceTcpPort : s.settings.deviceUdpPort;
     d.replyPort = kind == SocketTcp ? s.settings.pcTcpPort : s.settings.pcUdpPort;
     std::memcpy(d.localIp, s.localIp, 4);
     d.bindAddress = s.settings.bindAddress;
@@ -47,68 +46,52 @@ Destination destinationFor(LinkContext& s, const uint8_t dest[4], int kind) {
 // on Linux), and no mode switch is paid per command. The first send is tried
 // before any wait: on a LAN (and on loopback) the handshake is mostly over
 // by the time connect() returns, and the wait for writability would only
-// cost a system call. Returns what that first send returned (-1 with errno
-// when it failed), or nothing when the connection did not come up in time.
-std::optional<ssize_t> connectAndSend(LinkContext& link, int fd, const sockaddr_in& address, const msghdr& message) {
+// cost a system call. Returns what that first send did, or nothing when the
+// connection did not come up in time.
+std::optional<IoResult> connectAndSend(LinkContext& link, SocketHandle socket, const platform::Endpoint& peer,
+                                       std::span<const ByteRange> parts) {
     int ready = 1;
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        const ssize_t sent = sendmsg(fd, &message, MSG_NOSIGNAL);
-        if (sent >= 0 || errno != EAGAIN) {
-            const int sendError = errno;
+    if (platform::connectTo(socket, peer).failed()) {
+        const IoResult sent = platform::sendGathered(socket, parts);
+        if (sent.ok() || sent.error.kind != NetErrorKind::WouldBlock) {
             linkPrintf(link, "result = %d\n", ready);
-            errno = sendError;
             return sent;
         }
-        pollfd waitFor{fd, POLLOUT, 0};
-        do {
-            ready = poll(&waitFor, 1, kConnectWaitMs);
-        } while (ready < 0 && errno == EINTR);
+        ready = platform::waitWritable(socket, std::chrono::steady_clock::now() + kConnectWait);
     }
     if (ready == 0) {
         linkPrintf(link, "connect error\n");
         return std::nullopt;
     }
     linkPrintf(link, "result = %d\n", ready);
-    return sendmsg(fd, &message, MSG_NOSIGNAL);
+    return platform::sendGathered(socket, parts);
 }
 
 // What a non-blocking send could not take at once (a full send buffer) goes
-// in blocking mode within the one-second bound.
-bool sendRest(int fd, const iovec* parts, int partCount, ssize_t sent, ssize_t total) {
+// within the one-second bound.
+bool sendRest(SocketHandle socket, std::span<const ByteRange> parts, size_t sent, size_t total) {
     std::vector<uint8_t> whole;
-    whole.reserve(static_cast<size_t>(total));
-    for (int i = 0; i < partCount; ++i) {
-        const auto* bytes = static_cast<const uint8_t*>(parts[i].iov_base);
-        whole.insert(whole.end(), bytes, bytes + parts[i].iov_len);
+    whole.reserve(total);
+    for (const ByteRange& part : parts) {
+        const auto* bytes = static_cast<const uint8_t*>(part.data);
+        whole.insert(whole.end(), bytes, bytes + part.size);
     }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    const timeval sendLimit{kConnectWaitMs / 1000, 0};
-    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof sendLimit);
-    while (sent < total) {
-        const ssize_t n = send(fd, whole.data() + sent, static_cast<size_t>(total - sent), MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        sent += n;
-    }
-    return true;
+    return platform::sendAllBefore(socket, whole.data() + sent, total - sent,
+                                   std::chrono::steady_clock::now() + kConnectWait);
 }
 
 // A link bound to an adapter sends from that adapter's address, so its
 // commands and broadcasts leave through that adapter.
-bool bindSource(LinkContext& link, int fd, const std::optional<Ipv4>& ip) {
+bool bindSource(LinkContext& link, SocketHandle socket, const std::optional<Ipv4>& ip) {
     if (!ip) return true;
-    sockaddr_in source{};
-    source.sin_family = AF_INET;
-    std::memcpy(&source.sin_addr, ip->data(), 4);
-    if (bind(fd, reinterpret_cast<const sockaddr*>(&source), sizeof source) == 0) return true;
+    if (!platform::bindSocket(socket, {*ip, 0}).failed()) return true;
     linkPrintf(link, "connect error\n");
     return false;
 }
 
-bool connectUdp(LinkContext& link, int fd, const sockaddr_in& address) {
-    const int on = 1;
-    setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+bool connectUdp(LinkContext& link, SocketHandle socket, const platform::Endpoint& peer) {
+    platform::enableBroadcast(socket);
+    if (platform::connectTo(socket, peer).failed()) {
         linkPrintf(link, "connect error\n");
         return false;
     }
@@ -121,68 +104,63 @@ namespace {
 
 // One command: the command header, then the parts, in one send (one datagram
 // by UDP) over a fresh socket.
-void sendCommand(LinkContext& link, const uint8_t dest[4], int kind, const iovec* frameParts, int partCount,
-                 int count) {
+void sendCommand(LinkContext& link, const uint8_t dest[4], int kind, std::span<const ByteRange> frameParts, int count) {
     if (count < 0 || count > kSendBufferSize - kCommandHeaderSize) {
         linkPrintf(link, "Send failed\n");
         return;
     }
     const bool tcp = kind == SocketTcp;
-    const int fd = socket(AF_INET, (tcp ? SOCK_STREAM | SOCK_NONBLOCK : SOCK_DGRAM) | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        linkPrintf(link, tcp ? "Could not create TCP socket : %d" : "Could not create UDP socket : %d", errno);
+    const platform::OpenedSocket opened = platform::openSocket(
+        tcp ? platform::SocketType::Tcp : platform::SocketType::Udp,
+        tcp ? platform::Blocking::No : platform::Blocking::Yes);
+    if (opened.error.failed()) {
+        linkPrintf(link, tcp ? "Could not create TCP socket : %d" : "Could not create UDP socket : %d",
+                   opened.error.code);
         return;
     }
+    const SocketHandle socket = opened.socket.handle();
     const Destination d = destinationFor(link, dest, kind);
-    const bool ready = bindSource(link, fd, d.bindAddress) && (tcp || connectUdp(link, fd, d.address));
-    if (!ready) {
-        close(fd);
-        return;
-    }
+    const bool ready = bindSource(link, socket, d.bindAddress) && (tcp || connectUdp(link, socket, d.peer));
+    if (!ready) return;
     uint8_t header[kCommandHeaderSize];
     std::memcpy(header, kCommandMagic, 8);
     std::memcpy(header + 8, d.localIp, 4);
     header[12] = static_cast<uint8_t>(d.replyPort >> 8);
     header[13] = static_cast<uint8_t>(d.replyPort);
-    iovec parts[4] = {{header, sizeof header}};
-    int used = 1;
-    for (int i = 0; i < partCount; ++i) {
-        if (frameParts[i].iov_len > 0) parts[used++] = frameParts[i];
+    ByteRange parts[4] = {{header, sizeof header}};
+    size_t used = 1;
+    for (const ByteRange& part : frameParts) {
+        if (part.size > 0) parts[used++] = part;
     }
-    msghdr message{};
-    message.msg_iov = parts;
-    message.msg_iovlen = static_cast<size_t>(used);
-    const ssize_t total = count + kCommandHeaderSize;
-    ssize_t sent = -1;
+    const std::span<const ByteRange> message(parts, used);
+    const auto total = static_cast<std::ptrdiff_t>(count + kCommandHeaderSize);
+    IoResult sent;
     if (tcp) {
-        const std::optional<ssize_t> first = connectAndSend(link, fd, d.address, message);
-        if (!first) {
-            close(fd);
-            return;
-        }
+        const std::optional<IoResult> first = connectAndSend(link, socket, d.peer, message);
+        if (!first) return;
         sent = *first;
     } else {
-        sent = sendmsg(fd, &message, MSG_NOSIGNAL);
+        sent = platform::sendGathered(socket, message);
     }
-    if (tcp && (sent >= 0 || errno == EAGAIN) && sent != total) {
-        sent = sendRest(fd, parts, used, sent > 0 ? sent : 0, total) ? total : -1;
+    if (tcp && (sent.ok() || sent.error.kind == NetErrorKind::WouldBlock) && sent.bytes != total) {
+        const size_t already = sent.bytes > 0 ? static_cast<size_t>(sent.bytes) : 0;
+        sent.bytes = sendRest(socket, message, already, static_cast<size_t>(total)) ? total : -1;
     }
-    if (sent != total) linkPrintf(link, "Send failed\n");
-    close(fd);
+    if (sent.bytes != total) linkPrintf(link, "Send failed\n");
 }
 
 }  // namespace
 
 void writeCommand(LinkContext& link, const uint8_t dest[4], int kind, const uint8_t* bytes, int count) {
-    const iovec frame{const_cast<uint8_t*>(bytes), count > 0 ? static_cast<size_t>(count) : 0};
-    sendCommand(link, dest, kind, &frame, 1, count);
+    const ByteRange frame{bytes, count > 0 ? static_cast<size_t>(count) : 0};
+    sendCommand(link, dest, kind, {&frame, 1}, count);
 }
 
 void writeFrame(LinkContext& link, const uint8_t dest[4], int kind, const FramePieces& frame) {
-    const iovec parts[3] = {{const_cast<uint8_t*>(frame.head), sizeof frame.head},
-                            {const_cast<uint8_t*>(frame.payload), static_cast<size_t>(frame.payloadLength)},
-                            {const_cast<uint8_t*>(&frame.checksum), 1}};
-    sendCommand(link, dest, kind, parts, 3, frame.length());
+    const ByteRange parts[3] = {{frame.head, sizeof frame.head},
+                                {frame.payload, static_cast<size_t>(frame.payloadLength)},
+                                {&frame.checksum, 1}};
+    sendCommand(link, dest, kind, parts, frame.length());
 }
 
 }  // namespace kweave

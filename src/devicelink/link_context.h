@@ -18,6 +18,7 @@
 #include "frame_pieces.h"
 #include "network_settings.h"
 #include "reply_router.h"
+#include "socket.h"
 
 namespace kweave {
 
@@ -47,8 +48,8 @@ struct LinkContext {
     LinkContext(const LinkContext&) = delete;
     LinkContext& operator=(const LinkContext&) = delete;
 
-    std::atomic<int> tcpListener{-1};
-    std::atomic<int> udpSocket{-1};
+    std::atomic<platform::SocketHandle> tcpListener{platform::kNoSocket};
+    std::atomic<platform::SocketHandle> udpSocket{platform::kNoSocket};
     // Every exchange holds it shared while it uses the sockets; start and
     // stop hold it alone, so a socket is never closed under an exchange.
     std::shared_mutex socketsInUse;

@@ -1,13 +1,8 @@
 #include "reply_router.h"
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
-#include "socket_wait.h"
+#include "socket_poll.h"
 
 namespace kweave {
 namespace {
@@ -22,27 +17,25 @@ constexpr int kAcceptBatch = 64;
 constexpr uint32_t kNoKey = 0xFFFFFFFF;
 
 struct Accepted {
-    int fd;
-    uint32_t key;
+    platform::Socket connection;
+    uint32_t key = 0;
 };
 
 // Accepts what is queued on the (non-blocking) listener, stopping early at
 // a connection for the key the accepting thread waits for: it need not pay
 // for asking an empty queue again. Returns how many were taken, or -1 when
 // the listener failed before any was.
-int acceptQueued(int listener, Accepted* out, uint32_t ownKey) {
+int acceptQueued(platform::SocketHandle listener, Accepted* out, uint32_t ownKey) {
     int count = 0;
     while (count < kAcceptBatch) {
-        sockaddr_in peer{};
-        socklen_t peerLength = sizeof peer;
-        const int fd = accept4(listener, reinterpret_cast<sockaddr*>(&peer), &peerLength, SOCK_CLOEXEC);
-        if (fd >= 0) {
-            out[count] = {fd, peerKey(reinterpret_cast<const uint8_t*>(&peer.sin_addr))};
+        platform::AcceptedConnection accepted = platform::acceptConnection(listener, platform::Blocking::Yes);
+        if (!accepted.error.failed()) {
+            out[count] = {std::move(accepted.socket), peerKey(accepted.peer.data())};
             if (out[count++].key == ownKey) break;
             continue;
         }
-        if (errno == EINTR || errno == ECONNABORTED) continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) break;
+        if (accepted.error.kind == platform::NetErrorKind::ConnectionAborted) continue;
+        if (accepted.error.kind == platform::NetErrorKind::WouldBlock) break;
         return count > 0 ? count : -1;
     }
     return count;
@@ -50,14 +43,14 @@ int acceptQueued(int listener, Accepted* out, uint32_t ownKey) {
 
 // A connection goes to the exchange waiting for its address, else to one
 // that takes a reply from anyone, else nowhere: it is closed unread.
-void route(ReplyRouter& router, const Accepted& connection) {
+void route(ReplyRouter& router, Accepted& connection) {
     auto waiter = router.byAddress.find(connection.key);
     if (waiter == router.byAddress.end()) waiter = router.byAddress.find(kAnyPeer);
     if (waiter == router.byAddress.end()) {
-        close(connection.fd);
+        connection.connection.close();
         return;
     }
-    waiter->second.handed.push_back(connection.fd);
+    waiter->second.handed.push_back(std::move(connection.connection));
 }
 
 }  // namespace
@@ -81,13 +74,12 @@ AddressTurn::~AddressTurn() {
     ReplyRouter::Waiter& waiter = found->second;
     // A connection that came for this turn but was not read answers a request
     // that is over: the next turn must not take it for its own reply.
-    for (const int fd : waiter.handed) close(fd);
     waiter.handed.clear();
     if (++waiter.serving == waiter.nextTicket) router_.byAddress.erase(found);
     router_.changed.notify_all();
 }
 
-void dropEarlyReplies(ReplyRouter& router, const AddressTurn& turn, int listener) {
+void dropEarlyReplies(ReplyRouter& router, const AddressTurn& turn, platform::SocketHandle listener) {
     std::unique_lock lock(router.mutex);
     // While another thread accepts, what is queued reaches its waiter
     // through that thread.
@@ -102,21 +94,20 @@ void dropEarlyReplies(ReplyRouter& router, const AddressTurn& turn, int listener
         router.changed.notify_all();
     }
     ReplyRouter::Waiter& me = router.byAddress.at(turn.key());
-    for (const int fd : me.handed) close(fd);
     me.handed.clear();
 }
 
-AwaitedConnection awaitReplyConnection(ReplyRouter& router, const AddressTurn& turn, int listener,
+AwaitedConnection awaitReplyConnection(ReplyRouter& router, const AddressTurn& turn, platform::SocketHandle listener,
                                        Clock::time_point deadline) {
     std::unique_lock lock(router.mutex);
     ReplyRouter::Waiter& me = router.byAddress.at(turn.key());
     for (;;) {
         if (!me.handed.empty()) {
-            const int fd = me.handed.front();
+            platform::Socket connection = std::move(me.handed.front());
             me.handed.pop_front();
-            return {ConnectionWait::Accepted, fd};
+            return {ConnectionWait::Accepted, std::move(connection)};
         }
-        if (Clock::now() >= deadline) return {ConnectionWait::TimedOut, -1};
+        if (Clock::now() >= deadline) return {ConnectionWait::TimedOut, {}};
         if (router.accepting) {
             router.changed.wait_until(lock, deadline);
             continue;
@@ -125,7 +116,7 @@ AwaitedConnection awaitReplyConnection(ReplyRouter& router, const AddressTurn& t
         lock.unlock();
         Accepted accepted[kAcceptBatch];
         int count = 0;
-        int ready = waitReadable(listener, deadline);
+        int ready = platform::waitReadable(listener, deadline);
         if (ready > 0) {
             count = acceptQueued(listener, accepted, turn.key());
             if (count < 0) ready = -1;
@@ -134,7 +125,7 @@ AwaitedConnection awaitReplyConnection(ReplyRouter& router, const AddressTurn& t
         router.accepting = false;
         for (int i = 0; i < count; ++i) route(router, accepted[i]);
         router.changed.notify_all();
-        if (ready < 0 && me.handed.empty()) return {ConnectionWait::Failed, -1};
+        if (ready < 0 && me.handed.empty()) return {ConnectionWait::Failed, {}};
     }
 }
 

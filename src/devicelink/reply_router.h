@@ -13,13 +13,15 @@
 #include <map>
 #include <mutex>
 
+#include "socket.h"
+
 namespace kweave {
 
 struct ReplyRouter {
     struct Waiter {
         uint64_t nextTicket = 0;
         uint64_t serving = 0;
-        std::deque<int> handed;  // connections accepted for the exchange being served
+        std::deque<platform::Socket> handed;  // connections accepted for the exchange being served
     };
     std::mutex mutex;
     std::condition_variable changed;
@@ -52,19 +54,19 @@ private:
 // the turn's address that is already there answers an earlier request (a
 // reply that came after its exchange gave up) and is closed; connections for
 // other waiters are handed to them.
-void dropEarlyReplies(ReplyRouter& router, const AddressTurn& turn, int listener);
+void dropEarlyReplies(ReplyRouter& router, const AddressTurn& turn, platform::SocketHandle listener);
 
 enum class ConnectionWait { Accepted, TimedOut, Failed };
 
 struct AwaitedConnection {
     ConnectionWait outcome = ConnectionWait::TimedOut;
-    int fd = -1;
+    platform::Socket connection;
 };
 
 // Waits until the deadline for a reply connection for the turn's address
 // (the caller holds that turn), accepting on the listener for every waiter
 // while no one else does.
-AwaitedConnection awaitReplyConnection(ReplyRouter& router, const AddressTurn& turn, int listener,
+AwaitedConnection awaitReplyConnection(ReplyRouter& router, const AddressTurn& turn, platform::SocketHandle listener,
                                        std::chrono::steady_clock::time_point deadline);
 
 }  // namespace kweave

@@ -1,15 +1,12 @@
 // Starting and stopping a link's receiving sockets, its settings and the
 // announced local address; the Iptv… start/stop calls over the current link.
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 #include "devicelink.h"
 #include "host_address.h"
 #include "link_context.h"
+#include "network_start.h"
+#include "socket.h"
 #include "transport_config.h"
 
 namespace kweave {
@@ -28,62 +25,52 @@ constexpr int kUdpReceiveBufferBytes = 2 * 1024 * 1024;
 // later, past the exchange's window. The kernel caps it at somaxconn.
 constexpr int kReplyConnectionBacklog = 1024;
 
-void closeSocket(std::atomic<int>& fd) {
-    const int old = fd.exchange(-1);
-    if (old >= 0) close(old);
+void closeSocket(std::atomic<platform::SocketHandle>& socket) {
+    platform::closeSocket(socket.exchange(platform::kNoSocket));
 }
 
-int bindTo(int fd, const std::optional<Ipv4>& ip, uint16_t port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    if (ip) std::memcpy(&address.sin_addr, ip->data(), 4);
-    else address.sin_addr.s_addr = htonl(INADDR_ANY);
-    address.sin_port = htons(port);
-    return bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-}
+platform::Endpoint endpointOf(const std::optional<Ipv4>& ip, uint16_t port) { return {ip.value_or(Ipv4{}), port}; }
 
 // Returns 0 when the listener is bound and listening.
 int openTcpListener(LinkContext& link, const std::optional<Ipv4>& ip, uint16_t port) {
     // Non-blocking: whoever accepts takes every queued connection and must
     // not then block on an empty queue.
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) {
-        linkPrintf(link, "Could not create socket : %d", errno);
+    platform::OpenedSocket opened = platform::openSocket(platform::SocketType::Tcp, platform::Blocking::No);
+    if (opened.error.failed()) {
+        linkPrintf(link, "Could not create socket : %d", opened.error.code);
         return -1;
     }
-    // Accepted reply connections linger in TIME_WAIT; without address reuse
-    // a restart within a minute could not bind the reply port.
-    const int on = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    if (bindTo(fd, ip, port) != 0) {
-        linkPrintf(link, "TCP Socket Bind failed with error code : %d", errno);
-        close(fd);
+    // Accepted reply connections linger in TIME_WAIT; a restart within a
+    // minute must still bind the reply port, which no other program may take.
+    const platform::NetError bound = platform::bindSocket(opened.socket.handle(), endpointOf(ip, port),
+                                                          platform::PortUse::Restartable);
+    if (bound.failed()) {
+        linkPrintf(link, "TCP Socket Bind failed with error code : %d", bound.code);
         return -1;
     }
     linkPrintf(link, "TCP Socket Bind done\n");
-    listen(fd, kReplyConnectionBacklog);
+    platform::listenOn(opened.socket.handle(), kReplyConnectionBacklog);
     linkPrintf(link, "Waiting for TCP incoming connections...\n");
-    link.tcpListener = fd;
+    link.tcpListener = opened.socket.release();
     return 0;
 }
 
 int openUdpSocket(LinkContext& link, const std::optional<Ipv4>& ip, uint16_t port) {
-    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        linkPrintf(link, "Could not create socket : %d", errno);
+    platform::OpenedSocket opened = platform::openSocket(platform::SocketType::Udp, platform::Blocking::Yes);
+    if (opened.error.failed()) {
+        linkPrintf(link, "Could not create socket : %d", opened.error.code);
         return -1;
     }
-    const int on = 1;
-    setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
-    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kUdpReceiveBufferBytes, sizeof kUdpReceiveBufferBytes);
-    if (bindTo(fd, ip, port) != 0) {
-        linkPrintf(link, "UDP Socket Bind failed with error code : %d", errno);
-        close(fd);
+    platform::enableBroadcast(opened.socket.handle());
+    platform::setReceiveBuffer(opened.socket.handle(), kUdpReceiveBufferBytes);
+    const platform::NetError bound = platform::bindSocket(opened.socket.handle(), endpointOf(ip, port));
+    if (bound.failed()) {
+        linkPrintf(link, "UDP Socket Bind failed with error code : %d", bound.code);
         return -1;
     }
     linkPrintf(link, "UDP Socket Bind done\n");
     linkPrintf(link, "Waiting for UDP incoming connections...\n");
-    link.udpSocket = fd;
+    link.udpSocket = opened.socket.release();
     return 0;
 }
 
@@ -119,6 +106,11 @@ void announceGiven(LinkContext& link, const uint8_t ip[4]) {
 
 int startLink(LinkContext& link, const uint8_t* givenIp) {
     linkPrintf(link, "\nInitialising Winsock...");
+    const platform::NetError started = platform::startNetwork();
+    if (started.failed()) {
+        linkPrintf(link, "Failed. Error Code : %d", started.code);
+        return -1;
+    }
     linkPrintf(link, "Initialised.\n");
     const auto override = settingsOf(link).localIp;
     if (override) {
@@ -150,7 +142,7 @@ NetworkSettings transportSettings() { return settingsOf(currentLinkContext()); }
 
 bool replySocketOpen(int socketKind) {
     const LinkContext& link = currentLinkContext();
-    return (socketKind == SocketTcp ? link.tcpListener.load() : link.udpSocket.load()) >= 0;
+    return (socketKind == SocketTcp ? link.tcpListener.load() : link.udpSocket.load()) != platform::kNoSocket;
 }
 
 }  // namespace kweave

@@ -2,7 +2,7 @@
 
 #include <bit>
 
-#include "adapters.h"
+#include "adapter_info.h"
 #include "devicelink.h"
 #include "network_settings.h"
 
@@ -11,8 +11,11 @@ namespace {
 
 std::vector<InterfaceAddress> hostAddresses() {
     std::vector<InterfaceAddress> out;
-    for (const InterfaceEntry& entry : interfaceEntries().value_or(std::vector<InterfaceEntry>{})) {
-        if (entry.ipv4 && entry.netmask) out.push_back({entry.address, *entry.netmask});
+    for (const platform::AdapterInfo& adapter :
+         platform::systemAdapters().value_or(std::vector<platform::AdapterInfo>{})) {
+        for (const platform::AdapterAddress& entry : adapter.ipv4) {
+            if (entry.netmask) out.push_back({entry.address, *entry.netmask});
+        }
     }
     return out;
 }

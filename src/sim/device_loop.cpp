@@ -1,13 +1,7 @@
 #include "device_loop.h"
 
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <ctime>
 
 #include "frame_codec.h"
 #include "request_handler.h"
@@ -32,16 +26,10 @@ std::chrono::microseconds timeUntil(Clock::time_point now, Clock::time_point whe
     return std::min<std::chrono::microseconds>(us, std::chrono::milliseconds(kMaxPollWaitMs));
 }
 
-timespec asTimespec(std::chrono::microseconds wait) {
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait);
-    const auto rest = std::chrono::duration_cast<std::chrono::nanoseconds>(wait - seconds);
-    return {static_cast<time_t>(seconds.count()), static_cast<long>(rest.count())};
-}
-
 }  // namespace
 
-DeviceLoop::DeviceLoop(const SimOptions& options, DeviceTable& table, int wakeFd)
-    : options_(options), table_(table), wakeFd_(wakeFd), datagram_(65536) {
+DeviceLoop::DeviceLoop(const SimOptions& options, DeviceTable& table, const platform::WakeSignal& wake)
+    : options_(options), table_(table), wake_(wake), datagram_(65536) {
     parser_.reassemblyTimeout = kParserReassemblyMs;
 }
 
@@ -63,7 +51,7 @@ bool DeviceLoop::open(std::string* error) {
         for (const SimDevice& device : table_.devices) ips.push_back(device.ip);
     }
     for (const Ipv4& ip : ips) {
-        Fd fd = openTcpListener(ip, options_.deviceTcpPort, error);
+        Socket fd = openTcpListener(ip, options_.deviceTcpPort, error);
         if (!fd.valid()) return false;
         listeners_.push_back({std::move(fd), ip, ip});
     }
@@ -75,24 +63,26 @@ void DeviceLoop::run(const std::atomic<bool>& stopping) {
 }
 
 void DeviceLoop::pollOnce() {
-    std::vector<pollfd> fds;
+    using platform::kPollReadable;
+    std::vector<platform::PollEntry> fds;
     fds.reserve(2 + listeners_.size() + inbound_.size() + outbound_.size());
-    fds.push_back({wakeFd_, POLLIN, 0});
-    fds.push_back({udp_.get(), POLLIN, 0});
+    fds.push_back({wake_.waitHandle(), kPollReadable, 0});
+    fds.push_back({udp_.handle(), kPollReadable, 0});
     const bool accepting = Clock::now() >= acceptsPausedUntil_;
-    for (const Listener& l : listeners_) fds.push_back({l.fd.get(), static_cast<short>(accepting ? POLLIN : 0), 0});
-    for (const InboundRequest& r : inbound_) fds.push_back({r.fd.get(), POLLIN, 0});
-    for (const OutboundReply& r : outbound_) fds.push_back({r.fd.get(), r.pollEvents(), 0});
+    for (const Listener& l : listeners_) {
+        fds.push_back({l.fd.handle(), static_cast<short>(accepting ? kPollReadable : 0), 0});
+    }
+    for (const InboundRequest& r : inbound_) fds.push_back({r.fd.handle(), kPollReadable, 0});
+    for (const OutboundReply& r : outbound_) fds.push_back({r.fd.handle(), r.pollEvents(), 0});
 
-    const timespec wait = asTimespec(pollTimeout(Clock::now()));
-    if (::ppoll(fds.data(), fds.size(), &wait, nullptr) < 0 && errno != EINTR) return;
+    if (platform::waitSockets(fds, pollTimeout(Clock::now())).error.failed()) return;
     const Clock::time_point now = Clock::now();
     // Requests handled in this pass are timed from the same instant, so a
     // reply due "at once" goes out in this pass instead of a poll tick later.
     passStart_ = now;
     auto revents = [&](std::size_t first, std::size_t count) {
         std::vector<short> out;
-        for (std::size_t i = 0; i < count; ++i) out.push_back(fds[first + i].revents);
+        for (std::size_t i = 0; i < count; ++i) out.push_back(fds[first + i].happened);
         return out;
     };
     const std::size_t listenerBase = 2;
@@ -100,10 +90,10 @@ void DeviceLoop::pollOnce() {
     const std::vector<short> inboundEvents = revents(inboundBase, inbound_.size());
     const std::vector<short> outboundEvents = revents(inboundBase + inbound_.size(), outbound_.size());
 
-    if (fds[0].revents != 0) drainWake();
-    if (fds[1].revents != 0) receiveDatagrams();
+    if (fds[0].happened != 0) drainWake();
+    if (fds[1].happened != 0) receiveDatagrams();
     for (std::size_t i = 0; i < listeners_.size(); ++i) {
-        if (fds[listenerBase + i].revents != 0) acceptRequests(static_cast<int>(i), now);
+        if (fds[listenerBase + i].happened != 0) acceptRequests(static_cast<int>(i), now);
     }
     serviceInbound(inboundEvents, now);
     serviceOutbound(outboundEvents, now);
@@ -121,17 +111,16 @@ std::chrono::microseconds DeviceLoop::pollTimeout(Clock::time_point now) const {
 }
 
 void DeviceLoop::drainWake() {
-    uint64_t count = 0;
-    while (::read(wakeFd_, &count, sizeof count) > 0) {
-    }
+    wake_.drain();
     addressesMayHaveChanged_ = true;
 }
 
 void DeviceLoop::receiveDatagrams() {
     for (int i = 0; i < kDatagramsPerWake; ++i) {
-        const ssize_t n = ::recv(udp_.get(), datagram_.data(), datagram_.size(), MSG_DONTWAIT);
-        if (n < 0) return;
-        RecordedRequest request = decodeRequest(parser_, datagram_.data(), static_cast<std::size_t>(n));
+        const platform::IoResult n = platform::receive(udp_.handle(), datagram_.data(), datagram_.size(),
+                                                       platform::Blocking::No);
+        if (!n.ok()) return;
+        RecordedRequest request = decodeRequest(parser_, datagram_.data(), static_cast<std::size_t>(n.bytes));
         request.overTcp = false;
         request.deviceIndex = -1;
         handle(std::move(request));
@@ -142,14 +131,13 @@ void DeviceLoop::receiveDatagrams() {
 // PC, and asking the queue again would cost every request a system call;
 // whatever else is queued keeps the listener readable for the next pass.
 void DeviceLoop::acceptRequests(int deviceIndex, Clock::time_point now) {
-    Fd fd(::accept4(listeners_[deviceIndex].fd.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
-    if (!fd.valid()) {
-        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
-            acceptsPausedUntil_ = now + kAcceptRest;
-        }
+    platform::AcceptedConnection accepted = platform::acceptConnection(listeners_[deviceIndex].fd.handle(),
+                                                                       platform::Blocking::No);
+    if (accepted.error.failed()) {
+        if (accepted.error.kind == platform::NetErrorKind::OutOfResources) acceptsPausedUntil_ = now + kAcceptRest;
         return;
     }
-    InboundRequest request{std::move(fd), deviceIndex, {}, now + kRequestReadTimeout};
+    InboundRequest request{std::move(accepted.socket), deviceIndex, {}, now + kRequestReadTimeout};
     // A PC sends its command as soon as the connection is up, so it is
     // mostly here already: reading it now saves a pass through poll.
     if (request.readAvailable()) finishRequest(request);
@@ -157,7 +145,7 @@ void DeviceLoop::acceptRequests(int deviceIndex, Clock::time_point now) {
 }
 
 void DeviceLoop::finishRequest(InboundRequest& r) {
-    r.fd.reset();
+    r.fd.close();
     if (r.bytes.empty()) return;  // a connection that said nothing (a port probe) is no request
     RecordedRequest request = decodeRequest(parser_, r.bytes.data(), r.bytes.size());
     request.overTcp = true;
@@ -232,11 +220,11 @@ void DeviceLoop::runDueSends(Clock::time_point now) {
 void DeviceLoop::startSend(Scheduled& send, Clock::time_point now) {
     if (!send.overTcp) {
         if (send.reset) return;  // a datagram has no connection to reset
-        if (burstSender_.valid()) sendDatagramVia(burstSender_.get(), send.from, send.to, send.port, send.bytes);
+        if (burstSender_.valid()) sendDatagramVia(burstSender_, send.from, send.to, send.port, send.bytes);
         else sendDatagramFrom(send.from, send.to, send.port, send.bytes);
         return;
     }
-    Fd fd = startConnectFrom(send.from, send.to, send.port);
+    Socket fd = startConnectFrom(send.from, send.to, send.port);
     if (!fd.valid()) return;
     OutboundReply reply;
     reply.fd = std::move(fd);
@@ -247,7 +235,7 @@ void DeviceLoop::startSend(Scheduled& send, Clock::time_point now) {
     // On loopback the handshake is usually over when connect() returns:
     // sending now saves a pass through poll. A reply that is to reset the
     // connection waits until it is really up.
-    if (!reply.resetWhenConnected && !reply.onReady(POLLOUT, now)) return;
+    if (!reply.resetWhenConnected && !reply.onReady(platform::kPollWritable, now)) return;
     outbound_.push_back(std::move(reply));
 }
 
@@ -264,7 +252,7 @@ void DeviceLoop::followAddressChanges() {
         Listener& l = listeners_[i];
         if (ips[i] == l.ip || ips[i] == l.lastTried) continue;
         l.lastTried = ips[i];
-        Fd fd = openTcpListener(ips[i], options_.deviceTcpPort, nullptr);
+        Socket fd = openTcpListener(ips[i], options_.deviceTcpPort, nullptr);
         if (!fd.valid()) continue;
         l.fd = std::move(fd);
         l.ip = ips[i];

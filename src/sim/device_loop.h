@@ -1,4 +1,4 @@
-// The device thread: one poll() over the shared UDP socket, every device's
+// The device thread: one wait over the shared UDP socket, every device's
 // TCP listener and the connections in flight, plus a timer queue for replies
 // that go out later. No wait in here is longer than the next deadline, so a
 // slow or absent PC never holds up the other devices.
@@ -12,14 +12,15 @@
 #include "command_frame.h"
 #include "sim_shared_state.h"
 #include "tcp_connections.h"
+#include "wake_signal.h"
 
 namespace kweave::sim {
 
 class DeviceLoop {
 public:
-    // wakeFd: an eventfd the API threads write to, to stop the loop or to
-    // make it pick up a changed device address.
-    DeviceLoop(const SimOptions& options, DeviceTable& table, int wakeFd);
+    // wake: signalled by the API threads to stop the loop or to make it
+    // pick up a changed device address.
+    DeviceLoop(const SimOptions& options, DeviceTable& table, const platform::WakeSignal& wake);
     ~DeviceLoop();
     DeviceLoop(const DeviceLoop&) = delete;
     DeviceLoop& operator=(const DeviceLoop&) = delete;
@@ -30,7 +31,7 @@ public:
 
 private:
     struct Listener {
-        Fd fd;
+        Socket fd;
         Ipv4 ip{};         // where it listens; replies leave from here too
         Ipv4 lastTried{};  // the last address we tried to move to
     };
@@ -61,10 +62,10 @@ private:
 
     SimOptions options_;
     DeviceTable& table_;
-    int wakeFd_;
+    const platform::WakeSignal& wake_;
     ReplyParser parser_{};
-    Fd udp_;
-    Fd burstSender_;  // only when replies are not paced
+    Socket udp_;
+    Socket burstSender_;  // only when replies are not paced
     std::vector<Listener> listeners_;
     std::vector<InboundRequest> inbound_;
     std::vector<OutboundReply> outbound_;

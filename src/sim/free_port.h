@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "socket.h"
+
 namespace kweave::sim {
 
 // A port number that is free for TCP and for UDP on every local address, so
@@ -22,10 +24,10 @@ public:
     ~PortHolder();
     PortHolder(const PortHolder&) = delete;
     PortHolder& operator=(const PortHolder&) = delete;
-    bool held() const { return fd_ >= 0; }
+    bool held() const { return socket_.valid(); }
 
 private:
-    int fd_;
+    platform::Socket socket_;
 };
 
 }  // namespace kweave::sim

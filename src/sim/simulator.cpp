@@ -1,39 +1,30 @@
 #include "simulator.h"
 
-#include <sys/eventfd.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <thread>
 
 #include "device_loop.h"
 #include "sim_shared_state.h"
-#include "socket_util.h"
+#include "wake_signal.h"
 
 namespace kweave::sim {
 
 struct Simulator::Impl {
     SimOptions options;
     DeviceTable table;
-    Fd wake;  // lives as long as the simulator so a wake never hits a closed descriptor
+    platform::WakeSignal wake;  // lives as long as the simulator so a wake never hits a closed handle
     std::mutex lifecycle;
     std::unique_ptr<DeviceLoop> loop;
     std::thread thread;
     std::atomic<bool> stopping{false};
 
-    Impl(SimOptions o, std::vector<SimDevice> devices)
-        : options(o), table(std::move(devices)), wake(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+    Impl(SimOptions o, std::vector<SimDevice> devices) : options(o), table(std::move(devices)) {
         std::fill(table.latency.begin(), table.latency.end(), options.latency);
         table.recordRequests = options.recordRequests;
     }
 
-    void wakeLoop() const {
-        if (!wake.valid()) return;
-        const uint64_t one = 1;
-        const ssize_t written = ::write(wake.get(), &one, sizeof one);
-        (void)written;  // a full counter already means "wake up"
-    }
+    void wakeLoop() const { wake.signal(); }
 };
 
 Simulator::Simulator(SimOptions options, std::vector<SimDevice> devices)
@@ -48,7 +39,7 @@ bool Simulator::start(std::string* error) {
         if (error) *error = "cannot create the wake-up descriptor";
         return false;
     }
-    auto loop = std::make_unique<DeviceLoop>(impl_->options, impl_->table, impl_->wake.get());
+    auto loop = std::make_unique<DeviceLoop>(impl_->options, impl_->table, impl_->wake);
     if (!loop->open(error)) return false;
     impl_->stopping = false;
     impl_->loop = std::move(loop);

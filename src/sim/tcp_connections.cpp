@@ -1,10 +1,5 @@
 #include "tcp_connections.h"
 
-#include <poll.h>
-#include <sys/socket.h>
-
-#include <cerrno>
-
 #include "frame_codec.h"
 
 namespace kweave::sim {
@@ -13,40 +8,34 @@ bool InboundRequest::readAvailable() {
     // Room for the largest request (a firmware chunk) in one read.
     uint8_t chunk[16384];
     for (;;) {
-        const ssize_t n = ::recv(fd.get(), chunk, sizeof chunk, MSG_DONTWAIT);
-        if (n > 0) {
-            bytes.insert(bytes.end(), chunk, chunk + n);
+        const platform::IoResult n = platform::receive(fd.handle(), chunk, sizeof chunk, platform::Blocking::No);
+        if (n.ok() && n.bytes > 0) {
+            bytes.insert(bytes.end(), chunk, chunk + n.bytes);
             if (requestComplete(bytes)) return true;
             continue;
         }
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
-        if (n < 0 && errno == EINTR) continue;
+        if (n.error.kind == platform::NetErrorKind::WouldBlock) return false;
         return true;  // end of stream or a reset
     }
 }
 
 bool OutboundReply::onReady(short revents, Clock::time_point now) {
-    if (holding) return (revents & (POLLERR | POLLHUP)) == 0;
+    if (holding) return (revents & (platform::kPollError | platform::kPollHangUp)) == 0;
     // A connection that failed fails the send below as well; only a reset
     // needs to know first that the connection is up.
     if (sent == 0 && resetWhenConnected) {
-        int error = 0;
-        socklen_t size = sizeof error;
-        if (::getsockopt(fd.get(), SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) return false;
-        // A zero linger time makes close() abort the connection with RST.
-        const linger abort{1, 0};
-        ::setsockopt(fd.get(), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
-        fd.reset();
+        if (platform::pendingError(fd.handle()).failed()) return false;
+        platform::resetOnClose(fd.handle());
+        fd.close();
         return false;
     }
     while (sent < bytes.size()) {
-        const ssize_t n = ::send(fd.get(), bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n > 0) {
-            sent += static_cast<std::size_t>(n);
+        const platform::IoResult n = platform::sendNow(fd.handle(), bytes.data() + sent, bytes.size() - sent);
+        if (n.ok() && n.bytes > 0) {
+            sent += static_cast<std::size_t>(n.bytes);
             continue;
         }
-        if (n < 0 && errno == EINTR) continue;
-        return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+        return n.error.kind == platform::NetErrorKind::WouldBlock;
     }
     if (holdOpenMs <= 0) return false;
     holding = true;

@@ -4,12 +4,11 @@
 // thread's poll loop and bounded by a deadline.
 #pragma once
 
-#include <poll.h>
-
 #include <chrono>
 #include <cstdint>
 #include <vector>
 
+#include "socket_poll.h"
 #include "socket_util.h"
 
 namespace kweave::sim {
@@ -22,7 +21,7 @@ constexpr auto kRequestReadTimeout = std::chrono::milliseconds(1000);
 constexpr auto kReplyConnectTimeout = std::chrono::milliseconds(1500);
 
 struct InboundRequest {
-    Fd fd;
+    Socket fd;
     int deviceIndex = -1;
     std::vector<uint8_t> bytes;
     Clock::time_point deadline;
@@ -33,7 +32,7 @@ struct InboundRequest {
 };
 
 struct OutboundReply {
-    Fd fd;
+    Socket fd;
     std::vector<uint8_t> bytes;
     std::size_t sent = 0;
     int holdOpenMs = 0;
@@ -41,7 +40,7 @@ struct OutboundReply {
     bool resetWhenConnected = false;  // abort with RST as soon as the connection is up
     Clock::time_point deadline;
 
-    short pollEvents() const { return holding ? 0 : POLLOUT; }
+    short pollEvents() const { return holding ? 0 : platform::kPollWritable; }
     // Advances on readiness; false when the connection is done with.
     bool onReady(short revents, Clock::time_point now);
 };

@@ -123,11 +123,12 @@ TEST(DottedOctets, ConvertPartsLikeAtoiIntoAtMostFourBytes) {
 
 TEST(TypeFromSysfs, EthernetWifiLoopbackAndOthers) {
     using namespace kweave::app;
-    EXPECT_EQ(adapterTypeFromSysfs(1, false), AdapterEthernet);
-    EXPECT_EQ(adapterTypeFromSysfs(1, true), AdapterIeee80211);
-    EXPECT_EQ(adapterTypeFromSysfs(772, false), AdapterLoopback);
-    EXPECT_EQ(adapterTypeFromSysfs(512, false), AdapterPpp);
-    EXPECT_EQ(adapterTypeFromSysfs(65534, false), AdapterOther);
+    using kweave::platform::ifTypeFromSysfs;
+    EXPECT_EQ(ifTypeFromSysfs(1, false), AdapterEthernet);
+    EXPECT_EQ(ifTypeFromSysfs(1, true), AdapterIeee80211);
+    EXPECT_EQ(ifTypeFromSysfs(772, false), AdapterLoopback);
+    EXPECT_EQ(ifTypeFromSysfs(512, false), AdapterPpp);
+    EXPECT_EQ(ifTypeFromSysfs(65534, false), AdapterOther);
 }
 
 TEST(RealAdapters, ListLoopbackAsLoopbackWithItsAddress) {

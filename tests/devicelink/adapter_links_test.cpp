@@ -159,18 +159,4 @@ TEST(AdapterList, ListsLoopbackWithItsAddress) {
     }
 }
 
-// The kernel's own list, which the adapters above, the PC's subnet and the
-// window's adapter choice are all read from.
-TEST(AdapterList, TheInterfaceEntriesHoldLoopbacksAddressAndNetmask) {
-    const auto entries = kweave::interfaceEntries();
-    ASSERT_TRUE(entries);
-    const auto lo = std::find_if(entries->begin(), entries->end(),
-                                 [](const kweave::InterfaceEntry& e) { return e.name == "lo" && e.ipv4; });
-    ASSERT_NE(lo, entries->end());
-    EXPECT_TRUE(lo->up);
-    EXPECT_TRUE(lo->loopback);
-    EXPECT_EQ(lo->address, (Ipv4{127, 0, 0, 1}));
-    EXPECT_EQ(lo->netmask, (Ipv4{255, 0, 0, 0}));
-}
-
 }  // namespace

@@ -1,24 +1,26 @@
-// The machine's network adapters as the start-up sees them: kernel order,
-// each with a type number and its IPv4 addresses as dotted text.
+// The machine's network adapters as the start-up sees them: the system's
+// order, each with a type number and its IPv4 addresses as dotted text.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "adapter_info.h"
+
 namespace kweave::app {
 
 // Type numbers as network management numbers them (ifType), so the choice
 // and its diagnostic lines read the same on every platform.
 enum AdapterType : int {
-    AdapterOther = 1,
-    AdapterEthernet = 6,
-    AdapterTokenRing = 9,
-    AdapterFddi = 15,
-    AdapterPpp = 23,
-    AdapterLoopback = 24,
-    AdapterSlip = 28,
-    AdapterIeee80211 = 71,
+    AdapterOther = platform::kIfTypeOther,
+    AdapterEthernet = platform::kIfTypeEthernet,
+    AdapterTokenRing = platform::kIfTypeTokenRing,
+    AdapterFddi = platform::kIfTypeFddi,
+    AdapterPpp = platform::kIfTypePpp,
+    AdapterLoopback = platform::kIfTypeLoopback,
+    AdapterSlip = platform::kIfTypeSlip,
+    AdapterIeee80211 = platform::kIfTypeIeee80211,
 };
 
 struct Adapter {
@@ -29,13 +31,7 @@ struct Adapter {
 
 using AdapterList = std::vector<Adapter>;
 
-// The real adapters (getifaddrs plus /sys/class/net); nullopt when the
-// system cannot list them.
+// The real adapters, as the system lists them; nullopt when it cannot.
 std::optional<AdapterList> listAdapters();
-
-// Maps a Linux interface to its type number: sysfsType is the content of
-// /sys/class/net/<if>/type (ARPHRD_*), wireless whether the interface has
-// a wireless directory there.
-int adapterTypeFromSysfs(int sysfsType, bool wireless);
 
 }  // namespace kweave::app
