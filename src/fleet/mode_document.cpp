@@ -28,7 +28,8 @@ struct StringWriter : pugi::xml_writer {
 ModeFileLoad loadModeDocument(const std::string& path, pugi::xml_document& doc) {
     std::string bytes;
     const platform::FileError error = platform::readWholeFile(path, bytes);
-    if (error.kind == platform::FileErrorKind::NotFound) return ModeFileLoad::Missing;
+    if (error.kind == platform::FileErrorKind::NotFound || error.kind == platform::FileErrorKind::NotAFolder)
+        return ModeFileLoad::Missing;
     if (error.failed()) return ModeFileLoad::Unloadable;
     return parseModeDocument(bytes, doc);
 }

@@ -15,6 +15,7 @@ namespace kweave::platform {
 enum class FileErrorKind {
     None,
     NotFound,      // the file, or a folder on its way, is not there
+    NotAFolder,    // a file stands where the path needs a folder
     Exists,        // a file that must be new is there already
     AccessDenied,  // no permission, read-only, or held by another process
     NoSpace,       // the disk or the quota is full

@@ -10,8 +10,8 @@ namespace kweave::platform::posix {
 inline FileError fileErrorFrom(int code) {
     switch (code) {
         case 0: return {};
-        case ENOENT:
-        case ENOTDIR: return {FileErrorKind::NotFound, code};
+        case ENOENT: return {FileErrorKind::NotFound, code};
+        case ENOTDIR: return {FileErrorKind::NotAFolder, code};
         case EEXIST: return {FileErrorKind::Exists, code};
         case EACCES:
         case EPERM:

@@ -16,6 +16,7 @@ inline FileError fileErrorFrom(DWORD code) {
         case ERROR_PATH_NOT_FOUND:
         case ERROR_INVALID_DRIVE:
         case ERROR_BAD_NETPATH: return {FileErrorKind::NotFound, number};
+        case ERROR_DIRECTORY: return {FileErrorKind::NotAFolder, number};
         case ERROR_FILE_EXISTS:
         case ERROR_ALREADY_EXISTS: return {FileErrorKind::Exists, number};
         case ERROR_ACCESS_DENIED:

@@ -113,6 +113,9 @@ TEST_F(FileTest, FailuresSayWhatKindTheyAre) {
         EXPECT_EQ(c.error.kind, c.expected);
         EXPECT_FALSE(c.error.text().empty());
     }
+    // POSIX says a file is in the way; Windows only that the path is not there.
+    const FileErrorKind belowAFile = openForReading(joinPath(path("plain"), "file")).error.kind;
+    EXPECT_TRUE(belowAFile == FileErrorKind::NotAFolder || belowAFile == FileErrorKind::NotFound);
     EXPECT_EQ(readBytes(path("plain")), "x");
     EXPECT_EQ(fileInfo(path("missing")).kind, FileKind::Missing);
     EXPECT_EQ(fileInfo(folder()).kind, FileKind::Folder);
