@@ -38,7 +38,10 @@ struct FileInfo {
     std::uint64_t size = 0;
     std::uint32_t permissions = 0;  // POSIX mode bits; 0 where the system has none
     bool othersMayAccess = false;   // users other than the owner may read or write it
-    FileError error;                // why kind is Missing
+    // When the content last changed, in the system's own ticks: only for
+    // telling whether a file changed, not for showing.
+    std::uint64_t modified = 0;
+    FileError error;  // why kind is Missing
 };
 
 using FileHandle = std::intptr_t;

@@ -26,6 +26,8 @@ FileInfo infoFrom(const struct stat& st) {
     info.size = static_cast<std::uint64_t>(st.st_size);
     info.permissions = st.st_mode & 07777;
     info.othersMayAccess = (st.st_mode & (S_IRWXG | S_IRWXO)) != 0;
+    info.modified = static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000000000u +
+                    static_cast<std::uint64_t>(st.st_mtim.tv_nsec);
     return info;
 }
 

@@ -89,6 +89,8 @@ FileInfo fileInfo(const File& file) {
     else info.kind = type == FILE_TYPE_DISK ? FileKind::Regular : FileKind::Other;
     info.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     info.othersMayAccess = win32::othersMayAccess(handleOf(file));
+    info.modified = (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                    data.ftLastWriteTime.dwLowDateTime;
     return info;
 }
 
