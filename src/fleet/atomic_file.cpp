@@ -53,7 +53,7 @@ platform::OpenedFile createTemporary(const std::string& path, std::string& tempP
 platform::FileError checkWritable(const std::string& path, platform::FileInfo& info) {
     info = platform::fileInfo(path);
     if (info.kind == platform::FileKind::Missing) return {};
-    return platform::openForWriting(path).error;
+    return platform::checkWritable(path);
 }
 
 platform::FileError copyToNew(const std::string& from, const std::string& to) {

@@ -37,7 +37,9 @@ struct FileInfo {
     FileKind kind = FileKind::Missing;
     std::uint64_t size = 0;
     std::uint32_t permissions = 0;  // POSIX mode bits; 0 where the system has none
-    bool othersMayAccess = false;   // users other than the owner may read or write it
+    // Users other than the owner may read or write it. Known for a file
+    // opened to read; true when it cannot be told.
+    bool othersMayAccess = false;
     // When the content last changed, in the system's own ticks: only for
     // telling whether a file changed, not for showing.
     std::uint64_t modified = 0;
@@ -83,9 +85,10 @@ enum class LastLink { Follow, Refuse };
 // is open (a save elsewhere must not fail because this one reads). With
 // LastLink::Refuse, a path that is itself a link fails to open.
 OpenedFile openForReading(const std::string& path, LastLink links = LastLink::Follow);
-// Opens an existing file to write without changing it: whether it may be
-// written.
-OpenedFile openForWriting(const std::string& path);
+// Whether an existing file may be written, found without changing it. A
+// file another process holds open is no reason to refuse: that is no
+// question of permission, and a replace does not write into it.
+FileError checkWritable(const std::string& path);
 
 enum class NewFileAccess {
     Usual,      // as the user's other new files

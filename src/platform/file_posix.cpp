@@ -51,8 +51,8 @@ OpenedFile openForReading(const std::string& path, LastLink links) {
     return opened(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | noFollow));
 }
 
-OpenedFile openForWriting(const std::string& path) {
-    return opened(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+FileError checkWritable(const std::string& path) {
+    return opened(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)).error;
 }
 
 OpenedFile createNewFile(const std::string& path, NewFileAccess access) {

@@ -51,7 +51,10 @@ OpenedFile openForReading(const std::string& path, LastLink links) {
     return openExisting(path, GENERIC_READ, links == LastLink::Refuse ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
 }
 
-OpenedFile openForWriting(const std::string& path) { return openExisting(path, GENERIC_WRITE, 0); }
+FileError checkWritable(const std::string& path) {
+    const FileError error = openExisting(path, GENERIC_WRITE, 0).error;
+    return error.code == ERROR_SHARING_VIOLATION || error.code == ERROR_LOCK_VIOLATION ? FileError{} : error;
+}
 
 OpenedFile createNewFile(const std::string& path, NewFileAccess access) {
     win32::OwnerOnlySecurity ownerOnly;

@@ -97,7 +97,7 @@ TEST_F(FileTest, FailuresSayWhatKindTheyAre) {
     const Case cases[] = {
         {"reading a missing file", openForReading(path("missing")).error, FileErrorKind::NotFound},
         {"reading in a missing folder", openForReading(path("nowhere/file")).error, FileErrorKind::NotFound},
-        {"writing a missing file", openForWriting(path("missing")).error, FileErrorKind::NotFound},
+        {"writing a missing file", checkWritable(path("missing")), FileErrorKind::NotFound},
         {"creating over a file", createNewFile(path("plain"), NewFileAccess::Usual).error, FileErrorKind::Exists},
         {"linking onto a file", hardLink(path("plain"), path("plain")), FileErrorKind::Exists},
         {"removing a missing file", removeFile(path("missing")), FileErrorKind::NotFound},
@@ -119,6 +119,23 @@ TEST_F(FileTest, FailuresSayWhatKindTheyAre) {
     EXPECT_EQ(readBytes(path("plain")), "x");
     EXPECT_EQ(fileInfo(path("missing")).kind, FileKind::Missing);
     EXPECT_EQ(fileInfo(folder()).kind, FileKind::Folder);
+}
+
+TEST_F(FileTest, AReadOnlyFileIsNotWritableAndAnOpenOneIs) {
+    const std::string file = path("XMLTEST.XML");
+    writeBytes(file, "old");
+    OpenedFile holder = openForReading(file);
+    ASSERT_FALSE(holder.error.failed());
+    EXPECT_FALSE(checkWritable(file).failed()) << "held open by a reader";
+
+    fs::permissions(fromUtf8(file), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const bool stillWritable = static_cast<bool>(std::ofstream(fromUtf8(file), std::ios::app));
+    const FileError error = checkWritable(file);
+    // Writable again, so that the scratch folder can be removed on Windows.
+    fs::permissions(fromUtf8(file), fs::perms::owner_all);
+    if (stillWritable) GTEST_SKIP() << "read-only files are writable here";
+    EXPECT_EQ(error.kind, FileErrorKind::AccessDenied) << error.text();
+    EXPECT_EQ(readBytes(file), "old");
 }
 
 TEST_F(FileTest, AReplaceWorksWhileTheOldFileIsHeldOpen) {
