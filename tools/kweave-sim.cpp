@@ -1,16 +1,16 @@
 // kweave-sim: a simulated LAN of Tx and Rx devices for the demo and for
 // scripted tests. Ports and the broadcast address come from the same
 // environment override as the PC tool, so both meet on loopback.
-#include <sys/resource.h>
-
-#include <csignal>
+#include <chrono>
 #include <cstdio>
 #include <string>
 
+#include "console.h"
 #include "kweave_version.h"
 #include "network_settings.h"
 #include "sim_command_line.h"
 #include "simulator.h"
+#include "stop_request.h"
 
 namespace {
 
@@ -36,24 +36,10 @@ void listDevices(const kweave::sim::Simulator& simulator) {
     }
 }
 
-// Hundreds of devices need a listener each; take what the hard limit allows.
-void raiseDescriptorLimit() {
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
-        limit.rlim_cur = limit.rlim_max;
-        ::setrlimit(RLIMIT_NOFILE, &limit);
-    }
-}
-
 // Nothing reads the request record in this program; drop it now and then so
 // a demo left running for days does not grow without bound.
-void waitForStopSignal(const sigset_t& signals, kweave::sim::Simulator& simulator) {
-    const timespec interval{10, 0};
-    for (;;) {
-        const int signal = ::sigtimedwait(&signals, nullptr, &interval);
-        if (signal == SIGINT || signal == SIGTERM) return;
-        simulator.clearRequests();
-    }
+void waitForStopRequest(kweave::platform::StopWait& stopRequests, kweave::sim::Simulator& simulator) {
+    while (!stopRequests.waitFor(std::chrono::seconds(10))) simulator.clearRequests();
 }
 
 }  // namespace
@@ -79,14 +65,11 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
 
-    // Block the stop signals before the device thread exists so only
-    // sigtimedwait below ever sees them.
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    raiseDescriptorLimit();
+    // Taken before the device thread exists so only the wait below ever
+    // sees a stop request.
+    kweave::platform::StopWait stopRequests;
+    // Hundreds of devices need a listener each; take what the limit allows.
+    kweave::platform::raiseOpenFileLimit();
 
     kweave::sim::SimOptions options;
     options.udpListenAddress = settings.broadcast;
@@ -105,7 +88,7 @@ int main(int argc, char** argv) {
     std::printf("kweave-sim: ready\n");
     std::fflush(stdout);
 
-    waitForStopSignal(signals, simulator);
+    waitForStopRequest(stopRequests, simulator);
     simulator.stop();
     return 0;
 }

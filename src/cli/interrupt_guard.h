@@ -1,11 +1,12 @@
 // Ctrl-C for the commands that run until stopped (watch) or that must not
 // be cut off in the middle of a device (the fleet upgrade): while a guard
-// lives, the first SIGINT or SIGTERM only raises a flag the command polls;
+// lives, the first Ctrl-C or termination request only raises a flag the command polls;
 // a second one ends the process as usual.
 #pragma once
 
 #include <chrono>
-#include <csignal>
+
+#include "stop_request.h"
 
 namespace kweave::cli {
 
@@ -21,8 +22,7 @@ public:
     bool sleepFor(std::chrono::milliseconds duration) const;
 
 private:
-    struct sigaction previousInt_ {};
-    struct sigaction previousTerm_ {};
+    platform::StopFlag stop_;
 };
 
 }  // namespace kweave::cli

@@ -1,18 +1,15 @@
 #include "terminal_screen.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <string_view>
 
+#include "console.h"
 #include "text_table.h"
 
 namespace kweave::cli {
 
 ScreenSize screenSize(std::FILE* stream) {
-    winsize size{};
-    if (ioctl(fileno(stream), TIOCGWINSZ, &size) != 0) return {};
-    return {size.ws_col, size.ws_row};
+    const platform::ConsoleSize size = platform::consoleSize(stream);
+    return {size.columns, size.rows};
 }
 
 std::string cutToWidth(const std::string& line, size_t columns) {

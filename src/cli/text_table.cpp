@@ -1,9 +1,8 @@
 #include "text_table.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 
+#include "console.h"
 #include "device_name.h"
 #include "mac_text.h"
 #include "name_field.h"
@@ -14,7 +13,10 @@ namespace kweave::cli {
 
 using namespace fleet;
 
-bool isTerminal(std::FILE* stream) { return isatty(fileno(stream)) == 1; }
+// Output to a terminal is aligned and redrawn in place with escape
+// sequences; a console that cannot take them gets the plain lines a file
+// would.
+bool isTerminal(std::FILE* stream) { return platform::isTerminal(stream) && platform::enableEscapeSequences(stream); }
 
 namespace {
 

@@ -1,7 +1,5 @@
 #include "upgrade_command.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <thread>
 
@@ -15,6 +13,7 @@
 #include "fleet_upgrade_command.h"
 #include "progress_bar.h"
 #include "shared_help.h"
+#include "text_table.h"
 
 namespace kweave::cli {
 
@@ -68,7 +67,7 @@ bool readImage(const std::string& path, std::vector<uint8_t>& image, std::FILE* 
 
 // The upload runs on the job's worker; this thread only watches its progress.
 int uploadWithProgress(const UpgradeOptions& options, const std::vector<uint8_t>& image, std::FILE* err) {
-    ProgressBar bar(err, isatty(fileno(err)) == 1, static_cast<int64_t>(image.size()));
+    ProgressBar bar(err, isTerminal(err), static_cast<int64_t>(image.size()));
     // Drawn before the upload starts, so a log always begins at 0% however
     // fast the first chunk is accepted.
     bar.update(0, false);

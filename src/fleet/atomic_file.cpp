@@ -1,145 +1,77 @@
 #include "atomic_file.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
-#include <cstring>
 
 #include "diagnostics.h"
+#include "file.h"
+#include "file_system.h"
+#include "process_id.h"
 
 namespace kweave::fleet {
 
 namespace {
 
+namespace platform = kweave::platform;
+
 constexpr int kMaxBackups = 1000;
 
-std::string parentOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string baseOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-bool fail(const char* what, const std::string& path, int err, std::string& error) {
-    error = std::string("XMLTEST not saved: ") + what + " " + path + ": " + std::strerror(err);
+bool fail(const char* what, const std::string& path, const platform::FileError& why, std::string& error) {
+    error = std::string("XMLTEST not saved: ") + what + " " + path + ": " + why.text();
     return false;
-}
-
-// mkdir -p; new folders are private to the user, as data folders should be.
-int makeFolders(const std::string& dir) {
-    struct stat st {};
-    if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
-    if (errno != ENOENT) return errno;
-    std::string parent = parentOf(dir);
-    if (parent != dir) {
-        if (int err = makeFolders(parent)) return err;
-    }
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return errno;
-    return 0;
-}
-
-int writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return 0;
 }
 
 // A save holds an exclusive lock on its temporary file until the rename, so a
 // temporary file that can be locked belongs to a save that died.
 void removeStaleTemporaries(const std::string& dir, const std::string& prefix) {
-    DIR* d = ::opendir(dir.c_str());
-    if (!d) return;
-    while (dirent* entry = ::readdir(d)) {
-        if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0) continue;
-        std::string stale = dir + "/" + entry->d_name;
-        int fd = ::open(stale.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        if (fd < 0) continue;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(stale.c_str());
-        ::close(fd);
+    for (const std::string& name : platform::listFolder(dir)) {
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string stale = platform::joinPath(dir, name);
+        platform::OpenedFile opened = platform::openForReading(stale, platform::LastLink::Refuse);
+        if (opened.error.failed()) continue;
+        if (platform::lockExclusively(opened.file, platform::LockWait::DontWait)) platform::removeFile(stale);
     }
-    ::closedir(d);
 }
 
-// A new, locked temporary file beside path; -1 with errno set on failure.
-int createTemporary(const std::string& path, std::string& tempPath) {
+// A new, locked temporary file beside path.
+platform::OpenedFile createTemporary(const std::string& path, std::string& tempPath) {
     static std::atomic<unsigned> counter{0};
+    platform::OpenedFile created;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::flock(fd, LOCK_EX);
-            return fd;
+        tempPath = path + ".tmp-" + std::to_string(platform::currentProcessId()) + "-" + std::to_string(counter++);
+        created = platform::createNewFile(tempPath, platform::NewFileAccess::Usual);
+        if (!created.error.failed()) {
+            platform::lockExclusively(created.file, platform::LockWait::Wait);
+            return created;
         }
-        if (errno != EEXIST) return -1;
+        if (created.error.kind != platform::FileErrorKind::Exists) return created;
     }
-    errno = EEXIST;
-    return -1;
+    return created;
 }
 
 // Replacing a file with rename needs only a writable folder; refuse when the
 // file itself may not be written, as writing it in place would.
-int checkWritable(const std::string& path, mode_t& mode, bool& exists) {
-    struct stat st {};
-    exists = ::stat(path.c_str(), &st) == 0;
-    if (!exists) return 0;
-    mode = st.st_mode & 07777;
-    int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return errno;
-    ::close(fd);
-    return 0;
+platform::FileError checkWritable(const std::string& path, platform::FileInfo& info) {
+    info = platform::fileInfo(path);
+    if (info.kind == platform::FileKind::Missing) return {};
+    return platform::checkWritable(path);
 }
 
-void syncFolder(const std::string& dir) {
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    // Some file systems cannot sync a folder (EINVAL); the rename is done anyway.
-    if (::fsync(fd) != 0 && errno != EINVAL)
-        diagPrintf("XMLTEST saved, but syncing %s failed: %s\n", dir.c_str(), std::strerror(errno));
-    ::close(fd);
-}
-
-int copyToNew(const std::string& from, const std::string& to) {
-    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (in < 0) return errno;
-    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (out < 0) {
-        int err = errno;
-        ::close(in);
-        return err;
-    }
-    int err = 0;
+platform::FileError copyToNew(const std::string& from, const std::string& to) {
+    platform::OpenedFile in = platform::openForReading(from);
+    if (in.error.failed()) return in.error;
+    platform::OpenedFile out = platform::createNewFile(to, platform::NewFileAccess::OwnerOnly);
+    if (out.error.failed()) return out.error;
+    platform::FileError error;
     char buffer[65536];
     for (;;) {
-        ssize_t n = ::read(in, buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            err = errno;
-            break;
-        }
-        if ((err = writeAll(out, std::string_view(buffer, static_cast<size_t>(n))))) break;
+        const platform::FileRead read = platform::readSome(in.file, buffer, sizeof buffer);
+        if ((error = read.error).failed() || read.bytes == 0) break;
+        if ((error = platform::writeAll(out.file, std::string_view(buffer, read.bytes))).failed()) break;
     }
-    if (!err && ::fsync(out) != 0) err = errno;
-    ::close(out);
-    ::close(in);
-    if (err) ::unlink(to.c_str());
-    return err;
+    if (!error.failed()) error = platform::flushToDisk(out.file);
+    out.file.close();
+    if (error.failed()) platform::removeFile(to);
+    return error;
 }
 
 }  // namespace
@@ -147,30 +79,32 @@ int copyToNew(const std::string& from, const std::string& to) {
 bool replaceFileAtomically(const std::string& path, std::string_view bytes, std::string& error,
                            std::string* backupPath) {
     if (backupPath) backupPath->clear();
-    std::string dir = parentOf(path);
-    if (int err = makeFolders(dir)) return fail("cannot create folder", dir, err, error);
+    const std::string dir = platform::parentFolder(path);
+    if (platform::FileError why = platform::makeFolders(dir); why.failed())
+        return fail("cannot create folder", dir, why, error);
 
-    mode_t oldMode = 0;
-    bool exists = false;
-    if (int err = checkWritable(path, oldMode, exists)) return fail("cannot write", path, err, error);
+    platform::FileInfo old;
+    if (platform::FileError why = checkWritable(path, old); why.failed()) return fail("cannot write", path, why, error);
+    const bool exists = old.kind != platform::FileKind::Missing;
 
     if (backupPath && exists && !keepBackupOf(path, *backupPath, error)) return false;
 
-    removeStaleTemporaries(dir, baseOf(path) + ".tmp-");
+    removeStaleTemporaries(dir, platform::fileNameOf(path) + ".tmp-");
 
     std::string tempPath;
-    int fd = createTemporary(path, tempPath);
-    if (fd < 0) return fail("cannot create", tempPath, errno, error);
+    platform::OpenedFile temp = createTemporary(path, tempPath);
+    if (temp.error.failed()) return fail("cannot create", tempPath, temp.error, error);
 
-    int err = writeAll(fd, bytes);
-    if (!err && exists && ::fchmod(fd, oldMode) != 0) err = errno;
-    if (!err && ::fsync(fd) != 0) err = errno;
-    if (!err && ::rename(tempPath.c_str(), path.c_str()) != 0) err = errno;
-    if (err) ::unlink(tempPath.c_str());
-    ::close(fd);
-    if (err) return fail("cannot write", path, err, error);
+    platform::FileError why = platform::writeAll(temp.file, bytes);
+    if (!why.failed() && exists) why = platform::setPermissions(temp.file, old.permissions);
+    if (!why.failed()) why = platform::flushToDisk(temp.file);
+    if (!why.failed()) why = platform::replaceFile(tempPath, path);
+    if (why.failed()) platform::removeFile(tempPath);
+    temp.file.close();
+    if (why.failed()) return fail("cannot write", path, why, error);
 
-    syncFolder(dir);
+    if (platform::FileError synced = platform::flushFolder(dir); synced.failed())
+        diagPrintf("XMLTEST saved, but syncing %s failed: %s\n", dir.c_str(), synced.text().c_str());
     return true;
 }
 
@@ -186,25 +120,26 @@ std::string backupName(const std::string& path, int n) {
 }  // namespace
 
 bool keepBackupOf(const std::string& path, std::string& backupPath, std::string& error) {
+    platform::FileError why;
     for (int n = 0; n < kMaxBackups; ++n) {
         const std::string candidate = backupName(path, n);
         // A hard link keeps the old bytes without reading them; a copy is the
         // fallback for file systems without links.
-        int err = ::link(path.c_str(), candidate.c_str()) == 0 ? 0 : errno;
-        if (err != 0 && err != EEXIST) err = copyToNew(path, candidate);
-        if (err == EEXIST) continue;
-        if (err != 0) return fail("cannot keep a backup of", path, err, error);
+        why = platform::hardLink(path, candidate);
+        if (why.failed() && why.kind != platform::FileErrorKind::Exists) why = copyToNew(path, candidate);
+        if (why.kind == platform::FileErrorKind::Exists) continue;
+        if (why.failed()) return fail("cannot keep a backup of", path, why, error);
         backupPath = candidate;
         return true;
     }
-    return fail("cannot keep a backup of", path, EEXIST, error);
+    // Every name was taken: why says the last one exists.
+    return fail("cannot keep a backup of", path, why, error);
 }
 
 std::string nextBackupPath(const std::string& path) {
     for (int n = 0; n < kMaxBackups; ++n) {
         const std::string candidate = backupName(path, n);
-        struct stat st {};
-        if (::lstat(candidate.c_str(), &st) != 0 && errno == ENOENT) return candidate;
+        if (!platform::pathExists(candidate)) return candidate;
     }
     return backupName(path, kMaxBackups);
 }

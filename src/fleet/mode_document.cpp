@@ -1,37 +1,14 @@
 #include "mode_document.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
+
+#include "file.h"
 
 namespace kweave::fleet {
 
 namespace {
 
 constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_comments | pugi::parse_pi;
-
-// 0 with the whole file in bytes, or the errno of the failure.
-int readWholeFile(const std::string& path, std::string& bytes) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return errno;
-    int err = 0;
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            bytes.append(buffer, static_cast<size_t>(n));
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            err = errno;
-            break;
-        }
-    }
-    ::close(fd);
-    return err;
-}
 
 // pugixml accepts several top-level elements; an XML document has one.
 bool hasOneDocumentElement(const pugi::xml_document& doc) {
@@ -50,9 +27,10 @@ struct StringWriter : pugi::xml_writer {
 
 ModeFileLoad loadModeDocument(const std::string& path, pugi::xml_document& doc) {
     std::string bytes;
-    int err = readWholeFile(path, bytes);
-    if (err == ENOENT || err == ENOTDIR) return ModeFileLoad::Missing;
-    if (err != 0) return ModeFileLoad::Unloadable;
+    const platform::FileError error = platform::readWholeFile(path, bytes);
+    if (error.kind == platform::FileErrorKind::NotFound || error.kind == platform::FileErrorKind::NotAFolder)
+        return ModeFileLoad::Missing;
+    if (error.failed()) return ModeFileLoad::Unloadable;
     return parseModeDocument(bytes, doc);
 }
 

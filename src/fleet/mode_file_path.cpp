@@ -1,30 +1,21 @@
 #include "mode_file_path.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
-#include <cstdlib>
+#include "file_system.h"
+#include "user_places.h"
 
 namespace kweave::fleet {
 
 namespace {
 
-std::string homeDirectory() {
-    const char* home = std::getenv("HOME");
-    if (home && *home) return home;
-    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
-    return "/tmp";
-}
-
-std::string dataHome() {
-    // A relative XDG_DATA_HOME is invalid and must be ignored.
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') return xdg;
-    return homeDirectory() + "/.local/share";
-}
+constexpr const char* kModeFileName = "XMLTEST.XML";
 
 }  // namespace
 
-std::string modeFilePath() { return dataHome() + "/kweave/XMLTEST.XML"; }
+std::string modeFilePath() {
+    // Where the computer has a folder all users share, the mode file lives
+    // there under its own name, so one the installers already keep is found.
+    if (std::optional<std::string> shared = platform::sharedFolder()) return platform::joinPath(*shared, kModeFileName);
+    return platform::joinPath(platform::joinPath(platform::userDataFolder(), "kweave"), kModeFileName);
+}
 
 }  // namespace kweave::fleet

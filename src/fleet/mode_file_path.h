@@ -6,7 +6,8 @@
 namespace kweave::fleet {
 
 // $XDG_DATA_HOME/kweave/XMLTEST.XML, or ~/.local/share/kweave/XMLTEST.XML
-// when XDG_DATA_HOME is unset or not an absolute path. The folder may not
+// when XDG_DATA_HOME is unset or not an absolute path. On Windows
+// C:\Users\Public\XMLTEST.XML (the Public folder). The folder may not
 // exist yet; saving creates it.
 std::string modeFilePath();
 

@@ -2,14 +2,14 @@
 
 #include <ctime>
 
+#include "clock_parts.h"
+
 namespace kweave::fleet {
 namespace {
 
 std::string timestamp(bool utc) {
     const std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    if (utc) gmtime_r(&now, &parts);
-    else localtime_r(&now, &parts);
+    const std::tm parts = utc ? platform::utcParts(now) : platform::localParts(now);
     char text[32];
     std::strftime(text, sizeof text, utc ? "%Y-%m-%dT%H:%M:%SZ" : "%Y-%m-%dT%H:%M:%S", &parts);
     return text;

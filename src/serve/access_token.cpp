@@ -1,15 +1,12 @@
 #include "access_token.h"
 
-#include <fcntl.h>
-#include <sys/random.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
+
+#include "file.h"
+#include "file_system.h"
+#include "random_bytes.h"
+#include "user_places.h"
 
 namespace kweave::serve {
 namespace {
@@ -19,15 +16,10 @@ constexpr size_t kMaxTokenFileBytes = 4096;
 
 bool randomHex(std::string& out, std::string& error) {
     std::array<unsigned char, kTokenBytes> bytes{};
-    size_t filled = 0;
-    while (filled < bytes.size()) {
-        const ssize_t got = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            error = std::string("cannot get random bytes: ") + std::strerror(errno);
-            return false;
-        }
-        filled += static_cast<size_t>(got);
+    std::string why;
+    if (!platform::fillRandom(bytes, why)) {
+        error = "cannot get random bytes: " + why;
+        return false;
     }
     static constexpr char kHex[] = "0123456789abcdef";
     out.clear();
@@ -39,51 +31,47 @@ bool randomHex(std::string& out, std::string& error) {
 }
 
 bool createTokenFile(const std::string& path, std::string& token, std::string& error) {
-    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty()) {
-        std::error_code ec;
-        // A folder made here holds nothing but secrets: the owner's alone.
-        if (std::filesystem::create_directories(parent, ec))
-            std::filesystem::permissions(parent, std::filesystem::perms::owner_all, ec);
-        if (ec) {
-            error = "cannot create " + parent.string() + ": " + ec.message();
-            return false;
-        }
+    const std::string parent = platform::parentFolder(path);
+    // A folder made here holds nothing but secrets: new folders are the
+    // owner's alone.
+    if (platform::FileError why = platform::makeFolders(parent); why.failed()) {
+        error = "cannot create " + parent + ": " + why.text();
+        return false;
     }
     if (!randomHex(token, error)) return false;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        error = "cannot create the token file " + path + ": " + std::strerror(errno);
+    platform::OpenedFile created = platform::createNewFile(path, platform::NewFileAccess::OwnerOnly);
+    if (created.error.failed()) {
+        error = "cannot create the token file " + path + ": " + created.error.text();
         return false;
     }
     const std::string line = token + "\n";
-    const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed) {
-        ::unlink(path.c_str());
+    const bool written = !platform::writeAll(created.file, line).failed();
+    created.file.close();
+    if (!written) {
+        platform::removeFile(path);
         error = "cannot write the token file " + path;
         return false;
     }
     return true;
 }
 
-bool readTokenFile(int fd, const std::string& path, std::string& token, std::string& error) {
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+bool readTokenFile(const platform::File& file, const std::string& path, std::string& token, std::string& error) {
+    const platform::FileInfo info = platform::fileInfo(file);
+    if (info.error.failed() || info.kind != platform::FileKind::Regular) {
         error = "the token file " + path + " is not a regular file";
         return false;
     }
-    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+    if (info.othersMayAccess) {
         error = "the token file " + path + " can be read or written by others; make it private (chmod 600)";
         return false;
     }
     std::string text(kMaxTokenFileBytes, '\0');
-    const ssize_t got = ::read(fd, text.data(), text.size());
-    if (got < 0) {
-        error = "cannot read the token file " + path + ": " + std::strerror(errno);
+    const platform::FileRead read = platform::readSome(file, text.data(), text.size());
+    if (read.error.failed()) {
+        error = "cannot read the token file " + path + ": " + read.error.text();
         return false;
     }
-    text.resize(static_cast<size_t>(got));
+    text.resize(read.bytes);
     const size_t end = text.find_first_of("\r\n");
     token = text.substr(0, end);
     while (!token.empty() && (token.back() == ' ' || token.back() == '\t')) token.pop_back();
@@ -97,22 +85,17 @@ bool readTokenFile(int fd, const std::string& path, std::string& token, std::str
 }  // namespace
 
 bool loadOrCreateToken(const std::string& path, std::string& token, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return createTokenFile(path, token, error);
-        error = "cannot open the token file " + path + ": " + std::strerror(errno);
+    platform::OpenedFile opened = platform::openForReading(path, platform::LastLink::Refuse);
+    if (opened.error.failed()) {
+        if (opened.error.kind == platform::FileErrorKind::NotFound) return createTokenFile(path, token, error);
+        error = "cannot open the token file " + path + ": " + opened.error.text();
         return false;
     }
-    const bool ok = readTokenFile(fd, path, token, error);
-    ::close(fd);
-    return ok;
+    return readTokenFile(opened.file, path, token, error);
 }
 
 std::string defaultTokenPath() {
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && config[0] == '/')
-        return std::string(config) + "/kweave/serve.token";
-    const char* home = std::getenv("HOME");
-    return std::string(home != nullptr ? home : ".") + "/.config/kweave/serve.token";
+    return platform::joinPath(platform::joinPath(platform::userConfigFolder(), "kweave"), "serve.token");
 }
 
 bool bearerMatches(std::string_view authorization, std::string_view token) {

@@ -1,13 +1,12 @@
 // The routing presets of the mode file: list, show, what applying one
 // would change, and applying it with read-back, as kweave mode does.
-#include <sys/stat.h>
-
 #include <mutex>
 #include <set>
 
 #include "api_reply.h"
 #include "change_handler.h"
 #include "endpoints.h"
+#include "file.h"
 #include "json_writer.h"
 #include "mode_apply.h"
 #include "mode_file_path.h"
@@ -53,9 +52,8 @@ private:
         static std::mutex mutex;
         static std::set<std::string> told;
         std::string identity = store_.path();
-        if (struct stat st{}; ::stat(identity.c_str(), &st) == 0)
-            identity += "|" + std::to_string(st.st_size) + "|" + std::to_string(st.st_mtim.tv_sec) + "." +
-                        std::to_string(st.st_mtim.tv_nsec);
+        if (const platform::FileInfo info = platform::fileInfo(identity); info.kind != platform::FileKind::Missing)
+            identity += "|" + std::to_string(info.size) + "|" + std::to_string(info.modified);
         const std::lock_guard lock(mutex);
         return told.insert(identity).second;
     }

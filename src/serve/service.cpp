@@ -1,7 +1,6 @@
 #include "service.h"
 
 #include <httplib.h>
-#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +12,7 @@
 #include "fleet_json.h"
 #include "fleet_scan.h"
 #include "service_state.h"
+#include "stop_request.h"
 
 namespace kweave::serve {
 namespace {
@@ -142,14 +142,9 @@ void Service::stop() {
 }
 
 int runService(const ServeOptions& options, std::FILE* out, std::FILE* err) {
-    // The signals are taken by sigwait below; every thread started from
-    // here on inherits the mask, so none of them is interrupted.
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    sigset_t previous;
-    pthread_sigmask(SIG_BLOCK, &signals, &previous);
+    // Taken before any thread starts, so the requests come to the wait
+    // below and no worker is interrupted.
+    platform::StopWait stopRequests;
     int code = 0;
     {
         Service service(options, out, err);
@@ -158,14 +153,12 @@ int runService(const ServeOptions& options, std::FILE* out, std::FILE* err) {
             std::fprintf(err, "kweave: %s\n", error.c_str());
             code = 1;
         } else {
-            int received = 0;
-            sigwait(&signals, &received);
+            stopRequests.wait();
             service.stop();
             std::fprintf(out, "kweave serve: stopped\n");
             std::fflush(out);
         }
     }
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     return code;
 }
 

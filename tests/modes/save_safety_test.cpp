@@ -146,6 +146,25 @@ TEST_F(SaveSafetyTest, OlderBackupsAreNeverOverwritten) {
     EXPECT_EQ(readFile(path_ + ".bak.2"), "third broken");
 }
 
+// A reader elsewhere (the window, the service, an editor) may hold the mode
+// file open at any moment; a save must still replace it, and the reader keeps
+// the document it opened.
+TEST_F(SaveSafetyTest, ASaveReplacesAFileAnotherReaderHoldsOpen) {
+    const std::string old = "<ROOT ID=\"12345\"/>";
+    writeFile(path_, old);
+    const int reader = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+
+    store().addXmlModeNode("new", kTx, ModeRows{});
+    EXPECT_EQ(readFile(path_), kNewModeFile);
+    EXPECT_EQ(folderEntries(folder_), Names{"XMLTEST.XML"});
+
+    char held[64] = {};
+    const ssize_t got = ::read(reader, held, sizeof held);
+    ::close(reader);
+    EXPECT_EQ(std::string(held, got > 0 ? static_cast<size_t>(got) : 0), old);
+}
+
 TEST_F(SaveSafetyTest, AnUnwritableTargetFailsWithItsReasonAndKeepsTheOldFile) {
     struct Case {
         const char* what;

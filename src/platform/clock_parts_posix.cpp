@@ -1,0 +1,17 @@
+#include "clock_parts.h"
+
+namespace kweave::platform {
+
+std::tm utcParts(std::time_t moment) {
+    std::tm parts{};
+    ::gmtime_r(&moment, &parts);
+    return parts;
+}
+
+std::tm localParts(std::time_t moment) {
+    std::tm parts{};
+    ::localtime_r(&moment, &parts);
+    return parts;
+}
+
+}  // namespace kweave::platform
