@@ -1,16 +1,16 @@
 #include "serve_options.h"
 
-#include <arpa/inet.h>
-
 #include <charconv>
+
+#include "network_settings.h"
 
 namespace kweave::serve {
 
 bool parseListen(std::string_view text, std::string& host, int& port, std::string& error) {
     const size_t colon = text.rfind(':');
     const std::string address(text.substr(0, colon == std::string_view::npos ? 0 : colon));
-    in_addr parsed{};
-    if (colon == std::string_view::npos || inet_pton(AF_INET, address.c_str(), &parsed) != 1) {
+    Ipv4 parsed{};
+    if (colon == std::string_view::npos || !parseIpv4(address.c_str(), parsed)) {
         error = "--listen expects ADDRESS:PORT with a dotted-quad IPv4 address, got \"" + std::string(text) + "\"";
         return false;
     }
@@ -27,9 +27,9 @@ bool parseListen(std::string_view text, std::string& host, int& port, std::strin
 }
 
 bool isLoopbackAddress(std::string_view host) {
-    in_addr parsed{};
+    Ipv4 parsed{};
     const std::string text(host);
-    return inet_pton(AF_INET, text.c_str(), &parsed) == 1 && (ntohl(parsed.s_addr) >> 24) == 127;
+    return parseIpv4(text.c_str(), parsed) && parsed[0] == 127;
 }
 
 }  // namespace kweave::serve

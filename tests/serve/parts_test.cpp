@@ -141,6 +141,9 @@ TEST(ListenTest, AddressAndPort) {
         {"127.0.0.1:-1", false, "", 0, false},
         {"127.0.0.1:80x", false, "", 0, false},
         {":9080", false, "", 0, false},
+        {"127.0.0.256:9080", false, "", 0, false},
+        {"127.0.1:9080", false, "", 0, false},
+        {"127.0.0.1 :9080", false, "", 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
