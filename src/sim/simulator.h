@@ -204,7 +204,7 @@ public:
         // on the device thread: the firmware type (0 Rx, 1 Tx, 2 encoder)
         // and the bytes as they arrived, for a check that they came through
         // unchanged.
-        std::function<void(const SimDevice& device, uint8_t type, const std::vector<uint8_t>& image)> imageReceived;
+        std::function<void(const SimDevice& device, uint8_t type, const std::vector<uint8_t>& image)> imageReceived{};
     };
     void setFirmwareBehaviour(int index, const FirmwareBehaviour& behaviour);
     // The last image the device assembled completely (empty if none).
