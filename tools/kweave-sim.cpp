@@ -4,8 +4,10 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "console.h"
+#include "image_checksum.h"
 #include "kweave_version.h"
 #include "network_settings.h"
 #include "sim_command_line.h"
@@ -34,6 +36,21 @@ void listDevices(const kweave::sim::Simulator& simulator) {
                     unsigned{d.groupId}, kweave::formatIpv4(d.ip.data()).c_str(), macHex(d.mac).c_str(),
                     versions(d).c_str());
     }
+}
+
+const char* firmwareName(uint8_t type) {
+    if (type == 1) return "tx";
+    if (type == 2) return "encoder";
+    return "rx";
+}
+
+// One line per image a device has assembled whole: what a script compares
+// with the file it sent, to see that every byte came through as it was.
+void reportImage(const kweave::sim::SimDevice& d, uint8_t type, const std::vector<uint8_t>& image) {
+    std::printf("kweave-sim: %s %s received %s firmware: %zu bytes, CRC-32 %08X\n",
+                kweave::formatIpv4(d.ip.data()).c_str(), macHex(d.mac).c_str(), firmwareName(type), image.size(),
+                static_cast<unsigned>(kweave::sim::crc32(image)));
+    std::fflush(stdout);
 }
 
 // Nothing reads the request record in this program; drop it now and then so
@@ -78,7 +95,8 @@ int main(int argc, char** argv) {
     if (args.burst) options.repliesPerMillisecond = 0;
     options.latency = args.latency;
     kweave::sim::Simulator simulator(options, kweave::sim::makeFleet(args.tx, args.rx, args.seed, args.firstIp));
-    const kweave::sim::Simulator::FirmwareBehaviour firmware = kweave::sim::firmwareBehaviourOf(args);
+    kweave::sim::Simulator::FirmwareBehaviour firmware = kweave::sim::firmwareBehaviourOf(args);
+    firmware.imageReceived = reportImage;
     for (int i = 0; i < simulator.deviceCount(); ++i) simulator.setFirmwareBehaviour(i, firmware);
     if (!simulator.start(&error)) {
         std::fprintf(stderr, "kweave-sim: %s\n", error.c_str());

@@ -98,9 +98,11 @@ bool replaceFileAtomically(const std::string& path, std::string_view bytes, std:
     platform::FileError why = platform::writeAll(temp.file, bytes);
     if (!why.failed() && exists) why = platform::setPermissions(temp.file, old.permissions);
     if (!why.failed()) why = platform::flushToDisk(temp.file);
+    // Windows refuses to replace a file with one that is still open, even
+    // by this process: the temporary (and its lock) goes before the rename.
+    temp.file.close();
     if (!why.failed()) why = platform::replaceFile(tempPath, path);
     if (why.failed()) platform::removeFile(tempPath);
-    temp.file.close();
     if (why.failed()) return fail("cannot write", path, why, error);
 
     if (platform::FileError synced = platform::flushFolder(dir); synced.failed())

@@ -66,7 +66,10 @@ uint8_t FirmwareReceiver::acceptChunk(SimDevice& device, std::span<const uint8_t
         phase_ = Phase::Idle;
     }
     assembly_.insert(assembly_.end(), chunk.begin() + kChunkHeaderSize, chunk.end());
-    if (assembly_.size() == total_) finishImage();
+    if (assembly_.size() == total_) {
+        finishImage();
+        if (behaviour_.imageReceived) behaviour_.imageReceived(device, imageType_, image_);
+    }
     return kChunkAccepted;
 }
 

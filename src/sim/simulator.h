@@ -39,6 +39,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -199,6 +200,11 @@ public:
         // this time answer 1 "writing" too. Both this and writingPolls must
         // be over before the outcome shows.
         double writingSeconds = 0;
+        // Told of every image the device assembles whole (before the write),
+        // on the device thread: the firmware type (0 Rx, 1 Tx, 2 encoder)
+        // and the bytes as they arrived, for a check that they came through
+        // unchanged.
+        std::function<void(const SimDevice& device, uint8_t type, const std::vector<uint8_t>& image)> imageReceived{};
     };
     void setFirmwareBehaviour(int index, const FirmwareBehaviour& behaviour);
     // The last image the device assembled completely (empty if none).

@@ -1,6 +1,9 @@
 // Firmware upgrades on the device side: which chunks a device takes, the
 // image it assembles, the "writing" polls and the outcome, and the faults
 // that strike single chunks or single commands.
+#include <algorithm>
+#include <mutex>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -372,6 +375,42 @@ TEST_F(FirmwareTest, ACommandFaultTakesOverOneCodeAndLeavesTheCommandDone) {
     sim->clearFaults();
     EXPECT_EQ(askTcp(fleet[0].ip, 19, {0x00}),
               reply(19, {0x00, static_cast<uint8_t>(fleet[0].groupId >> 8), static_cast<uint8_t>(fleet[0].groupId)}));
+}
+
+// What a device hands its image observer: each whole image once, with its
+// type and every byte as sent (0x1A and CR LF too), never a partial one.
+TEST_F(FirmwareTest, EachWholeImageReachesTheObserverOnceAsSent) {
+    struct Seen {
+        Ipv4 ip;
+        uint8_t type;
+        Bytes image;
+    };
+    std::mutex mutex;
+    std::vector<Seen> seen;
+    Simulator::FirmwareBehaviour behaviour;
+    behaviour.imageReceived = [&](const SimDevice& d, uint8_t type, const std::vector<uint8_t>& image) {
+        std::lock_guard lock(mutex);
+        seen.push_back({d.ip, type, image});
+    };
+    startWith(makeFleet(1, 1, 5, kFirstIp));
+    for (int device = 0; device < 2; ++device) sim->setFirmwareBehaviour(device, behaviour);
+
+    Bytes image = imageOf(2 * kChunk + 5);
+    const Bytes textModeTraps{0x1A, 0x0D, 0x0A, 0x0A, 0x0D, 0x00, 0x1A};
+    std::copy(textModeTraps.begin(), textModeTraps.end(), image.begin() + kChunk - 3);
+    EXPECT_EQ(sendChunk(1, full(kRxFirmware, 3 * kChunk, 0)), status(37, 0));  // abandoned halfway
+    for (const Chunk& chunk : chunksOf(kRxFirmware, image.size()))
+        ASSERT_EQ(sendChunk(1, chunk, image), status(37, 0)) << "chunk at " << chunk.offset;
+    EXPECT_EQ(sendChunk(0, full(kEncoderFirmware, kChunk, 0), image), status(37, 0));
+
+    std::lock_guard lock(mutex);
+    ASSERT_THAT(seen, SizeIs(2));
+    EXPECT_EQ(seen[0].ip, fleet[1].ip);
+    EXPECT_EQ(seen[0].type, kRxFirmware);
+    EXPECT_EQ(seen[0].image, image);
+    EXPECT_EQ(seen[1].ip, fleet[0].ip);
+    EXPECT_EQ(seen[1].type, kEncoderFirmware);
+    EXPECT_EQ(seen[1].image, Bytes(image.begin(), image.begin() + kChunk));
 }
 
 }  // namespace
