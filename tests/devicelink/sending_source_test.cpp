@@ -1,0 +1,153 @@
+// Which of the PC's addresses discovery and the by-MAC commands leave from.
+// Loopback stands in for a PC with several adapters: every 127.x.y.z is an
+// address of this host, and the simulator records where each datagram came
+// from. Left to the routing, a datagram to the devices' 127.0.0.1 leaves
+// from 127.0.0.1 whatever the link chose, as on a PC whose broadcasts go out
+// of the adapter the routing picks instead of the one the devices are on.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "devicelink.h"
+#include "free_port.h"
+#include "loopback.h"
+#include "start_on_free_ports.h"
+#include "transport_config.h"
+
+namespace {
+
+using kweave::Ipv4;
+namespace sim = kweave::sim;
+
+constexpr int kDiscoveryCode = 254;
+constexpr int kRxGroupCode = 80;  // the by-MAC group set of a receiver
+
+std::string text(const Ipv4& ip) { return kweave::formatIpv4(ip.data()); }
+
+// A simulator on the loopback override and the PC side started on settings
+// (changed by adjust), through IptvNetInitWithIp(given) when given is set.
+class LinkOnLoopback {
+public:
+    template <typename Adjust>
+    LinkOnLoopback(const std::vector<sim::SimDevice>& devices, Adjust adjust, const std::optional<Ipv4>& given) {
+        constexpr int kAttempts = 5;
+        std::string error;
+        for (int attempt = 1;; ++attempt) {
+            sim_ = sim::startOnFreePorts(
+                devices,
+                [&](sim::SimOptions& options) {
+                    settings_ = kweave::test::loopbackSettings();
+                    options.udpListenAddress = settings_.broadcast;
+                    options.deviceTcpPort = settings_.deviceTcpPort;
+                    options.deviceUdpPort = settings_.deviceUdpPort;
+                },
+                error, kAttempts);
+            if (!sim_) throw std::runtime_error("simulator: " + error);
+            adjust(settings_);
+            kweave::setTransportSettings(settings_);
+            if ((given ? IptvNetInitWithIp(given->data()) : IptvNetInit()) == 0) break;
+            IptvNetDeinit();
+            // The PC's ports were taken in between: other ones.
+            if (attempt == kAttempts) throw std::runtime_error("the PC's ports stayed taken");
+        }
+        IptvInitReplyParsers(2000);
+        IptvInitDeviceInfoDb();
+    }
+    ~LinkOnLoopback() { IptvNetDeinit(); }
+
+    sim::Simulator& sim() { return *sim_; }
+
+private:
+    kweave::NetworkSettings settings_;
+    std::unique_ptr<sim::Simulator> sim_;
+};
+
+struct SourceCase {
+    const char* what;
+    std::optional<Ipv4> overrideIp;  // announced by the settings
+    std::optional<Ipv4> givenIp;     // the window's adapter choice
+    bool bindToOverride;             // --interface: every socket on that address
+    Ipv4 source;                     // where the datagrams must come from
+};
+
+void PrintTo(const SourceCase& c, std::ostream* out) { *out << c.what; }
+
+class SendingSource : public testing::TestWithParam<SourceCase> {};
+
+TEST_P(SendingSource, DiscoveryAndByMacCommandsLeaveFromTheChosenAddress) {
+    const SourceCase& c = GetParam();
+    const std::vector<sim::SimDevice> devices = sim::makeFleet(2, 1, 7);
+    LinkOnLoopback link(
+        devices,
+        [&](kweave::NetworkSettings& settings) {
+            settings.localIp = c.overrideIp;
+            if (c.bindToOverride) settings.bindAddress = c.overrideIp;
+        },
+        c.givenIp);
+
+    EXPECT_EQ(kweave::sendingSource(), c.source);
+    EXPECT_EQ(kweave::sendingSourceProblem(), "");
+    IptvScanDevices(2, 0);
+    EXPECT_EQ(kweave::test::copyDeviceTable(DeviceKindTx).size(), 2u);
+    EXPECT_EQ(kweave::test::copyDeviceTable(DeviceKindRx).size(), 1u) << "the answers did not come back";
+    EXPECT_EQ(IptvRxSetGroupId(kweave::kLimitedBroadcast.data(), 33, devices[2].mac.data()), 0);
+    EXPECT_EQ(link.sim().device(2).groupId, 33);
+
+    const std::vector<sim::RecordedRequest> requests = link.sim().requests();
+    ASSERT_EQ(link.sim().requestCount(kDiscoveryCode), 1);
+    ASSERT_EQ(link.sim().requestCount(kRxGroupCode), 1);
+    for (const sim::RecordedRequest& request : requests) {
+        ASSERT_FALSE(request.overTcp);
+        EXPECT_EQ(text(request.sourceAddress), text(c.source)) << "code " << request.code;
+        // The announced address, which the devices answer to, is the one
+        // they were sent from.
+        EXPECT_EQ(text(request.replyAddress), text(c.source)) << "code " << request.code;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, SendingSource,
+    testing::Values(SourceCase{"OverrideAddress", Ipv4{127, 0, 0, 9}, std::nullopt, false, Ipv4{127, 0, 0, 9}},
+                    SourceCase{"AdapterChoice", std::nullopt, Ipv4{127, 0, 0, 7}, false, Ipv4{127, 0, 0, 7}},
+                    SourceCase{"OverrideWinsOverAdapterChoice", Ipv4{127, 0, 0, 9}, Ipv4{127, 0, 0, 7}, false,
+                               Ipv4{127, 0, 0, 9}},
+                    SourceCase{"BoundToOneAdapter", Ipv4{127, 0, 0, 5}, std::nullopt, true, Ipv4{127, 0, 0, 5}}),
+    [](const testing::TestParamInfo<SourceCase>& info) { return std::string(info.param.what); });
+
+struct ProblemCase {
+    const char* what;
+    Ipv4 givenIp;
+    const char* problem;
+};
+
+void PrintTo(const ProblemCase& c, std::ostream* out) { *out << c.what; }
+
+class SendingSourceMissing : public testing::TestWithParam<ProblemCase> {};
+
+// An address no adapter has (198.51.100.0/24 is documentation space): the
+// datagram sockets cannot be bound to it, so nothing leaves at all, and
+// the link says why instead of scanning nothing.
+TEST_P(SendingSourceMissing, IsReportedAndNothingLeavesFromAnotherAddress) {
+    const ProblemCase& c = GetParam();
+    kweave::test::DiagnosticCapture quiet;
+    LinkOnLoopback link(
+        sim::makeFleet(1, 1, 8), [](kweave::NetworkSettings& settings) { settings.localIp.reset(); }, c.givenIp);
+    EXPECT_EQ(kweave::sendingSourceProblem(), c.problem);
+    if (kweave::sendingSource()) {
+        IptvScanDevices(2, 0);
+        EXPECT_TRUE(link.sim().requests().empty()) << "a scan left from an address other than the chosen one";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Adapters, SendingSourceMissing,
+    testing::Values(ProblemCase{"AdapterGone", Ipv4{198, 51, 100, 23},
+                                "no network adapter that is up has the address 198.51.100.23 (was it unplugged, or "
+                                "did it lose its address?)"},
+                    ProblemCase{"NoAddress", Ipv4{}, "no network adapter with an IPv4 address is up"}),
+    [](const testing::TestParamInfo<ProblemCase>& info) { return std::string(info.param.what); });
+
+}  // namespace
