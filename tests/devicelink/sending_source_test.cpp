@@ -10,10 +10,14 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
+#include "device_replies.h"
 #include "devicelink.h"
+#include "frame_codec.h"
 #include "free_port.h"
 #include "loopback.h"
+#include "socket.h"
 #include "start_on_free_ports.h"
 #include "transport_config.h"
 
@@ -55,6 +59,8 @@ public:
         }
         IptvInitReplyParsers(2000);
         IptvInitDeviceInfoDb();
+        IptvClearDeviceArray(DeviceKindTx);
+        IptvClearDeviceArray(DeviceKindRx);
     }
     ~LinkOnLoopback() { IptvNetDeinit(); }
 
@@ -149,5 +155,41 @@ INSTANTIATE_TEST_SUITE_P(
                                 "did it lose its address?)"},
                     ProblemCase{"NoAddress", Ipv4{}, "no network adapter with an IPv4 address is up"}),
     [](const testing::TestParamInfo<ProblemCase>& info) { return std::string(info.param.what); });
+
+// Only the sending sockets take the chosen address; the receiving ones stay
+// on every address. A socket bound to one address does not get datagrams
+// sent to a broadcast address, and a device that answers by broadcast (one
+// whose own address is on another subnet than the PC, say) must still be
+// heard.
+TEST(SendingSourceOnly, AnAnswerSentAsABroadcastIsStillHeard) {
+    kweave::test::DiagnosticCapture quiet;
+    uint16_t pcUdpPort = 0;
+    LinkOnLoopback link(
+        {},
+        [&](kweave::NetworkSettings& settings) {
+            settings.localIp = Ipv4{127, 0, 0, 9};
+            pcUdpPort = settings.pcUdpPort;
+        },
+        std::nullopt);
+    const sim::SimDevice device = kweave::test::testDevice(0, "Answers by broadcast", 3);
+    std::thread answer([&] {
+        for (int i = 0; i < 200 && link.sim().requestCount(kDiscoveryCode) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const kweave::platform::OpenedSocket opened = kweave::platform::openSocket(kweave::platform::SocketType::Udp,
+                                                                                   kweave::platform::Blocking::Yes);
+        kweave::platform::enableBroadcast(opened.socket.handle());
+        kweave::platform::bindSocket(opened.socket.handle(), {device.ip, 0});
+        const std::vector<uint8_t> reply = sim::encodeFrame(kDiscoveryCode + 1, sim::discoveryRecord(device));
+        kweave::platform::sendDatagramTo(opened.socket.handle(), reply.data(), reply.size(),
+                                         {{127, 255, 255, 255}, pcUdpPort});
+    });
+    IptvScanDevices(0, 1000);
+    answer.join();
+    ASSERT_GE(link.sim().requestCount(kDiscoveryCode), 1);
+    const std::vector<DeviceEntry> rx = kweave::test::copyDeviceTable(DeviceKindRx);
+    ASSERT_EQ(rx.size(), 1u) << "the answer sent to the broadcast address was not received";
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(rx[0].mac), 6),
+              std::string(reinterpret_cast<const char*>(device.mac.data()), 6));
+}
 
 }  // namespace
