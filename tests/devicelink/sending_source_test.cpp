@@ -6,6 +6,7 @@
 // of the adapter the routing picks instead of the one the devices are on.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -18,6 +19,7 @@
 #include "free_port.h"
 #include "loopback.h"
 #include "socket.h"
+#include "socket_poll.h"
 #include "start_on_free_ports.h"
 #include "transport_config.h"
 
@@ -30,6 +32,33 @@ constexpr int kDiscoveryCode = 254;
 constexpr int kRxGroupCode = 80;  // the by-MAC group set of a receiver
 
 std::string text(const Ipv4& ip) { return kweave::formatIpv4(ip.data()); }
+
+namespace platform = kweave::platform;
+
+// Whether one datagram from a socket bound to `from`, sent to `to`, reaches a
+// socket on every address of this host, and from which address it came.
+// Some systems (Wine) send loopback datagrams from 127.0.0.1 whatever the
+// socket is bound to, or do not carry broadcasts on loopback: the cases
+// that stand on it are skipped there, saying why.
+std::optional<Ipv4> loopbackDatagramSource(const Ipv4& from, const Ipv4& to) {
+    const platform::OpenedSocket receiver = platform::openSocket(platform::SocketType::Udp, platform::Blocking::Yes);
+    const platform::OpenedSocket sender = platform::openSocket(platform::SocketType::Udp, platform::Blocking::Yes);
+    if (receiver.error.failed() || sender.error.failed()) return std::nullopt;
+    if (platform::bindSocket(receiver.socket.handle(), {Ipv4{}, 0}).failed()) return std::nullopt;
+    if (platform::bindSocket(sender.socket.handle(), {from, 0}).failed()) return std::nullopt;
+    platform::enableBroadcast(sender.socket.handle());
+    const uint16_t port = platform::localEndpoint(receiver.socket.handle()).port;
+    const uint8_t probe = 1;
+    platform::sendDatagramTo(sender.socket.handle(), &probe, 1, {to, port});
+    if (platform::waitReadable(receiver.socket.handle(), std::chrono::steady_clock::now() + std::chrono::seconds(1)) <=
+        0)
+        return std::nullopt;
+    uint8_t got = 0;
+    Ipv4 source{};
+    if (!platform::receiveFrom(receiver.socket.handle(), &got, 1, platform::Blocking::No, source).ok())
+        return std::nullopt;
+    return source;
+}
 
 // A simulator on the loopback override and the PC side started on settings
 // (changed by adjust), through IptvNetInitWithIp(given) when given is set.
@@ -85,6 +114,8 @@ class SendingSource : public testing::TestWithParam<SourceCase> {};
 
 TEST_P(SendingSource, DiscoveryAndByMacCommandsLeaveFromTheChosenAddress) {
     const SourceCase& c = GetParam();
+    if (loopbackDatagramSource(c.source, Ipv4{127, 0, 0, 1}) != c.source)
+        GTEST_SKIP() << "this system does not send a loopback datagram from the address its socket is bound to";
     const std::vector<sim::SimDevice> devices = sim::makeFleet(2, 1, 7);
     LinkOnLoopback link(
         devices,
@@ -162,6 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
 // whose own address is on another subnet than the PC, say) must still be
 // heard.
 TEST(SendingSourceOnly, AnAnswerSentAsABroadcastIsStillHeard) {
+    if (!loopbackDatagramSource(Ipv4{127, 0, 0, 3}, Ipv4{127, 255, 255, 255}))
+        GTEST_SKIP() << "this system does not carry broadcasts on loopback";
     kweave::test::DiagnosticCapture quiet;
     uint16_t pcUdpPort = 0;
     LinkOnLoopback link(
