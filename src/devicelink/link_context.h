@@ -6,11 +6,11 @@
 #pragma once
 
 #include <atomic>
-#include <optional>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <thread>
 
