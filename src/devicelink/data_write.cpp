@@ -25,7 +25,7 @@ struct Destination {
     platform::Endpoint peer;
     uint16_t replyPort = 0;
     uint8_t localIp[4] = {};
-    std::optional<Ipv4> bindAddress;
+    std::optional<Ipv4> source;  // the local address the socket binds to
 };
 
 Destination destinationFor(LinkContext& s, const uint8_t dest[4], int kind) {
@@ -36,7 +36,9 @@ Destination destinationFor(LinkContext& s, const uint8_t dest[4], int kind) {
     d.peer.port = kind == SocketTcp ? s.settings.deviceTcpPort : s.settings.deviceUdpPort;
     d.replyPort = kind == SocketTcp ? s.settings.pcTcpPort : s.settings.pcUdpPort;
     std::memcpy(d.localIp, s.localIp, 4);
-    d.bindAddress = s.settings.bindAddress;
+    // A connection goes out of the adapter its device's address routes to;
+    // only a datagram, which may be a broadcast, needs its source chosen.
+    d.source = kind == SocketTcp ? s.settings.bindAddress : s.broadcastSource;
     return d;
 }
 
@@ -80,8 +82,8 @@ bool sendRest(SocketHandle socket, std::span<const ByteRange> parts, size_t sent
                                    std::chrono::steady_clock::now() + kConnectWait);
 }
 
-// A link bound to an adapter sends from that adapter's address, so its
-// commands and broadcasts leave through that adapter.
+// A socket bound to an adapter's address sends through that adapter,
+// broadcasts included.
 bool bindSource(LinkContext& link, SocketHandle socket, const std::optional<Ipv4>& ip) {
     if (!ip) return true;
     if (!platform::bindSocket(socket, {*ip, 0}).failed()) return true;
@@ -120,7 +122,7 @@ void sendCommand(LinkContext& link, const uint8_t dest[4], int kind, std::span<c
     }
     const SocketHandle socket = opened.socket.handle();
     const Destination d = destinationFor(link, dest, kind);
-    const bool ready = bindSource(link, socket, d.bindAddress) && (tcp || connectUdp(link, socket, d.peer));
+    const bool ready = bindSource(link, socket, d.source) && (tcp || connectUdp(link, socket, d.peer));
     if (!ready) return;
     uint8_t header[kCommandHeaderSize];
     std::memcpy(header, kCommandMagic, 8);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <thread>
 
@@ -54,9 +55,13 @@ struct LinkContext {
     // stop hold it alone, so a socket is never closed under an exchange.
     std::shared_mutex socketsInUse;
 
-    std::mutex settingsMutex;  // guards settings and localIp
+    std::mutex settingsMutex;  // guards settings, localIp and broadcastSource
     NetworkSettings settings;
     uint8_t localIp[4] = {};
+    // The address the datagram commands (discovery and by-MAC) are sent
+    // from, chosen when the link starts: see sendingSource in
+    // transport_config.h.
+    std::optional<Ipv4> broadcastSource;
 
     // By-MAC exchanges and discovery share the UDP socket and their replies
     // cannot be told apart: they run one at a time under this lock.

@@ -84,6 +84,17 @@ NetworkSettings settingsOf(LinkContext& link) {
     return link.settings;
 }
 
+// The receiving sockets' binding, else the announced address (see
+// sendingSource).
+void chooseBroadcastSource(LinkContext& link) {
+    std::lock_guard lock(link.settingsMutex);
+    Ipv4 announced{};
+    std::memcpy(announced.data(), link.localIp, 4);
+    if (link.settings.bindAddress) link.broadcastSource = link.settings.bindAddress;
+    else if (announced != Ipv4{}) link.broadcastSource = announced;
+    else link.broadcastSource.reset();
+}
+
 // 0 when both receiving sockets are open.
 int openSockets(LinkContext& link) {
     std::unique_lock sockets(link.socketsInUse);
@@ -122,6 +133,7 @@ int startLink(LinkContext& link, const uint8_t* givenIp) {
         linkPrintf(link, "IP:%d.%d.%d.%d \n", ip[0], ip[1], ip[2], ip[3]);
         setLocalIp(link, ip.data());
     }
+    chooseBroadcastSource(link);
     return openSockets(link);
 }
 
@@ -139,6 +151,21 @@ void setTransportSettings(const NetworkSettings& settings) {
 }
 
 NetworkSettings transportSettings() { return settingsOf(currentLinkContext()); }
+
+std::optional<Ipv4> sendingSource() {
+    LinkContext& link = currentLinkContext();
+    std::lock_guard lock(link.settingsMutex);
+    return link.broadcastSource;
+}
+
+std::string sendingSourceProblem() {
+    const std::optional<Ipv4> source = sendingSource();
+    if (!source) return "no network adapter with an IPv4 address is up";
+    const platform::OpenedSocket probe = platform::openSocket(platform::SocketType::Udp, platform::Blocking::Yes);
+    if (probe.error.failed() || !platform::bindSocket(probe.socket.handle(), {*source, 0}).failed()) return {};
+    return "no network adapter that is up has the address " + formatIpv4(source->data()) +
+           " (was it unplugged, or did it lose its address?)";
+}
 
 bool replySocketOpen(int socketKind) {
     const LinkContext& link = currentLinkContext();

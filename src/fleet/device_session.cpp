@@ -37,6 +37,13 @@ int DeviceSession::start(const NetworkSettings& settings, std::FILE* err) {
                      static_cast<unsigned>(settings.pcTcpPort), static_cast<unsigned>(settings.pcUdpPort));
         return 1;
     }
+    // A scan from an address no adapter has would send nothing and find
+    // nothing: say why instead.
+    const std::string problem = sendingSourceProblem();
+    if (!problem.empty()) {
+        std::fprintf(err, "kweave: %s\n", problem.c_str());
+        return 2;
+    }
     IptvInitReplyParsers(kReassemblyTimeoutMs);
     subnet_ = currentPcSubnet();
     return 0;

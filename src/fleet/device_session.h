@@ -24,8 +24,8 @@ public:
 
     // Applies the override, starts the transport and the reply parsers.
     // Returns 0, or the exit code after printing why: 2 for a malformed
-    // override or an adapter that is not up (nothing is sent then), 1 when
-    // the reply ports are taken.
+    // override, an adapter that is not up or an announced address no
+    // adapter has (nothing is sent then), 1 when the reply ports are taken.
     int open(bool verbose, std::FILE* err);
     // For a command that talks to one device: with --interface, the link
     // announces that adapter's address and sends and receives on it alone.

@@ -117,10 +117,12 @@ void DeviceLoop::drainWake() {
 
 void DeviceLoop::receiveDatagrams() {
     for (int i = 0; i < kDatagramsPerWake; ++i) {
-        const platform::IoResult n = platform::receive(udp_.handle(), datagram_.data(), datagram_.size(),
-                                                       platform::Blocking::No);
+        Ipv4 source{};
+        const platform::IoResult n = platform::receiveFrom(udp_.handle(), datagram_.data(), datagram_.size(),
+                                                           platform::Blocking::No, source);
         if (!n.ok()) return;
         RecordedRequest request = decodeRequest(parser_, datagram_.data(), static_cast<std::size_t>(n.bytes));
+        request.sourceAddress = source;
         request.overTcp = false;
         request.deviceIndex = -1;
         handle(std::move(request));

@@ -136,6 +136,9 @@ struct RecordedRequest {
     int deviceIndex = -1;  // the device that received it over TCP; -1 for UDP
     Ipv4 replyAddress{};
     uint16_t replyPort = 0;
+    // The address a UDP request came from, i.e. which of the PC's addresses
+    // it left by; 0.0.0.0 for TCP.
+    Ipv4 sourceAddress{};
     int code = 0;
     std::vector<uint8_t> payload;
     bool frameValid = false;  // start byte and both checksums correct

@@ -26,7 +26,9 @@ struct NetworkSettings {
     // above, the sending ones on a free port. A datagram sent from a socket
     // bound to an adapter's address leaves through that adapter, broadcasts
     // included, so a link per adapter reaches that adapter's LAN only.
-    // Unset: receive on every address, send from wherever the routing says.
+    // Unset: receive on every address; datagrams are sent from the
+    // announced address (so they leave by its adapter), connections from
+    // wherever the routing says.
     std::optional<Ipv4> bindAddress;
 };
 

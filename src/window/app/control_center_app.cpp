@@ -63,6 +63,14 @@ void ControlCenterApp::warnPortsTaken(QWidget* parent) {
                             .arg(names.join(QStringLiteral(" and "))));
 }
 
+void ControlCenterApp::warnNothingSent(QWidget* parent, const std::string& problem) {
+    dialogs::showNotice(parent, QStringLiteral("warning"),
+                        QStringLiteral("Scans cannot be sent: %1.\n"
+                                       "Connect the adapter the devices are on and start again. "
+                                       "Until then no device can be found.")
+                            .arg(QString::fromStdString(problem)));
+}
+
 void ControlCenterApp::run() {
     dialogs::registerControlClasses();
     nameTheApplication();
@@ -91,6 +99,8 @@ void ControlCenterApp::run() {
         // Said before the window opens, so the operator knows why scans will
         // find nothing.
         if (!portsOpen) warnPortsTaken(nullptr);
+        const std::string problem = m_env.link.sendingProblem ? m_env.link.sendingProblem() : std::string();
+        if (portsOpen && !problem.empty()) warnNothingSent(nullptr, problem);
         result = ui::runModal(sheet);
         m_sheet = nullptr;
     }

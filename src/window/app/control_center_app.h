@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "adapter_list.h"
 #include "device_link_calls.h"
@@ -42,6 +43,7 @@ private:
     // 0 when both reply ports are open.
     int startDeviceLink();
     void warnPortsTaken(QWidget* parent);
+    void warnNothingSent(QWidget* parent, const std::string& problem);
 
     Environment m_env;
     MainSheet* m_sheet = nullptr;

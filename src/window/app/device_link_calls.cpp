@@ -18,7 +18,7 @@ std::vector<std::string> closedReplyPorts() {
 
 DeviceLinkCalls realDeviceLinkCalls() {
     return DeviceLinkCalls{IptvNetInitWithIp, IptvNetInit,   IptvInitReplyParsers, IptvInitDeviceInfoDb,
-                           IptvGetLocalIp,    IptvNetDeinit, closedReplyPorts};
+                           IptvGetLocalIp,    IptvNetDeinit, closedReplyPorts,     sendingSourceProblem};
 }
 
 }  // namespace kweave::app

@@ -18,6 +18,9 @@ struct DeviceLinkCalls {
     std::function<void()> netDeinit;
     // The reply ports that could not be opened, e.g. "TCP port 9001".
     std::function<std::vector<std::string>()> closedReplyPorts;
+    // Why the scans cannot be sent (no adapter has the address the link
+    // sends from); empty when they can.
+    std::function<std::string()> sendingProblem;
 };
 
 // The real device link.
