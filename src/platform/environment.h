@@ -9,5 +9,8 @@ namespace kweave::platform {
 
 // Sets name to value; nullopt removes it.
 void setEnvironment(const std::string& name, const std::optional<std::string>& value);
+// Whether a variable can be set to the empty text. Windows' C library takes
+// an empty value as removing the variable.
+bool environmentHoldsEmptyValues();
 
 }  // namespace kweave::platform

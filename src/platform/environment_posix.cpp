@@ -9,4 +9,6 @@ void setEnvironment(const std::string& name, const std::optional<std::string>& v
     else ::unsetenv(name.c_str());
 }
 
+bool environmentHoldsEmptyValues() { return true; }
+
 }  // namespace kweave::platform

@@ -10,4 +10,6 @@ void setEnvironment(const std::string& name, const std::optional<std::string>& v
     ::_putenv_s(name.c_str(), value ? value->c_str() : "");
 }
 
+bool environmentHoldsEmptyValues() { return false; }
+
 }  // namespace kweave::platform

@@ -3,6 +3,7 @@
 // UDP nothing comes back. The fault is counted like the others.
 #include "sim_fixture.h"
 #include "socket_poll.h"
+#include "wine_skip.h"
 
 namespace kweave::sim::test {
 namespace {
@@ -57,6 +58,7 @@ bool sendCommandTo(const Ipv4& ip, uint16_t port, const Bytes& command) {
 }
 
 TEST_F(SimulatorFixture, AResetReplyConnectionCarriesNoBytesAndTheCommandStillTakesEffect) {
+    KWEAVE_SKIP_UNDER_WINE("a connection the device resets before it is accepted never shows on the listener");
     startWith(makeFleet(1, 0, 5, kFirstIp));
     Fault reset;
     reset.kind = FaultKind::ConnectionReset;

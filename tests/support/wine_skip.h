@@ -8,3 +8,12 @@
 
 #define KWEAVE_SKIP_UNDER_WINE(reason) \
     if (::kweave::platform::runsUnderWine()) GTEST_SKIP() << "Wine: " << (reason)
+
+namespace kweave::test {
+
+// For cases that tell simulated devices apart by who sent a datagram.
+inline constexpr const char* kWineUdpSender =
+    "a datagram leaves from 127.0.0.1 whatever loopback address its socket is bound to, and this case tells the "
+    "devices apart by their datagrams' sender";
+
+}  // namespace kweave::test
