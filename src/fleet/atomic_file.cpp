@@ -20,8 +20,9 @@ bool fail(const char* what, const std::string& path, const platform::FileError& 
     return false;
 }
 
-// A save holds an exclusive lock on its temporary file until the rename, so a
-// temporary file that can be locked belongs to a save that died.
+// A save holds an exclusive lock on its temporary file until its bytes are on
+// the disk, just before the rename, so a temporary file that can be locked
+// belongs to a save that died (or is a moment from its rename).
 void removeStaleTemporaries(const std::string& dir, const std::string& prefix) {
     for (const std::string& name : platform::listFolder(dir)) {
         if (name.compare(0, prefix.size(), prefix) != 0) continue;
@@ -98,8 +99,9 @@ bool replaceFileAtomically(const std::string& path, std::string_view bytes, std:
     platform::FileError why = platform::writeAll(temp.file, bytes);
     if (!why.failed() && exists) why = platform::setPermissions(temp.file, old.permissions);
     if (!why.failed()) why = platform::flushToDisk(temp.file);
-    // Windows refuses to replace a file with one that is still open, even
-    // by this process: the temporary (and its lock) goes before the rename.
+    // Closed (and so unlocked) only now that its bytes are on the disk, and
+    // before the replace: Windows will not replace a file with one still
+    // open to write.
     temp.file.close();
     if (!why.failed()) why = platform::replaceFile(tempPath, path);
     if (why.failed()) platform::removeFile(tempPath);

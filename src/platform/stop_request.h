@@ -42,4 +42,8 @@ private:
     std::unique_ptr<Previous> previous_;
 };
 
+// A stop request to this process only, as Ctrl-C delivers one: for tests of
+// what a program does when it is interrupted.
+void deliverStopRequest();
+
 }  // namespace kweave::platform

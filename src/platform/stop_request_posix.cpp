@@ -85,4 +85,6 @@ bool StopWait::waitFor(std::chrono::milliseconds timeout) {
     }
 }
 
+void deliverStopRequest() { ::raise(SIGINT); }
+
 }  // namespace kweave::platform

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <thread>
 
 #include "stop_request.h"
 
@@ -10,6 +11,7 @@ namespace kweave::platform {
 namespace {
 
 std::atomic<bool> gStopRaised{false};
+std::atomic<bool> gStopFlagLives{false};
 
 BOOL WINAPI raiseStopFlag(DWORD) {
     // The first request raises the flag; the next one is left to the
@@ -32,9 +34,13 @@ struct StopFlag::Previous {};
 StopFlag::StopFlag() : previous_(std::make_unique<Previous>()) {
     gStopRaised.store(false);
     ::SetConsoleCtrlHandler(raiseStopFlag, TRUE);
+    gStopFlagLives.store(true);
 }
 
-StopFlag::~StopFlag() { ::SetConsoleCtrlHandler(raiseStopFlag, FALSE); }
+StopFlag::~StopFlag() {
+    gStopFlagLives.store(false);
+    ::SetConsoleCtrlHandler(raiseStopFlag, FALSE);
+}
 
 bool StopFlag::raised() const { return gStopRaised.load(); }
 
@@ -55,6 +61,19 @@ void StopWait::wait() { ::WaitForSingleObject(gStopEvent, INFINITE); }
 
 bool StopWait::waitFor(std::chrono::milliseconds timeout) {
     return ::WaitForSingleObject(gStopEvent, static_cast<DWORD>(timeout.count())) == WAIT_OBJECT_0;
+}
+
+void deliverStopRequest() {
+    // As the console does: the handlers run on a thread of their own, the
+    // last one installed first; when none takes the request, the process
+    // ends. (GenerateConsoleCtrlEvent would reach every process on the
+    // console.)
+    std::thread([] {
+        BOOL handled = FALSE;
+        if (gStopEvent != nullptr) handled = signalStopEvent(CTRL_C_EVENT);
+        if (!handled && gStopFlagLives.load()) handled = raiseStopFlag(CTRL_C_EVENT);
+        if (!handled) ::ExitProcess(STATUS_CONTROL_C_EXIT);
+    }).join();
 }
 
 }  // namespace kweave::platform

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "cli.h"
+#include "environment.h"
 #include "free_port.h"
 #include "loopback.h"
 #include "mac_text.h"
@@ -61,18 +62,17 @@ LoopbackEnvironment::LoopbackEnvironment(uint16_t pcPort, uint16_t devicePort)
 
 LoopbackEnvironment::~LoopbackEnvironment() {
     for (const auto& [name, value] : saved_) {
-        if (value) setenv(name.c_str(), value->c_str(), 1);
-        else unsetenv(name.c_str());
+        platform::setEnvironment(name, value ? std::optional<std::string>(*value) : std::nullopt);
     }
 }
 
-void LoopbackEnvironment::set(const char* name, const char* value) { setenv(name, value, 1); }
+void LoopbackEnvironment::set(const char* name, const char* value) { platform::setEnvironment(name, value); }
 
 void LoopbackEnvironment::restore() {
-    setenv("KWEAVE_LOCAL_IP", "127.0.0.1", 1);
-    setenv("KWEAVE_PC_PORTS", portPair(pcPort_).c_str(), 1);
-    setenv("KWEAVE_DEVICE_PORTS", portPair(devicePort_).c_str(), 1);
-    setenv("KWEAVE_BROADCAST", "127.0.0.1", 1);
+    platform::setEnvironment("KWEAVE_LOCAL_IP", "127.0.0.1");
+    platform::setEnvironment("KWEAVE_PC_PORTS", portPair(pcPort_));
+    platform::setEnvironment("KWEAVE_DEVICE_PORTS", portPair(devicePort_));
+    platform::setEnvironment("KWEAVE_BROADCAST", "127.0.0.1");
 }
 
 SimulatedLan::SimulatedLan(std::vector<sim::SimDevice> devices) {

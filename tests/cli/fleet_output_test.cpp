@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,12 @@ namespace kweave::clitest {
 namespace {
 
 using cli::TextTable;
+
+// The whole text matches an ECMAScript pattern. (GoogleTest's own regular
+// expressions are a small subset without groups on Windows.)
+MATCHER_P(MatchesWhole, pattern, std::string("matches ") + pattern) {
+    return std::regex_match(arg, std::regex(pattern));
+}
 
 TEST(TextTableTest, ColumnsLineUpByCharactersAndScriptsGetTabs) {
     const TextTable table{
@@ -140,12 +147,11 @@ TEST(WatchDisplayTest, AChangedRowIsRedrawnInPlaceAndTheOthersStay) {
     ASSERT_EQ(screen.lines.size(), 4u);  // header and three rows
     EXPECT_EQ(screen.row, 4u);           // the cursor rests below the table
     EXPECT_THAT(screen.lines[0], testing::StartsWith("KIND  ID  NAME   IP         STATUS"));
-    EXPECT_THAT(screen.lines[1],
-                testing::MatchesRegex("Tx +2 +Stage +127\\.0\\.0\\.2 +unreachable +----- +----- +-----"));
-    EXPECT_THAT(screen.lines[2],
-                testing::MatchesRegex(
-                    "Rx +3 +Hall +127\\.0\\.0\\.3 +ok +down +unlocked +on +Stage \\(127\\.0\\.0\\.2\\)( +-----)*"));
-    EXPECT_THAT(screen.lines[3], testing::MatchesRegex("Rx +4 +Foyer +127\\.0\\.0\\.4( +-----)+"));
+    EXPECT_THAT(screen.lines[1], MatchesWhole("Tx +2 +Stage +127\\.0\\.0\\.2 +unreachable +----- +----- +-----"));
+    EXPECT_THAT(
+        screen.lines[2],
+        MatchesWhole("Rx +3 +Hall +127\\.0\\.0\\.3 +ok +down +unlocked +on +Stage \\(127\\.0\\.0\\.2\\)( +-----)*"));
+    EXPECT_THAT(screen.lines[3], MatchesWhole("Rx +4 +Foyer +127\\.0\\.0\\.4( +-----)+"));
     // Columns stay where the header put them.
     EXPECT_EQ(screen.lines[2].find("ok"), screen.lines[0].find("STATUS"));
     EXPECT_EQ(screen.lines[1].find("unreachable"), screen.lines[0].find("STATUS"));

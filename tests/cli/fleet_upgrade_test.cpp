@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <future>
 #include <map>
 #include <regex>
@@ -18,6 +17,7 @@
 
 #include "cli_harness.h"
 #include "fleet_test_support.h"
+#include "stop_request.h"
 
 namespace kweave::clitest {
 namespace {
@@ -171,7 +171,7 @@ TEST_F(FleetUpgradeTest, CtrlCFinishesTheDevicesUnderWayAndStartsNoOther) {
                               std::to_string(parallel)});
         });
         while (receiversSent() < parallel) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::raise(SIGINT);
+        platform::deliverStopRequest();
         const CliRun result = run.get();
 
         EXPECT_EQ(result.exitCode, 1);

@@ -103,6 +103,9 @@ protected:
         std::string all(static_cast<size_t>(std::ftell(stream_)), '\0');
         std::rewind(stream_);
         ASSERT_EQ(std::fread(all.data(), 1, all.size(), stream_), all.size());
+        // The view writes next: C wants a seek between a read and a write
+        // (Windows' C library writes elsewhere without one).
+        std::fseek(stream_, 0, SEEK_END);
         screen_.play(all.substr(played_));
         played_ = all.size();
     }

@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <functional>
 #include <future>
 #include <regex>
@@ -13,6 +12,7 @@
 
 #include "cli_harness.h"
 #include "fleet_test_support.h"
+#include "stop_request.h"
 
 namespace kweave::clitest {
 namespace {
@@ -95,7 +95,7 @@ TEST_F(WatchTest, AChangeShowsOnceAndCtrlCEndsTheWatch) {
     // Two more rounds of link requests: at least one whole refresh after the change.
     const int asked = sim.requestCount(kLinkStatus);
     waitFor([&] { return sim.requestCount(kLinkStatus) >= asked + 2 * static_cast<int>(fleet_.size()); });
-    std::raise(SIGINT);
+    platform::deliverStopRequest();
     const CliRun run = watch.get();
 
     EXPECT_EQ(run.exitCode, 0) << run.err;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "file_system.h"
 #include "json_reading.h"
 #include "mode_test_support.h"
 
@@ -364,7 +365,11 @@ TEST_F(ModeTransferTest, ASaveThatFailsSaysWhyAndLeavesNoFileBehind) {
     const CliRun run = runMode(unreachable, {"import", exported_});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_THAT(run.err, HasSubstr("Not a directory"));
+    // The system's own words for a file where a folder should be ("Not a
+    // directory" on Linux).
+    const platform::FileError notAFolder = platform::makeFolders(otherSite_.file("plain/other"));
+    ASSERT_EQ(notAFolder.kind, platform::FileErrorKind::NotAFolder) << notAFolder.text();
+    EXPECT_THAT(run.err, HasSubstr(notAFolder.text()));
     EXPECT_EQ(readFile(otherSite_.file("plain")), "a file where a folder should be");
 }
 

@@ -1,17 +1,13 @@
 #include "mode_test_support.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <stdexcept>
 
+#include "file_contents.h"
+
 namespace kweave::clitest {
 
-TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kweave-mode-cli-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-}
+TempFolder::TempFolder() { path_ = test::makeTemporaryFolder("kweave-mode-cli"); }
 
 TempFolder::~TempFolder() {
     std::error_code ignored;

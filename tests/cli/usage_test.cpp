@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli_harness.h"
+#include "environment.h"
 #include "free_port.h"
 #include "settings_table.h"
 #include "value_text.h"
@@ -104,6 +105,8 @@ TEST_F(RefusalTest, MalformedOverrideExitsTwoNamingTheVariable) {
         {"KWEAVE_BROADCAST", "localhost"},
     };
     for (const Case& c : cases) {
+        // Where an empty value removes the variable, it is no override at all.
+        if (*c.value == '\0' && !platform::environmentHoldsEmptyValues()) continue;
         SCOPED_TRACE(std::string(c.variable) + "=" + c.value);
         lan_.environment().set(c.variable, c.value);
         const CliRun run = runKweave({"scan", "--time", "1"});

@@ -2,11 +2,6 @@
 // an upload to a simulated device, and uploads kept past their front end.
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +12,9 @@
 
 #include "firmware_image.h"
 #include "firmware_job.h"
+#include "file_contents.h"
 #include "loopback.h"
+#include "unsendable_files.h"
 
 namespace kweave::core {
 namespace {
@@ -39,10 +36,7 @@ Bytes image(size_t size) {
 
 class TempDir {
 public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "kweave-core-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
+    TempDir() : path_(test::makeTemporaryFolder("kweave-core")) {}
     ~TempDir() { fs::remove_all(path_); }
     std::string file(const std::string& name, const Bytes& bytes) const {
         const std::string path = (path_ / name).string();
@@ -67,20 +61,10 @@ bool waitFor(const std::function<bool()>& done) {
 
 TEST(FirmwareImageTest, OnlyARegularFileWithBytesInItCanBeSent) {
     TempDir dir;
-    const std::string fifo = (dir.path() / "pipe").string();
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const std::string socketPath = (dir.path() / "sock").string();
-    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
-    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    const std::string unreadable = dir.file("locked.pkg", image(10));
-    ::chmod(unreadable.c_str(), 0);
-    const bool rootReadsAnyway = ::access(unreadable.c_str(), R_OK) == 0;
+    const UnsendableFiles unsendable(dir.path().string());
 
     struct Case {
-        const char* name;
+        std::string name;
         std::string path;
         ImageProblem problem;
     };
@@ -89,10 +73,8 @@ TEST(FirmwareImageTest, OnlyARegularFileWithBytesInItCanBeSent) {
         {"empty", dir.file("empty.pkg", {}), ImageProblem::Empty},
         {"missing", (dir.path() / "gone.pkg").string(), ImageProblem::CannotOpen},
         {"folder", dir.path().string(), ImageProblem::NotAFile},
-        {"pipe without writer", fifo, ImageProblem::NotAFile},
-        {"socket", socketPath, ImageProblem::NotAFile},
     };
-    if (!rootReadsAnyway) cases.push_back({"unreadable", unreadable, ImageProblem::CannotOpen});
+    for (const UnsendableFile& file : unsendable.files()) cases.push_back({file.name, file.path, file.problem});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(checkFirmwareFile(c.path).problem, c.problem);
@@ -104,7 +86,6 @@ TEST(FirmwareImageTest, OnlyARegularFileWithBytesInItCanBeSent) {
         }
         EXPECT_EQ(read, c.problem == ImageProblem::None ? image(20000) : Bytes{});
     }
-    ::close(sock);
 }
 
 TEST(FirmwareJobTest, AnEmptyImageIsRefusedBeforeAnythingIsSent) {

@@ -17,6 +17,7 @@
 #include "loopback.h"
 #include "start_on_free_ports.h"
 #include "transport_config.h"
+#include "wine_skip.h"
 
 namespace {
 
@@ -63,6 +64,9 @@ std::vector<std::string> macsOf(const std::vector<sim::SimDevice>& devices) {
 class TwoLinks : public ::testing::Test {
 protected:
     void SetUp() override {
+        KWEAVE_SKIP_UNDER_WINE(
+            "a second simulator cannot bind its segment's broadcast address on the port the first one's "
+            "broadcast address has (error 10048)");
         segments_.push_back(segmentOn(10, 31));
         segments_.push_back(segmentOn(20, 32));
         // Both segments' devices on the same ports, as two VLANs of real

@@ -4,9 +4,6 @@
 // The devices here hold their replies until the test lets them go, and the
 // tests look at the order of what happened, never at how long it took.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -17,6 +14,7 @@
 #include "link_context.h"
 #include "loopback.h"
 #include "scripted_device.h"
+#include "socket_poll.h"
 
 namespace {
 
@@ -131,27 +129,23 @@ TEST_F(ConcurrentExchange, AReplyFromAnUnwaitedAddressIsClosedAndSatisfiesNoOne)
     ASSERT_TRUE(log_.waitFor("slow request 53"));
     ASSERT_TRUE(log_.waitFor("quick request 53"));
 
-    const int stranger = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in from{};
-    from.sin_family = AF_INET;
-    from.sin_addr.s_addr = htonl(0x7F0000FA);  // 127.0.0.250
-    sockaddr_in pc{};
-    pc.sin_family = AF_INET;
-    pc.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    pc.sin_port = htons(lan_.settings().pcTcpPort);
-    ASSERT_EQ(bind(stranger, reinterpret_cast<const sockaddr*>(&from), sizeof from), 0);
-    ASSERT_EQ(connect(stranger, reinterpret_cast<const sockaddr*>(&pc), sizeof pc), 0);
+    namespace platform = kweave::platform;
+    const platform::Socket stranger = platform::openSocket(platform::SocketType::Tcp, platform::Blocking::Yes).socket;
+    ASSERT_FALSE(platform::bindSocket(stranger.handle(), {{127, 0, 0, 250}, 0}).failed());
+    ASSERT_FALSE(platform::connectTo(stranger.handle(), {{127, 0, 0, 1}, lan_.settings().pcTcpPort}).failed());
     const uint8_t strangersReply[] = {0x74, 0x00, kReadCode + 1, 0x00, 0x03, 0x00 + kReadCode + 1 + 3,
                                       0x00, 0x99, 0x99};
-    ASSERT_EQ(send(stranger, strangersReply, sizeof strangersReply, MSG_NOSIGNAL),
-              static_cast<ssize_t>(sizeof strangersReply));
-    const timeval limit{10, 0};
-    setsockopt(stranger, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    const platform::ByteRange whole{strangersReply, sizeof strangersReply};
+    ASSERT_EQ(platform::sendGathered(stranger.handle(), {&whole, 1}).bytes,
+              static_cast<std::ptrdiff_t>(sizeof strangersReply));
+    // Closed by the link: the end of the stream, or a reset.
+    ASSERT_EQ(platform::waitReadable(stranger.handle(), std::chrono::steady_clock::now() + std::chrono::seconds(10)), 1)
+        << "the link kept the stranger's connection open";
     uint8_t scratch[16];
-    const ssize_t n = recv(stranger, scratch, sizeof scratch, 0);
-    const int error = errno;
-    close(stranger);
-    EXPECT_TRUE(n == 0 || (n < 0 && error == ECONNRESET)) << "the link kept the stranger's connection open";
+    const platform::IoResult got = platform::receive(stranger.handle(), scratch, sizeof scratch,
+                                                     platform::Blocking::No);
+    EXPECT_TRUE(got.ok() ? got.bytes == 0 : got.error.kind != platform::NetErrorKind::WouldBlock)
+        << "the link kept the stranger's connection open";
 
     slow_.release();
     quick_.release();

@@ -1,10 +1,6 @@
 // Request/response exchanges against simulated devices on loopback: what
 // each kind of reply (or silence) makes of the result.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -12,6 +8,7 @@
 #include <vector>
 
 #include "loopback.h"
+#include "socket.h"
 
 namespace {
 
@@ -187,19 +184,18 @@ TEST(Exchange, ByIpLateReplyQueuedBeforeTheNextRequestIsNotRead) {
 TEST(Exchange, ByMacJunkQueuedBeforeTheRequestIsNotRead) {
     LoopbackLan lan({testDevice(1, "Tx", 2)});
     lan.sim().setReplyPayload(0, kRequestCode, kReplyPayload);
-    const int junk = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(junk, 0);
-    sockaddr_in pc{};
-    pc.sin_family = AF_INET;
-    pc.sin_port = htons(lan.settings().pcUdpPort);
-    pc.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const uint8_t damagedHeader[] = {0x74, 0x00, kRequestCode + 1, 0x00, 0x04, 0x00, 0x00, 0x2A, 0x17, 0x41};
-    for (int i = 0; i < 3; ++i) {
-        ASSERT_EQ(
-            sendto(junk, damagedHeader, sizeof damagedHeader, 0, reinterpret_cast<const sockaddr*>(&pc), sizeof pc),
-            static_cast<ssize_t>(sizeof damagedHeader));
+    {
+        const kweave::platform::OpenedSocket junk = kweave::platform::openSocket(kweave::platform::SocketType::Udp,
+                                                                                 kweave::platform::Blocking::Yes);
+        ASSERT_FALSE(junk.error.failed()) << junk.error.text();
+        const kweave::platform::Endpoint pc{{127, 0, 0, 1}, lan.settings().pcUdpPort};
+        const uint8_t damagedHeader[] = {0x74, 0x00, kRequestCode + 1, 0x00, 0x04, 0x00, 0x00, 0x2A, 0x17, 0x41};
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_EQ(
+                kweave::platform::sendDatagramTo(junk.socket.handle(), damagedHeader, sizeof damagedHeader, pc).bytes,
+                static_cast<std::ptrdiff_t>(sizeof damagedHeader));
+        }
     }
-    close(junk);
     DiagnosticCapture log;
     const Outcome out = runExchange(lan, true);
     EXPECT_EQ(out.result, 0) << log.text();

@@ -77,12 +77,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Diagnostics, WideTextIsWrittenAsUtf8AndNarrowConversionsAsPrintf) {
     std::string captured;
     kweave::setDiagnosticSink([&captured](std::string_view text) { captured.append(text); });
-    kweave::diagPrintf("name %S / %s / %5d|%-4x|%02X%%|%.2f|%lu|%c\n", u"B\u00FChne \u96FB", "ok", 42, 255, 7, 1.5,
-                       123456789012UL, 'z');
+    // long is 32 bits on Windows: a wider value goes through %llu.
+    kweave::diagPrintf("name %S / %s / %5d|%-4x|%02X%%|%.2f|%lu|%llu|%c\n", u"B\u00FChne \u96FB", "ok", 42, 255, 7, 1.5,
+                       4000000000UL, 123456789012ULL, 'z');
     kweave::diagPrintf("%S", static_cast<const char16_t*>(nullptr));
     kweave::setDiagnosticsOff();
     kweave::diagPrintf("dropped\n");
-    EXPECT_EQ(captured, "name B\xC3\xBChne \xE9\x9B\xBB / ok /    42|ff  |07%|1.50|123456789012|z\n(null)");
+    EXPECT_EQ(captured, "name B\xC3\xBChne \xE9\x9B\xBB / ok /    42|ff  |07%|1.50|4000000000|123456789012|z\n(null)");
 }
 
 }  // namespace

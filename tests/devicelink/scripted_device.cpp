@@ -1,40 +1,37 @@
 #include "scripted_device.h"
 
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
 
 #include "devicelink.h"
+#include "socket_poll.h"
 
 namespace kweave::test {
 namespace {
 
 constexpr auto kLongestWait = std::chrono::seconds(10);
 
-sockaddr_in socketAddress(const uint8_t ip[4], uint16_t port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    std::memcpy(&address.sin_addr, ip, 4);
-    address.sin_port = htons(port);
+platform::Endpoint socketAddress(const uint8_t ip[4], uint16_t port) {
+    platform::Endpoint address;
+    std::memcpy(address.address.data(), ip, 4);
+    address.port = port;
     return address;
 }
 
 // The whole command: the device link writes it and closes.
-std::vector<uint8_t> readAll(int connection) {
+std::vector<uint8_t> readAll(const platform::Socket& connection) {
     std::vector<uint8_t> bytes;
     uint8_t buffer[1500];
     for (;;) {
-        pollfd waitFor{connection, POLLIN, 0};
-        if (poll(&waitFor, 1, 2000) <= 0) break;
-        const ssize_t n = recv(connection, buffer, sizeof buffer, 0);
-        if (n <= 0) break;
-        bytes.insert(bytes.end(), buffer, buffer + n);
+        if (platform::waitReadable(connection.handle(), std::chrono::steady_clock::now() + std::chrono::seconds(2)) <=
+            0)
+            break;
+        const platform::IoResult got = platform::receive(connection.handle(), buffer, sizeof buffer,
+                                                         platform::Blocking::No);
+        if (!got.ok() || got.bytes == 0) break;
+        bytes.insert(bytes.end(), buffer, buffer + got.bytes);
     }
     return bytes;
 }
@@ -66,15 +63,12 @@ int EventLog::indexOf(const std::string& event) const {
 
 ScriptedDevice::ScriptedDevice(std::string name, Ipv4 ip, uint16_t tcpPort, EventLog& log)
     : name_(std::move(name)), ip_(ip), log_(log) {
-    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int on = 1;
-    setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    const sockaddr_in address = socketAddress(ip_.data(), tcpPort);
-    if (bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listener_, 16) != 0) {
-        close(listener_);
+    listener_ = platform::openSocket(platform::SocketType::Tcp, platform::Blocking::Yes).socket;
+    if (!listener_.valid() ||
+        platform::bindSocket(listener_.handle(), socketAddress(ip_.data(), tcpPort), platform::PortUse::Restartable)
+            .failed() ||
+        platform::listenOn(listener_.handle(), 16).failed())
         throw std::runtime_error("scripted device " + name_ + ": cannot listen");
-    }
     thread_ = std::thread([this] { serve(); });
 }
 
@@ -86,7 +80,6 @@ ScriptedDevice::~ScriptedDevice() {
     }
     thread_.join();
     for (std::thread& answer : answering_) answer.join();
-    close(listener_);
 }
 
 void ScriptedDevice::setReply(int requestCode, std::vector<uint8_t> payload) {
@@ -111,21 +104,23 @@ void ScriptedDevice::serve() {
             std::lock_guard lock(mutex_);
             if (stopping_) return;
         }
-        pollfd waitFor{listener_, POLLIN, 0};
-        if (poll(&waitFor, 1, 50) <= 0) continue;
-        const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (connection < 0) continue;
+        if (platform::waitReadable(listener_.handle(),
+                                   std::chrono::steady_clock::now() + std::chrono::milliseconds(50)) <= 0)
+            continue;
+        platform::AcceptedConnection accepted = platform::acceptConnection(listener_.handle(), platform::Blocking::No);
+        if (accepted.error.failed()) continue;
         // Each command on a thread of its own: a held reply must not keep
         // the next command from being seen.
-        answering_.emplace_back([this, connection] { answer(connection); });
+        answering_.emplace_back(
+            [this, connection = std::move(accepted.socket)]() mutable { answer(std::move(connection)); });
     }
 }
 
 // Command header: magic (8), the PC's address (4), its reply port (2); then
 // the frame, whose code is in bytes 1 and 2.
-void ScriptedDevice::answer(int connection) {
+void ScriptedDevice::answer(platform::Socket connection) {
     const std::vector<uint8_t> command = readAll(connection);
-    close(connection);
+    connection.close();
     if (command.size() < kCommandHeaderSize + 3) return;
     const uint8_t* pcIp = command.data() + 8;
     const auto replyPort = static_cast<uint16_t>((command[12] << 8) | command[13]);
@@ -148,17 +143,15 @@ void ScriptedDevice::answer(int connection) {
     reply.payloadLength = static_cast<int32_t>(payload.size());
     EncodedFrame frame;
     if (BuildCommandFrame(&reply, &frame) != 0) return;
-    const int back = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const sockaddr_in from = socketAddress(ip_.data(), 0);
-    const sockaddr_in to = socketAddress(pcIp, replyPort);
+    const platform::Socket back = platform::openSocket(platform::SocketType::Tcp, platform::Blocking::Yes).socket;
     // Logged before it goes: once sent, the exchange may end and the test
     // look at the log at once.
     log_.add(name_ + " reply " + std::to_string(code + 1));
-    if (bind(back, reinterpret_cast<const sockaddr*>(&from), sizeof from) == 0 &&
-        connect(back, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0) {
-        send(back, frame.bytes, static_cast<size_t>(frame.length), MSG_NOSIGNAL);
+    if (!platform::bindSocket(back.handle(), socketAddress(ip_.data(), 0)).failed() &&
+        !platform::connectTo(back.handle(), socketAddress(pcIp, replyPort)).failed()) {
+        const platform::ByteRange whole{frame.bytes, static_cast<size_t>(frame.length)};
+        platform::sendGathered(back.handle(), {&whole, 1});
     }
-    close(back);
     FreeEncodedFrame(&frame);
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "network_settings.h"
+#include "socket.h"
 
 namespace kweave::test {
 
@@ -51,12 +52,12 @@ public:
 
 private:
     void serve();
-    void answer(int connection);
+    void answer(platform::Socket connection);
 
     std::string name_;
     Ipv4 ip_;
     EventLog& log_;
-    int listener_ = -1;
+    platform::Socket listener_;
     std::mutex mutex_;
     std::condition_variable released_;
     bool holding_ = false;

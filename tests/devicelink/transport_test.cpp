@@ -1,10 +1,5 @@
 // The transport on its own: the command header, unreachable devices, split
 // replies, stray commands on the reply port, and restarting.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,6 +7,7 @@
 
 #include "diagnostics.h"
 #include "loopback.h"
+#include "socket.h"
 #include "transport_config.h"
 
 namespace {
@@ -20,13 +16,12 @@ using kweave::test::DiagnosticCapture;
 using kweave::test::LoopbackLan;
 using kweave::test::testDevice;
 using Bytes = std::vector<uint8_t>;
+namespace platform = kweave::platform;
 
-sockaddr_in loopbackAddress(uint8_t last, uint16_t port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(0x7F000000u | last);
-    address.sin_port = htons(port);
-    return address;
+platform::Endpoint loopbackAddress(uint8_t last, uint16_t port) { return {{127, 0, 0, last}, port}; }
+
+platform::Socket openBlocking(platform::SocketType type) {
+    return platform::openSocket(type, platform::Blocking::Yes).socket;
 }
 
 Bytes frame(int code, const Bytes& payload) {
@@ -52,10 +47,8 @@ CommandRequest linkStatusRequest() {
 }
 
 void sendDatagram(uint16_t port, const Bytes& bytes) {
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    const sockaddr_in to = loopbackAddress(1, port);
-    sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
-    close(fd);
+    const platform::Socket udp = openBlocking(platform::SocketType::Udp);
+    platform::sendDatagramTo(udp.handle(), bytes.data(), bytes.size(), loopbackAddress(1, port));
 }
 
 TEST(Transport, ATcpCommandToNobodyIsReportedAndTheExchangeFails) {
@@ -88,29 +81,27 @@ TEST(Transport, CommandsOnTheReplyPortAreNotTakenForReplies) {
 TEST(Transport, ATcpReplyInSeveralSegmentsIsReadWhole) {
     LoopbackLan lan({});
     const uint16_t devicePort = lan.settings().deviceTcpPort;
-    const int listener = socket(AF_INET, SOCK_STREAM, 0);
-    const int on = 1;
-    setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    const sockaddr_in self = loopbackAddress(9, devicePort);
-    ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&self), sizeof self), 0);
-    listen(listener, 1);
+    const platform::Socket listener = openBlocking(platform::SocketType::Tcp);
+    ASSERT_FALSE(platform::bindSocket(listener.handle(), loopbackAddress(9, devicePort), platform::PortUse::Restartable)
+                     .failed());
+    ASSERT_FALSE(platform::listenOn(listener.handle(), 1).failed());
     Bytes reply = frame(14, Bytes(300, 0x55));
     std::thread device([&] {
-        const int request = accept(listener, nullptr, nullptr);
-        uint8_t header[64];
-        recv(request, header, sizeof header, 0);
-        close(request);
-        const int back = socket(AF_INET, SOCK_STREAM, 0);
-        const sockaddr_in from = loopbackAddress(9, 0);
-        bind(back, reinterpret_cast<const sockaddr*>(&from), sizeof from);
-        const sockaddr_in pc = loopbackAddress(1, static_cast<uint16_t>((header[12] << 8) | header[13]));
-        connect(back, reinterpret_cast<const sockaddr*>(&pc), sizeof pc);
+        uint8_t header[64] = {};
+        {
+            const platform::AcceptedConnection request = platform::acceptConnection(listener.handle(),
+                                                                                    platform::Blocking::Yes);
+            platform::receive(request.socket.handle(), header, sizeof header, platform::Blocking::Yes);
+        }
+        const platform::Socket back = openBlocking(platform::SocketType::Tcp);
+        platform::bindSocket(back.handle(), loopbackAddress(9, 0));
+        platform::connectTo(back.handle(), loopbackAddress(1, static_cast<uint16_t>((header[12] << 8) | header[13])));
         for (size_t offset = 0; offset < reply.size(); offset += 100) {
-            send(back, reply.data() + offset, std::min<size_t>(100, reply.size() - offset), MSG_NOSIGNAL);
+            const platform::ByteRange piece{reply.data() + offset, std::min<size_t>(100, reply.size() - offset)};
+            platform::sendGathered(back.handle(), {&piece, 1});
             std::this_thread::sleep_for(std::chrono::milliseconds(60));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        close(back);
     });
     const uint8_t address[4] = {127, 0, 0, 9};
     const CommandRequest request = linkStatusRequest();
@@ -119,7 +110,6 @@ TEST(Transport, ATcpReplyInSeveralSegmentsIsReadWhole) {
     EXPECT_EQ(result.payloadLength, 300);
     ReleaseReplyPayload(&result);
     device.join();
-    close(listener);
 }
 
 TEST(Transport, RestartsOnTheSamePortsAndAnnouncesTheOverrideAddress) {
@@ -143,17 +133,15 @@ TEST(Transport, RestartsOnTheSamePortsAndAnnouncesTheOverrideAddress) {
 
 TEST(Transport, ASecondCopyCannotTakeTheReplyPorts) {
     LoopbackLan lan({});
-    const int tcp = socket(AF_INET, SOCK_STREAM, 0);
-    const int on = 1;
-    setsockopt(tcp, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in any = loopbackAddress(0, lan.settings().pcTcpPort);
-    any.sin_addr.s_addr = htonl(INADDR_ANY);
-    EXPECT_NE(bind(tcp, reinterpret_cast<const sockaddr*>(&any), sizeof any), 0);
-    close(tcp);
-    const int udp = socket(AF_INET, SOCK_DGRAM, 0);
-    any.sin_port = htons(lan.settings().pcUdpPort);
-    EXPECT_NE(bind(udp, reinterpret_cast<const sockaddr*>(&any), sizeof any), 0);
-    close(udp);
+    // As a second copy would try, with the sharing a restart asks for.
+    const platform::Socket tcp = openBlocking(platform::SocketType::Tcp);
+    EXPECT_TRUE(
+        platform::bindSocket(tcp.handle(), {{0, 0, 0, 0}, lan.settings().pcTcpPort}, platform::PortUse::Restartable)
+            .failed());
+    const platform::Socket udp = openBlocking(platform::SocketType::Udp);
+    EXPECT_TRUE(
+        platform::bindSocket(udp.handle(), {{0, 0, 0, 0}, lan.settings().pcUdpPort}, platform::PortUse::Restartable)
+            .failed());
 }
 
 TEST(Transport, AfterDeinitNothingIsReceived) {

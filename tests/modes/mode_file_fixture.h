@@ -38,7 +38,8 @@ protected:
     void TearDown() override;
 
     // Makes a file or folder unwritable, even for root (immutable flag).
-    // false when this machine cannot: the test should then skip.
+    // false when this machine cannot (Windows has no read-only folders):
+    // the test should then skip.
     bool makeReadOnly(const std::string& path);
 
     std::string folder_;

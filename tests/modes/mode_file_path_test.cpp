@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "environment.h"
 #include "mode_file_fixture.h"
 #include "mode_file_path.h"
 #include "mode_rows.h"
@@ -16,13 +17,9 @@ class EnvOverride {
 public:
     EnvOverride(const char* name, std::optional<std::string> value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
-        if (value) ::setenv(name, value->c_str(), 1);
-        else ::unsetenv(name);
+        platform::setEnvironment(name, value);
     }
-    ~EnvOverride() {
-        if (old_) ::setenv(name_, old_->c_str(), 1);
-        else ::unsetenv(name_);
-    }
+    ~EnvOverride() { platform::setEnvironment(name_, old_); }
 
 private:
     const char* name_;

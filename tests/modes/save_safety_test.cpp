@@ -1,40 +1,17 @@
-// What a save leaves on disk when the file cannot be loaded, when it cannot
-// be written, and when the process dies in the middle of it.
+// What a save leaves on disk when the file cannot be loaded, when another
+// process holds it open, and when a leftover temporary lies beside it.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/file.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstring>
+#include <cstdio>
+#include <filesystem>
 #include <random>
-#include <thread>
 
 #include "atomic_file.h"
-#include "mode_file_fixture.h"
-#include "mode_rows.h"
+#include "file.h"
+#include "save_safety_fixture.h"
 
 namespace kweave::test {
 namespace {
-
-using Names = std::vector<std::string>;
-
-const ModeRows kTx{{"1", "Tx", "4", "0011AABBCC01"}};
-const std::string kNewModeFile =
-    "<ROOT ID=\"12345\"><MODE NAME=\"new\"><TX>"
-    "<NODE id=\"1\" name=\"Tx\" chanel=\"4\" mac=\"0011AABBCC01\"/></TX><RX/></MODE></ROOT>";
-
-class SaveSafetyTest : public ModeFileTest {
-protected:
-    Names list() {
-        Names names;
-        store().readXmlModeList(names);
-        return names;
-    }
-};
 
 TEST_F(SaveSafetyTest, AnUnloadableFileIsKeptAsBackupBeforeANewDocumentReplacesIt) {
     const std::string unloadable[] = {
@@ -84,11 +61,11 @@ TEST_F(SaveSafetyTest, ASaveThatReplacesAnUnloadableFileNamesTheCopyItKept) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string dir = folder_ + "/" + std::to_string(&c - cases);
-        ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+        ASSERT_TRUE(std::filesystem::create_directory(dir));
         const std::string path = dir + "/XMLTEST.XML";
         if (c.old) writeFile(path, c.old);
         if (c.olderBackup) writeFile(path + ".bak", c.olderBackup);
-        if (c.readOnlyFolder && !makeReadOnly(dir)) GTEST_SKIP() << "cannot make files read-only here";
+        if (c.readOnlyFolder && !makeReadOnly(dir)) GTEST_SKIP() << "cannot make a folder read-only here";
         const std::string predicted = fleet::nextBackupPath(path);
 
         std::string kept = "stale";
@@ -152,63 +129,17 @@ TEST_F(SaveSafetyTest, OlderBackupsAreNeverOverwritten) {
 TEST_F(SaveSafetyTest, ASaveReplacesAFileAnotherReaderHoldsOpen) {
     const std::string old = "<ROOT ID=\"12345\"/>";
     writeFile(path_, old);
-    const int reader = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(reader, 0);
+    const platform::OpenedFile reader = platform::openForReading(path_);
+    ASSERT_FALSE(reader.error.failed()) << reader.error.text();
 
     store().addXmlModeNode("new", kTx, ModeRows{});
     EXPECT_EQ(readFile(path_), kNewModeFile);
     EXPECT_EQ(folderEntries(folder_), Names{"XMLTEST.XML"});
 
     char held[64] = {};
-    const ssize_t got = ::read(reader, held, sizeof held);
-    ::close(reader);
-    EXPECT_EQ(std::string(held, got > 0 ? static_cast<size_t>(got) : 0), old);
-}
-
-TEST_F(SaveSafetyTest, AnUnwritableTargetFailsWithItsReasonAndKeepsTheOldFile) {
-    struct Case {
-        const char* what;
-        bool lockFolder;  // else the file itself is read-only
-        bool brokenFile;  // the old file cannot be loaded either
-    };
-    const Case cases[] = {
-        {"read-only folder", true, false},
-        {"read-only file", false, false},
-        {"read-only folder, unloadable file", true, true},
-        {"read-only file, unloadable file", false, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string dir = folder_ + "/" + std::to_string(&c - cases);
-        ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
-        const std::string path = dir + "/XMLTEST.XML";
-        ModeFileXml store(path);
-        if (c.brokenFile) {
-            writeFile(path, "<ROOT>");
-        } else {
-            store.addXmlModeNode("old", kTx, kTx);
-        }
-        const std::string before = readFile(path);
-        if (!makeReadOnly(c.lockFolder ? dir : path)) GTEST_SKIP() << "cannot make files read-only here";
-
-        DiagnosticCapture diag;
-        store.addXmlModeNode("new", kTx, kTx);
-        store.removeXmlModeNode("old");
-        EXPECT_EQ(readFile(path), before);
-        // Root is stopped by the immutable flag, anyone else by the permissions.
-        const int refusal = ::geteuid() == 0 ? EPERM : EACCES;
-        EXPECT_NE(diag.text().find(std::strerror(refusal)), std::string::npos) << diag.text();
-        EXPECT_EQ(folderEntries(dir), Names{"XMLTEST.XML"});
-    }
-}
-
-TEST_F(SaveSafetyTest, AFolderThatCannotBeMadeFailsWithItsReason) {
-    writeFile(folder_ + "/plain", "a file, not a folder");
-    ModeFileXml store(folder_ + "/plain/kweave/XMLTEST.XML");
-    DiagnosticCapture diag;
-    store.addXmlModeNode("new", kTx, kTx);
-    EXPECT_NE(diag.text().find(std::strerror(ENOTDIR)), std::string::npos) << diag.text();
-    EXPECT_EQ(readFile(folder_ + "/plain"), "a file, not a folder");
+    const platform::FileRead got = platform::readSome(reader.file, held, sizeof held);
+    ASSERT_FALSE(got.error.failed()) << got.error.text();
+    EXPECT_EQ(std::string(held, got.bytes), old);
 }
 
 TEST_F(SaveSafetyTest, LeftoverTemporariesAreRemovedButNotThoseOfALiveSave) {
@@ -217,62 +148,14 @@ TEST_F(SaveSafetyTest, LeftoverTemporariesAreRemovedButNotThoseOfALiveSave) {
     const std::string live = path_ + ".tmp-999999-1";
     writeFile(dead, "<ROOT><MODE NAME=\"half");
     writeFile(live, "<ROOT>");
-    int liveFd = ::open(live.c_str(), O_RDONLY);
-    ASSERT_GE(liveFd, 0);
-    ASSERT_EQ(::flock(liveFd, LOCK_EX), 0);
+    const platform::OpenedFile liveSave = platform::openForReading(live);
+    ASSERT_FALSE(liveSave.error.failed()) << liveSave.error.text();
+    ASSERT_TRUE(platform::lockExclusively(liveSave.file, platform::LockWait::DontWait));
 
     EXPECT_EQ(list(), Names{"a"});
     store().addXmlModeNode("b", kTx, kTx);
     EXPECT_EQ(folderEntries(folder_), (Names{"XMLTEST.XML", "XMLTEST.XML.tmp-999999-1"}));
     EXPECT_EQ(list(), (Names{"a", "b"}));
-    ::close(liveFd);
-}
-
-// A save killed at any moment leaves the old or the new document, whole.
-TEST_F(SaveSafetyTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewDocument) {
-    ModeRows many;
-    for (int i = 0; i < 2000; ++i) many.appendRow(std::to_string(i));
-    store().addXmlModeNode("base", many, many);
-    const std::string withoutExtra = readFile(path_);
-    store().addXmlModeNode("extra", many, ModeRows{});
-    const std::string withExtra = readFile(path_);
-    store().removeXmlModeNode("extra");
-    ASSERT_EQ(readFile(path_), withoutExtra);
-
-    const unsigned seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<int> delayUs(0, 20000);
-    for (int round = 0; round < 60; ++round) {
-        // A child killed between its add and its remove leaves the new
-        // document; start every round from the old one.
-        if (readFile(path_) == withExtra) store().removeXmlModeNode("extra");
-        ASSERT_EQ(readFile(path_), withoutExtra) << "round " << round;
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            setDiagnosticsOff();
-            ModeFileXml store(path_);
-            for (;;) {
-                store.addXmlModeNode("extra", many, ModeRows{});
-                store.removeXmlModeNode("extra");
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status));
-
-        const std::string onDisk = readFile(path_);
-        ASSERT_TRUE(onDisk == withoutExtra || onDisk == withExtra) << "round " << round;
-    }
-
-    store().addXmlModeNode("last", ModeRows{}, ModeRows{});
-    Names names = list();
-    ASSERT_FALSE(names.empty());
-    EXPECT_EQ(names.back(), "last");
-    for (const std::string& entry : folderEntries(folder_)) EXPECT_EQ(entry, "XMLTEST.XML") << "left behind";
 }
 
 // Whatever bytes the file holds, the operations finish and report.

@@ -2,7 +2,6 @@
 // the listen address, the device comparison.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -12,6 +11,9 @@
 #include "access_token.h"
 #include "service_devices.h"
 #include "event_hub.h"
+#include "file.h"
+#include "open_to_others.h"
+#include "process_id.h"
 #include "serve_options.h"
 #include "service.h"
 
@@ -64,7 +66,7 @@ class TokenTest : public ::testing::Test {
 protected:
     void SetUp() override {
         folder_ = std::filesystem::temp_directory_path() /
-                  ("kweave-token-" + std::to_string(::getpid()) + "-" +
+                  ("kweave-token-" + std::to_string(platform::currentProcessId()) + "-" +
                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder_);
     }
@@ -77,11 +79,16 @@ TEST_F(TokenTest, CreatedPrivateOnFirstUseAndReadAfterwards) {
     std::string first, again, error;
     ASSERT_TRUE(loadOrCreateToken(path, first, error)) << error;
     EXPECT_EQ(first.size(), 64u);
-    struct stat info {};
-    ASSERT_EQ(::stat(path.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
-    ASSERT_EQ(::stat((folder_ / "conf").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0077, 0u);
+    const platform::OpenedFile opened = platform::openForReading(path);
+    ASSERT_FALSE(opened.error.failed()) << opened.error.text();
+    const platform::FileInfo info = platform::fileInfo(opened.file);
+    EXPECT_FALSE(info.othersMayAccess);
+    // Where the system has modes, exactly the owner's read and write, in a
+    // folder only the owner may enter.
+    if (info.permissions != 0) {
+        EXPECT_EQ(info.permissions & 0777, 0600u);
+        EXPECT_EQ(platform::fileInfo((folder_ / "conf").string()).permissions & 0077, 0u);
+    }
     ASSERT_TRUE(loadOrCreateToken(path, again, error)) << error;
     EXPECT_EQ(again, first);
 
@@ -94,13 +101,14 @@ TEST_F(TokenTest, RefusesAFileOthersCanReadAndAnEmptyOne) {
     std::filesystem::create_directories(folder_);
     const std::string open = (folder_ / "open.token").string();
     std::ofstream(open) << "secret\n";
-    ::chmod(open.c_str(), 0644);
+    ASSERT_TRUE(kweave::test::makeReadableByEveryone(open));
     std::string token, error;
     EXPECT_FALSE(loadOrCreateToken(open, token, error));
     EXPECT_THAT(error, HasSubstr("chmod 600"));
     const std::string empty = (folder_ / "empty.token").string();
-    std::ofstream(empty) << "\n";
-    ::chmod(empty.c_str(), 0600);
+    std::string created;
+    ASSERT_TRUE(loadOrCreateToken(empty, created, error)) << error;  // owner-only, as the service makes it
+    std::ofstream(empty, std::ios::trunc) << "\n";
     EXPECT_FALSE(loadOrCreateToken(empty, token, error));
     EXPECT_THAT(error, HasSubstr("holds no token"));
 }

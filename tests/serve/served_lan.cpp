@@ -9,7 +9,7 @@
 namespace kweave::servetest {
 
 ServedLan::ServedLan(std::vector<sim::SimDevice> devices, const std::vector<fleet::Mode>& modes, bool replyPortTaken)
-    : lan_(std::move(devices)), audit_(std::fopen(folder_.file("audit.log").c_str(), "w")) {
+    : lan_(std::move(devices)), audit_(std::fopen(folder_.file("audit.log").c_str(), "wb")) {
     if (replyPortTaken) portHolder_ = std::make_unique<sim::PortHolder>(sim::PortHolder::Tcp, lan_.pcPort());
     if (!modes.empty()) clitest::writeFile(folder_.file("modes.xml"), fleet::modeDocumentBytes(modes));
     serve::ServeOptions options;

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "sim_fixture.h"
+#include "wine_skip.h"
 
 namespace kweave::sim::test {
 namespace {
@@ -85,6 +86,7 @@ protected:
 };
 
 TEST_P(FaultTest, EachFaultSendsExactlyWhatItSays) {
+    if (!GetParam()) KWEAVE_SKIP_UNDER_WINE(kweave::test::kWineUdpSender);
     const std::vector<Case> cases = faultCases();
     startWith(makeFleet(static_cast<int>(cases.size()), 0, 21, kFirstIp));
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -140,6 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Transports, FaultTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Tcp" : "Udp"; });
 
 TEST_F(SimulatorFixture, ALateDeviceDoesNotHoldUpTheOthers) {
+    KWEAVE_SKIP_UNDER_WINE(kweave::test::kWineUdpSender);
     startWith(makeFleet(2, 1, 8, kFirstIp));
     sim->setFault(0, fault(FaultKind::Delay, 1000));
     pc.restartClock();

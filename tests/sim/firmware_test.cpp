@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "sim_fixture.h"
+#include "wine_skip.h"
 
 namespace kweave::sim::test {
 namespace {
@@ -313,6 +314,7 @@ TEST_F(FirmwareTest, ChunkFaultsStrikeBeforeTheDeviceTakesTheChunk) {
 }
 
 TEST_F(FirmwareTest, AVanishedDeviceAnswersNothingUntilFaultsAreCleared) {
+    KWEAVE_SKIP_UNDER_WINE(kweave::test::kWineUdpSender);
     startWith(makeFleet(1, 1, 55, kFirstIp));
     const Bytes image = imageOf(20000);
     const std::vector<Chunk> chunks = chunksOf(kTxFirmware, image.size());

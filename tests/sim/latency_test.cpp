@@ -9,6 +9,7 @@
 #include <set>
 
 #include "sim_fixture.h"
+#include "wine_skip.h"
 
 namespace kweave::sim::test {
 namespace {
@@ -113,6 +114,7 @@ class SlowDeviceTest : public LatencyTest, public ::testing::WithParamInterface<
 
 TEST_P(SlowDeviceTest, ASlowDeviceDoesNotHoldUpTheOthers) {
     const bool overTcp = GetParam();
+    if (!overTcp) KWEAVE_SKIP_UNDER_WINE(kweave::test::kWineUdpSender);
     constexpr int kFastMs = 50;
     constexpr int kSlowMs = 700;
     startWithLatency(makeFleet(2, 6, 73, kFirstIp), {kFastMs, 0});
@@ -145,6 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Transports, SlowDeviceTest, ::testing::Values(false, tr
                          [](const auto& info) { return info.param ? "Tcp" : "Udp"; });
 
 TEST_F(LatencyTest, AFleetAnswersOneDiscoveryAfterItsLatency) {
+    KWEAVE_SKIP_UNDER_WINE(kweave::test::kWineUdpSender);
     constexpr int kLatencyMs = 10;
     startWithLatency(makeFleet(100, 150, 74, kFirstIp), {kLatencyMs, 0});
     pc.restartClock();
@@ -163,6 +166,7 @@ TEST_F(LatencyTest, AFleetAnswersOneDiscoveryAfterItsLatency) {
 // Each answer draws its own spread: without it a paced fleet answers in
 // device order.
 TEST_F(LatencyTest, JitterIsDrawnForEachAnswer) {
+    KWEAVE_SKIP_UNDER_WINE(kweave::test::kWineUdpSender);
     constexpr int kLatencyMs = 20;
     startWithLatency(makeFleet(10, 30, 75, kFirstIp), {kLatencyMs, 300});
     pc.restartClock();

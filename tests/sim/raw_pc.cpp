@@ -1,35 +1,25 @@
 #include "raw_pc.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
-#include <algorithm>
+
+#include "socket_inspection.h"
+#include "socket_poll.h"
 
 namespace kweave::sim::test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-sockaddr_in endpoint(Ipv4 ip, uint16_t port) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    std::memcpy(&a.sin_addr.s_addr, ip.data(), 4);
-    return a;
-}
+platform::Endpoint endpoint(Ipv4 ip, uint16_t port) { return {ip, port}; }
 
-Ipv4 ipOf(const sockaddr_in& a) {
-    Ipv4 ip{};
-    std::memcpy(ip.data(), &a.sin_addr.s_addr, 4);
-    return ip;
+platform::Socket openSocket(platform::SocketType type) {
+    platform::OpenedSocket opened = platform::openSocket(type, platform::Blocking::Yes);
+    if (opened.error.failed()) throw std::runtime_error("cannot open a test socket: " + opened.error.text());
+    return std::move(opened.socket);
 }
 
 uint8_t sum8(const uint8_t* bytes, std::size_t count) {
@@ -38,34 +28,28 @@ uint8_t sum8(const uint8_t* bytes, std::size_t count) {
     return sum;
 }
 
-int boundSocket(int type, uint16_t port) {
-    const int fd = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
-    const sockaddr_in a = endpoint(kPcIp, port);
-    if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
-        throw std::runtime_error("cannot bind a test socket");
-    }
-    return fd;
+platform::Socket boundSocket(platform::SocketType type, uint16_t port) {
+    platform::Socket socket = openSocket(type);
+    const platform::NetError error = platform::bindSocket(socket.handle(), endpoint(kPcIp, port));
+    if (error.failed()) throw std::runtime_error("cannot bind a test socket: " + error.text());
+    return socket;
 }
 
-uint16_t localPort(int fd) {
-    sockaddr_in a{};
-    socklen_t size = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
-    return ntohs(a.sin_port);
+uint16_t localPort(const platform::Socket& socket) { return platform::localEndpoint(socket.handle()).port; }
+
+bool readable(const platform::Socket& socket, milliseconds wait) {
+    return platform::waitReadable(socket.handle(), Clock::now() + wait) == 1;
 }
 
-bool readable(int fd, milliseconds wait) {
-    pollfd p{fd, POLLIN, 0};
-    return ::poll(&p, 1, static_cast<int>(wait.count())) == 1;
+uint16_t freePort(platform::SocketType type, Ipv4 ip) {
+    const platform::Socket socket = openSocket(type);
+    platform::bindSocket(socket.handle(), endpoint(ip, 0));
+    return localPort(socket);
 }
 
-uint16_t freePort(int type, Ipv4 ip) {
-    const int fd = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
-    const sockaddr_in a = endpoint(ip, 0);
-    ::bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a);
-    const uint16_t port = localPort(fd);
-    ::close(fd);
-    return port;
+bool sendAll(const platform::Socket& socket, const uint8_t* bytes, std::size_t count) {
+    const platform::ByteRange whole{bytes, count};
+    return platform::sendGathered(socket.handle(), {&whole, 1}).bytes == static_cast<std::ptrdiff_t>(count);
 }
 
 }  // namespace
@@ -108,25 +92,21 @@ std::string dotted(const Ipv4& ip) {
            std::to_string(ip[3]);
 }
 
-uint16_t freeTcpPort() { return freePort(SOCK_STREAM, Ipv4{}); }
-uint16_t freeUdpPort() { return freePort(SOCK_DGRAM, kPcIp); }
+uint16_t freeTcpPort() { return freePort(platform::SocketType::Tcp, Ipv4{}); }
+uint16_t freeUdpPort() { return freePort(platform::SocketType::Udp, kPcIp); }
 
 RawPc::RawPc() : start_(Clock::now()) {
-    udp_ = boundSocket(SOCK_DGRAM, 0);
-    tcp_ = boundSocket(SOCK_STREAM, 0);
-    ::listen(tcp_, SOMAXCONN);  // many devices may connect back at once
+    udp_ = boundSocket(platform::SocketType::Udp, 0);
+    tcp_ = boundSocket(platform::SocketType::Tcp, 0);
+    platform::listenOn(tcp_.handle(), platform::largestBacklog());  // many devices may connect back at once
     udpPort_ = localPort(udp_);
     tcpPort_ = localPort(tcp_);
     // Hundreds of devices may answer at once; this PC is about the
     // simulator, not about a small receive buffer.
-    const int size = 4 << 20;
-    ::setsockopt(udp_, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+    platform::setReceiveBuffer(udp_.handle(), 4 << 20);
 }
 
-RawPc::~RawPc() {
-    ::close(udp_);
-    ::close(tcp_);
-}
+RawPc::~RawPc() = default;
 
 void RawPc::restartClock() { start_ = Clock::now(); }
 
@@ -135,10 +115,8 @@ void RawPc::sendUdp(Ipv4 to, uint16_t port, int code, const Bytes& payload) {
 }
 
 void RawPc::sendRawUdp(Ipv4 to, uint16_t port, const Bytes& bytes) {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    const sockaddr_in a = endpoint(to, port);
-    ::sendto(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&a), sizeof a);
-    ::close(fd);
+    const platform::Socket socket = openSocket(platform::SocketType::Udp);
+    platform::sendDatagramTo(socket.handle(), bytes.data(), bytes.size(), endpoint(to, port));
 }
 
 bool RawPc::sendTcp(Ipv4 to, uint16_t port, int code, const Bytes& payload) {
@@ -147,22 +125,17 @@ bool RawPc::sendTcp(Ipv4 to, uint16_t port, int code, const Bytes& payload) {
 
 bool RawPc::sendTcpInPieces(Ipv4 to, uint16_t port, int code, const Bytes& payload, std::size_t piece,
                             milliseconds pause) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const sockaddr_in a = endpoint(to, port);
+    const platform::Socket socket = openSocket(platform::SocketType::Tcp);
     const Bytes bytes = commandBytes(kPcIp, tcpPort_, code, payload);
-    bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
-    if (ok) {
-        // Nagle off, so each piece leaves as it is written.
-        const int one = 1;
-        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    }
+    bool ok = !platform::connectTo(socket.handle(), endpoint(to, port)).failed();
+    // Nagle off, so each piece leaves as it is written.
+    if (ok) platform::sendWithoutDelay(socket.handle());
     for (std::size_t sent = 0; ok && sent < bytes.size();) {
         if (sent > 0) std::this_thread::sleep_for(pause);
         const std::size_t count = std::min(piece, bytes.size() - sent);
-        ok = ::send(fd, bytes.data() + sent, count, MSG_NOSIGNAL) == static_cast<ssize_t>(count);
+        ok = sendAll(socket, bytes.data() + sent, count);
         sent += count;
     }
-    ::close(fd);
     return ok;
 }
 
@@ -170,12 +143,11 @@ std::vector<Arrival> RawPc::datagrams(milliseconds quiet, std::size_t stopAfter)
     std::vector<Arrival> out;
     uint8_t buffer[2048];
     while (out.size() < stopAfter && readable(udp_, quiet)) {
-        sockaddr_in from{};
-        socklen_t size = sizeof from;
-        const ssize_t n = ::recvfrom(udp_, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &size);
-        if (n < 0) break;
+        const platform::ReceivedDatagram got = platform::receiveFrom(udp_.handle(), buffer, sizeof buffer,
+                                                                     platform::Blocking::Yes);
+        if (!got.result.ok()) break;
         const auto after = std::chrono::duration_cast<milliseconds>(Clock::now() - start_);
-        out.push_back({Bytes(buffer, buffer + n), ipOf(from), after, milliseconds(0)});
+        out.push_back({Bytes(buffer, buffer + got.result.bytes), got.from.address, after, milliseconds(0)});
     }
     return out;
 }
@@ -183,30 +155,25 @@ std::vector<Arrival> RawPc::datagrams(milliseconds quiet, std::size_t stopAfter)
 std::vector<Arrival> RawPc::connections(milliseconds quiet, std::size_t stopAfter) {
     std::vector<Arrival> out;
     while (out.size() < stopAfter && readable(tcp_, quiet)) {
-        sockaddr_in from{};
-        socklen_t size = sizeof from;
-        const int fd = ::accept(tcp_, reinterpret_cast<sockaddr*>(&from), &size);
-        if (fd < 0) break;
-        Arrival a{{}, ipOf(from), std::chrono::duration_cast<milliseconds>(Clock::now() - start_), milliseconds(0)};
+        platform::AcceptedConnection accepted = platform::acceptConnection(tcp_.handle(), platform::Blocking::Yes);
+        if (accepted.error.failed()) break;
+        Arrival a{{}, accepted.peer, std::chrono::duration_cast<milliseconds>(Clock::now() - start_), milliseconds(0)};
         uint8_t buffer[2048];
-        while (readable(fd, milliseconds(5000))) {
-            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-            if (n <= 0) break;
-            a.bytes.insert(a.bytes.end(), buffer, buffer + n);
+        while (readable(accepted.socket, milliseconds(5000))) {
+            const platform::IoResult got = platform::receive(accepted.socket.handle(), buffer, sizeof buffer,
+                                                             platform::Blocking::Yes);
+            if (!got.ok() || got.bytes == 0) break;
+            a.bytes.insert(a.bytes.end(), buffer, buffer + got.bytes);
         }
         a.closedAt = std::chrono::duration_cast<milliseconds>(Clock::now() - start_);
-        ::close(fd);
         out.push_back(std::move(a));
     }
     return out;
 }
 
 bool tcpReachable(Ipv4 ip, uint16_t port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const sockaddr_in a = endpoint(ip, port);
-    const bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
-    ::close(fd);
-    return ok;
+    const platform::Socket socket = openSocket(platform::SocketType::Tcp);
+    return !platform::connectTo(socket.handle(), endpoint(ip, port)).failed();
 }
 
 }  // namespace kweave::sim::test

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "simulator.h"
+#include "socket.h"
 
 namespace kweave::sim::test {
 
@@ -66,8 +67,8 @@ public:
     void restartClock();
 
 private:
-    int udp_ = -1;
-    int tcp_ = -1;
+    platform::Socket udp_;
+    platform::Socket tcp_;
     uint16_t udpPort_ = 0;
     uint16_t tcpPort_ = 0;
     std::chrono::steady_clock::time_point start_;

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "sim_fixture.h"
+#include "wine_skip.h"
 
 namespace kweave::sim::test {
 namespace {
@@ -40,6 +41,7 @@ std::map<std::string, std::string> bySender(const std::vector<Arrival>& arrivals
 using SimulatorTest = SimulatorFixture;
 
 TEST_F(SimulatorTest, DiscoveryIsAnsweredByEveryDeviceTheFilterLetsThrough) {
+    KWEAVE_SKIP_UNDER_WINE(kweave::test::kWineUdpSender);
     std::vector<SimDevice> devices = makeFleet(3, 2, 7, kFirstIp);
     devices[0].name = "A name far longer than thirty-two bytes";  // cut at 32 bytes
     devices[1].discoveryPayloadLength = 44;                       // a short record
@@ -70,6 +72,7 @@ TEST_F(SimulatorTest, DiscoveryIsAnsweredByEveryDeviceTheFilterLetsThrough) {
 }
 
 TEST_F(SimulatorTest, ByMacCommandsReachOnlyTheAddressedDevice) {
+    KWEAVE_SKIP_UNDER_WINE(kweave::test::kWineUdpSender);
     startWith(makeFleet(2, 2, 11, kFirstIp));
     const int target = 2;
     const SimDevice before = fleet[target];
@@ -174,6 +177,7 @@ TEST_F(SimulatorTest, ByIpCommandsAreAnsweredOnANewConnectionFromTheDevice) {
 }
 
 TEST_F(SimulatorTest, ANewAddressMovesTheListenerWhenThisHostHasIt) {
+    KWEAVE_SKIP_UNDER_WINE(kweave::test::kWineUdpSender);
     startWith(makeFleet(2, 0, 3, kFirstIp));
     const SimDevice d = fleet[0];
     const Ipv4 moved{127, 77, 0, 99};
@@ -272,6 +276,7 @@ TEST_F(SimulatorTest, DamagedRequestsAreRecordedButNotAnswered) {
 }
 
 TEST_F(SimulatorTest, ThreeHundredDevicesAllAnswerOneDiscovery) {
+    KWEAVE_SKIP_UNDER_WINE(kweave::test::kWineUdpSender);
     startWith(makeFleet(150, 150, 3, {127, 78, 0, 2}));
     broadcast(254, Bytes(10, 0));
     const std::map<std::string, std::string> got = bySender(pc.datagrams(milliseconds(1000), 300));

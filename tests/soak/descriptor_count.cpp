@@ -2,16 +2,13 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <thread>
+
+#include "host_system.h"
 
 namespace kweave::test {
 
-int openDescriptors() {
-    int count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
-    return count;
-}
+int openDescriptors() { return platform::openHandleCount(); }
 
 int settledDescriptors(int expected) {
     using Clock = std::chrono::steady_clock;

@@ -1,4 +1,5 @@
-// Open descriptors of this process, for soaks that must leave none behind.
+// Open descriptors (handles on Windows) of this process, for soaks that must
+// leave none behind.
 #pragma once
 
 namespace kweave::test {

@@ -6,11 +6,6 @@
 //   kweave_flooder <pc UDP port> <pc TCP port> <milliseconds> <seed> [pause µs]
 //
 // Every packet goes to 127.0.0.1: there is no way to point it elsewhere.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -21,7 +16,11 @@
 #include <thread>
 #include <vector>
 
+#include "socket.h"
+
 namespace {
+
+namespace platform = kweave::platform;
 
 using Bytes = std::vector<uint8_t>;
 using Clock = std::chrono::steady_clock;
@@ -30,13 +29,7 @@ constexpr std::size_t kMaxHeldConnections = 16;
 constexpr int kDiscoveryReplyCode = 255;
 constexpr int kDiscoveryPayloadLength = 51;
 
-sockaddr_in loopback(uint16_t port) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return a;
-}
+platform::Endpoint loopback(uint16_t port) { return {{127, 0, 0, 1}, port}; }
 
 uint8_t sum8(const Bytes& bytes, std::size_t from, std::size_t to) {
     uint8_t sum = 0;
@@ -105,35 +98,27 @@ private:
 };
 
 struct Held {
-    int fd;
+    platform::Socket socket;
     Clock::time_point until;
 };
 
-int connectTo(uint16_t port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const sockaddr_in to = loopback(port);
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0) return fd;
-    if (fd >= 0) ::close(fd);
-    return -1;
+platform::Socket connectTo(uint16_t port) {
+    platform::Socket socket = platform::openSocket(platform::SocketType::Tcp, platform::Blocking::Yes).socket;
+    if (socket.valid() && !platform::connectTo(socket.handle(), loopback(port)).failed()) return socket;
+    return {};
 }
 
 void oneConnection(Garbage& g, uint16_t port, std::deque<Held>& held) {
-    const int fd = connectTo(port);
-    if (fd < 0) return;
+    platform::Socket socket = connectTo(port);
+    if (!socket.valid()) return;
     const int what = g.below(3);
-    if (what == 0) {  // closes at once
-        ::close(fd);
-        return;
-    }
+    if (what == 0) return;  // closes at once
     if (what == 1) {
         const Bytes b = g.datagram();
-        ::send(fd, b.data(), b.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        platform::sendNow(socket.handle(), b.data(), b.size());
     }
-    if (held.size() >= kMaxHeldConnections) {
-        ::close(held.front().fd);
-        held.pop_front();
-    }
-    held.push_back({fd, Clock::now() + std::chrono::milliseconds(100 + g.below(1500))});
+    if (held.size() >= kMaxHeldConnections) held.pop_front();
+    held.push_back({std::move(socket), Clock::now() + std::chrono::milliseconds(100 + g.below(1500))});
 }
 
 }  // namespace
@@ -149,8 +134,8 @@ int main(int argc, char** argv) {
     Garbage g(static_cast<unsigned>(std::strtoul(argv[4], nullptr, 10)));
     const std::chrono::microseconds pause(argc > 5 ? std::atol(argv[5]) : 2000);
 
-    const int udp = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    const sockaddr_in udpTo = loopback(udpPort);
+    const platform::Socket udp = platform::openSocket(platform::SocketType::Udp, platform::Blocking::Yes).socket;
+    const platform::Endpoint udpTo = loopback(udpPort);
     std::deque<Held> held;
     long datagrams = 0, connections = 0;
     while (Clock::now() < until) {
@@ -159,16 +144,13 @@ int main(int argc, char** argv) {
             ++connections;
         } else {
             const Bytes b = g.datagram();
-            ::sendto(udp, b.data(), b.size(), 0, reinterpret_cast<const sockaddr*>(&udpTo), sizeof udpTo);
+            platform::sendDatagramTo(udp.handle(), b.data(), b.size(), udpTo);
             ++datagrams;
         }
-        while (!held.empty() && held.front().until <= Clock::now()) {
-            ::close(held.front().fd);
-            held.pop_front();
-        }
+        while (!held.empty() && held.front().until <= Clock::now()) held.pop_front();
         std::this_thread::sleep_for(pause);
     }
-    for (const Held& h : held) ::close(h.fd);
+    held.clear();
     std::printf("flooder: %ld datagrams, %ld connections\n", datagrams, connections);
     return 0;
 }

@@ -4,18 +4,17 @@
 // neither crash nor hang, must never take junk for a device or a value nor
 // one device's answer for another's, and must keep working.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "call_watchdog.h"
+#include "child_process.h"
 #include "devicelink.h"
 #include "diagnostics.h"
 #include "loopback.h"
@@ -52,22 +51,13 @@ protected:
         const std::string tcp = std::to_string(lan_.settings().pcTcpPort);
         const std::string duration = std::to_string(ms);
         const std::string seedText = std::to_string(seed);
-        std::fflush(nullptr);
-        flooder_ = fork();
-        ASSERT_GE(flooder_, 0);
-        if (flooder_ == 0) {
-            execl(KWEAVE_FLOODER, KWEAVE_FLOODER, udp.c_str(), tcp.c_str(), duration.c_str(), seedText.c_str(),
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
+        flooder_ = std::make_unique<kweave::test::ChildProcess>(KWEAVE_FLOODER,
+                                                                std::vector<std::string>{udp, tcp, duration, seedText});
+        ASSERT_TRUE(flooder_->running());
         std::this_thread::sleep_for(milliseconds(200));  // let the flood get going
     }
     void stopFlooder() {
-        if (flooder_ <= 0) return;
-        kill(flooder_, SIGTERM);
-        int status = 0;
-        waitpid(flooder_, &status, 0);
-        flooder_ = -1;
+        if (flooder_) flooder_->end();
     }
 
     struct Tally {
@@ -150,7 +140,7 @@ protected:
 
     LoopbackLan lan_;
     CallWatchdog watchdog_;
-    pid_t flooder_ = -1;
+    std::unique_ptr<kweave::test::ChildProcess> flooder_;
 };
 
 TEST_F(HostileInput, AScanStoresOnlyTheRealDevicesWithTheirOwnFields) {
