@@ -119,8 +119,5 @@ IoResult sendDatagramFrom(SocketHandle socket, const Ipv4Bytes& from, const Endp
 // nothing is; Blocking::Yes waits for something (or the end of the stream,
 // bytes == 0).
 IoResult receive(SocketHandle socket, void* buffer, std::size_t size, Blocking wait);
-// The same, and the address the datagram came from (left as it is when
-// nothing was received).
-IoResult receiveFrom(SocketHandle socket, void* buffer, std::size_t size, Blocking wait, Ipv4Bytes& from);
 
 }  // namespace kweave::platform

@@ -203,15 +203,4 @@ IoResult receive(SocketHandle socket, void* buffer, std::size_t size, Blocking w
     }
 }
 
-IoResult receiveFrom(SocketHandle socket, void* buffer, std::size_t size, Blocking wait, Ipv4Bytes& from) {
-    const int flags = wait == Blocking::No ? MSG_DONTWAIT : 0;
-    for (;;) {
-        sockaddr_in sender{};
-        socklen_t length = sizeof sender;
-        const ssize_t n = ::recvfrom(fdOf(socket), buffer, size, flags, reinterpret_cast<sockaddr*>(&sender), &length);
-        if (n >= 0) from = addressOf(sender);
-        if (n >= 0 || errno != EINTR) return ioResult(n);
-    }
-}
-
 }  // namespace kweave::platform

@@ -232,23 +232,4 @@ IoResult receive(SocketHandle socket, void* buffer, std::size_t size, Blocking w
     }
 }
 
-IoResult receiveFrom(SocketHandle socket, void* buffer, std::size_t size, Blocking wait, Ipv4Bytes& from) {
-    if (wait == Blocking::No && !readableNow(socket)) return {-1, {NetErrorKind::WouldBlock, WSAEWOULDBLOCK}};
-    for (;;) {
-        sockaddr_in sender{};
-        int length = sizeof sender;
-        const int n = ::recvfrom(socketOf(socket), static_cast<char*>(buffer), static_cast<int>(size), 0,
-                                 reinterpret_cast<sockaddr*>(&sender), &length);
-        const int code = n == SOCKET_ERROR ? ::WSAGetLastError() : 0;
-        if (n != SOCKET_ERROR || code == WSAEMSGSIZE) from = addressOf(sender);
-        if (n != SOCKET_ERROR) return {n, {}};
-        if (code == WSAEMSGSIZE) return {static_cast<std::ptrdiff_t>(size), {}};
-        if (code == WSAEWOULDBLOCK && wait == Blocking::Yes) {
-            waitUntilReadable(socket);
-            continue;
-        }
-        return {-1, errorFrom(code)};
-    }
-}
-
 }  // namespace kweave::platform

@@ -5,6 +5,7 @@
 
 #include "frame_codec.h"
 #include "request_handler.h"
+#include "socket_inspection.h"
 
 namespace kweave::sim {
 namespace {
@@ -117,12 +118,11 @@ void DeviceLoop::drainWake() {
 
 void DeviceLoop::receiveDatagrams() {
     for (int i = 0; i < kDatagramsPerWake; ++i) {
-        Ipv4 source{};
-        const platform::IoResult n = platform::receiveFrom(udp_.handle(), datagram_.data(), datagram_.size(),
-                                                           platform::Blocking::No, source);
-        if (!n.ok()) return;
-        RecordedRequest request = decodeRequest(parser_, datagram_.data(), static_cast<std::size_t>(n.bytes));
-        request.sourceAddress = source;
+        const platform::ReceivedDatagram got = platform::receiveFrom(udp_.handle(), datagram_.data(), datagram_.size(),
+                                                                     platform::Blocking::No);
+        if (!got.result.ok()) return;
+        RecordedRequest request = decodeRequest(parser_, datagram_.data(), static_cast<std::size_t>(got.result.bytes));
+        request.sourceAddress = got.from.address;
         request.overTcp = false;
         request.deviceIndex = -1;
         handle(std::move(request));

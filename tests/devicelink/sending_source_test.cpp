@@ -19,6 +19,7 @@
 #include "free_port.h"
 #include "loopback.h"
 #include "socket.h"
+#include "socket_inspection.h"
 #include "socket_poll.h"
 #include "start_on_free_ports.h"
 #include "transport_config.h"
@@ -54,10 +55,10 @@ std::optional<Ipv4> loopbackDatagramSource(const Ipv4& from, const Ipv4& to) {
         0)
         return std::nullopt;
     uint8_t got = 0;
-    Ipv4 source{};
-    if (!platform::receiveFrom(receiver.socket.handle(), &got, 1, platform::Blocking::No, source).ok())
-        return std::nullopt;
-    return source;
+    const platform::ReceivedDatagram datagram = platform::receiveFrom(receiver.socket.handle(), &got, 1,
+                                                                      platform::Blocking::No);
+    if (!datagram.result.ok()) return std::nullopt;
+    return datagram.from.address;
 }
 
 // A simulator on the loopback override and the PC side started on settings
