@@ -1,80 +1,52 @@
 #include "loopback_ports.h"
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <chrono>
 
-#include <cstring>
+#include "socket_poll.h"
 
 namespace kweave::bench {
-namespace {
 
-sockaddr_in socketAddress(const Ipv4& address, uint16_t port) {
-    sockaddr_in out{};
-    out.sin_family = AF_INET;
-    std::memcpy(&out.sin_addr, address.data(), 4);
-    out.sin_port = htons(port);
-    return out;
+Socket listenOn(const Ipv4& address, uint16_t port) {
+    platform::OpenedSocket opened = platform::openSocket(platform::SocketType::Tcp, platform::Blocking::Yes);
+    if (opened.error.failed() ||
+        platform::bindSocket(opened.socket.handle(), {address, port}, platform::PortUse::Restartable).failed() ||
+        platform::listenOn(opened.socket.handle(), 16).failed())
+        return {};
+    return std::move(opened.socket);
 }
 
-int bound(int type, const Ipv4& address, uint16_t port) {
-    const int fd = socket(AF_INET, type | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
-    const int on = 1;
-    if (type == SOCK_STREAM) setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    const sockaddr_in where = socketAddress(address, port);
-    if (bind(fd, reinterpret_cast<const sockaddr*>(&where), sizeof where) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
+uint16_t localPort(const Socket& socket) { return platform::localEndpoint(socket.handle()).port; }
+
+Socket connectTo(const Ipv4& address, uint16_t port) {
+    platform::OpenedSocket opened = platform::openSocket(platform::SocketType::Tcp, platform::Blocking::Yes);
+    if (opened.error.failed() || platform::connectTo(opened.socket.handle(), {address, port}).failed()) return {};
+    return std::move(opened.socket);
 }
 
-}  // namespace
-
-int listenOn(const Ipv4& address, uint16_t port) {
-    const int fd = bound(SOCK_STREAM, address, port);
-    if (fd >= 0 && listen(fd, 16) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
+Socket acceptWithin(const Socket& listener, int waitMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    if (platform::waitReadable(listener.handle(), deadline) <= 0) return {};
+    return acceptNext(listener);
 }
 
-uint16_t localPort(int fd) {
-    sockaddr_in address{};
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    return ntohs(address.sin_port);
+Socket acceptNext(const Socket& listener) {
+    return std::move(platform::acceptConnection(listener.handle(), platform::Blocking::Yes).socket);
 }
 
-int connectTo(const Ipv4& address, uint16_t port) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
-    const sockaddr_in where = socketAddress(address, port);
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&where), sizeof where) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
+bool sendAll(const Socket& socket, const uint8_t* bytes, int count) {
+    // Loopback takes a benchmark's few kilobytes at once; the deadline only
+    // keeps a broken peer from hanging the run.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    return platform::sendAllBefore(socket.handle(), bytes, static_cast<std::size_t>(count), deadline);
 }
 
-bool sendAll(int fd, const uint8_t* bytes, int count) {
+bool receiveExactly(const Socket& socket, uint8_t* bytes, int count) {
     while (count > 0) {
-        const ssize_t n = send(fd, bytes, static_cast<size_t>(count), MSG_NOSIGNAL);
-        if (n <= 0) return false;
-        bytes += n;
-        count -= static_cast<int>(n);
-    }
-    return true;
-}
-
-bool receiveExactly(int fd, uint8_t* bytes, int count) {
-    while (count > 0) {
-        const ssize_t n = recv(fd, bytes, static_cast<size_t>(count), 0);
-        if (n <= 0) return false;
-        bytes += n;
-        count -= static_cast<int>(n);
+        const platform::IoResult n = platform::receive(socket.handle(), bytes, static_cast<std::size_t>(count),
+                                                       platform::Blocking::Yes);
+        if (!n.ok() || n.bytes == 0) return false;
+        bytes += n.bytes;
+        count -= static_cast<int>(n.bytes);
     }
     return true;
 }

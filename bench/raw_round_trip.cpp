@@ -2,9 +2,6 @@
 // protocol at all. A request connection carries 21 bytes to the peer, which
 // answers over a connection of its own with 8 bytes, as a device does.
 #include <benchmark/benchmark.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <thread>
@@ -23,7 +20,7 @@ const Ipv4 kPeer{127, 0, 0, 2};
 // Accepts a request, reads it, then connects back and sends the reply.
 class RawPeer {
 public:
-    RawPeer(int listener, uint16_t replyPort)
+    RawPeer(const Socket& listener, uint16_t replyPort)
         : listener_(listener), replyPort_(replyPort), thread_([this] { run(); }) {}
     ~RawPeer() {
         stop_ = true;
@@ -34,40 +31,31 @@ private:
     void run() {
         uint8_t request[kRequestBytes];
         const uint8_t reply[kReplyBytes] = {0x74, 0x00, 0x0E, 0x00, 0x02, 0x10, 0x00, 0x00};
-        pollfd waitFor{listener_, POLLIN, 0};
         while (!stop_) {
-            if (poll(&waitFor, 1, 50) <= 0) continue;
-            const int connection = accept(listener_, nullptr, nullptr);
-            if (connection < 0) continue;
-            const bool ok = receiveExactly(connection, request, kRequestBytes);
-            close(connection);
-            if (!ok) continue;
-            const int back = connectTo(kPc, replyPort_);
-            if (back < 0) continue;
-            sendAll(back, reply, kReplyBytes);
-            close(back);
+            {
+                const Socket connection = acceptWithin(listener_, 50);
+                if (!connection.valid() || !receiveExactly(connection, request, kRequestBytes)) continue;
+            }
+            const Socket back = connectTo(kPc, replyPort_);
+            if (back.valid()) sendAll(back, reply, kReplyBytes);
         }
     }
 
-    int listener_;
+    const Socket& listener_;
     uint16_t replyPort_;
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
 
-bool roundTrip(int replyListener, uint16_t peerPort) {
+bool roundTrip(const Socket& replyListener, uint16_t peerPort) {
     const uint8_t request[kRequestBytes] = {};
-    const int out = connectTo(kPeer, peerPort);
-    if (out < 0) return false;
-    const bool sent = sendAll(out, request, kRequestBytes);
-    close(out);
-    if (!sent) return false;
-    const int in = accept(replyListener, nullptr, nullptr);
-    if (in < 0) return false;
+    {
+        const Socket out = connectTo(kPeer, peerPort);
+        if (!out.valid() || !sendAll(out, request, kRequestBytes)) return false;
+    }
+    const Socket in = acceptNext(replyListener);
     uint8_t reply[kReplyBytes];
-    const bool received = receiveExactly(in, reply, kReplyBytes);
-    close(in);
-    return received;
+    return in.valid() && receiveExactly(in, reply, kReplyBytes);
 }
 
 }  // namespace
@@ -78,9 +66,9 @@ namespace {
 using namespace kweave::bench;
 
 void BM_RawRoundTrip(benchmark::State& state) {
-    const int peerListener = listenOn(kPeer, 0);
-    const int replyListener = listenOn(kPc, 0);
-    if (peerListener < 0 || replyListener < 0) {
+    const Socket peerListener = listenOn(kPeer, 0);
+    const Socket replyListener = listenOn(kPc, 0);
+    if (!peerListener.valid() || !replyListener.valid()) {
         state.SkipWithError("cannot listen on loopback");
     } else {
         const uint16_t peerPort = localPort(peerListener);
@@ -94,8 +82,6 @@ void BM_RawRoundTrip(benchmark::State& state) {
         }
         cpu.report(state);
     }
-    if (peerListener >= 0) close(peerListener);
-    if (replyListener >= 0) close(replyListener);
 }
 
 }  // namespace

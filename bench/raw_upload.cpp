@@ -3,9 +3,6 @@
 // the peer stores it and answers with one status byte over a connection back,
 // as a device does. No framing, no command header, no parser.
 #include <benchmark/benchmark.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstring>
@@ -25,7 +22,7 @@ const Ipv4 kPeer{127, 0, 0, 2};
 // sends the status byte.
 class RawReceiver {
 public:
-    RawReceiver(int listener, uint16_t replyPort)
+    RawReceiver(const Socket& listener, uint16_t replyPort)
         : listener_(listener), replyPort_(replyPort), image_(kUploadImageSize), thread_([this] { run(); }) {}
     ~RawReceiver() {
         stop_ = true;
@@ -34,43 +31,34 @@ public:
 
 private:
     void run() {
-        pollfd waitFor{listener_, POLLIN, 0};
         size_t offset = 0;
         while (!stop_) {
-            if (poll(&waitFor, 1, 50) <= 0) continue;
-            const int connection = accept(listener_, nullptr, nullptr);
-            if (connection < 0) continue;
-            const bool ok = receiveExactly(connection, image_.data() + offset, kUploadChunkSize);
-            close(connection);
-            if (!ok) continue;
+            const Socket connection = acceptWithin(listener_, 50);
+            if (!connection.valid()) continue;
+            if (!receiveExactly(connection, image_.data() + offset, kUploadChunkSize)) continue;
             offset = (offset + kUploadChunkSize) % image_.size();
-            const int back = connectTo(kPc, replyPort_);
-            if (back < 0) continue;
+            const Socket back = connectTo(kPc, replyPort_);
+            if (!back.valid()) continue;
             const uint8_t accepted = 0;
             sendAll(back, &accepted, 1);
-            close(back);
         }
     }
 
-    int listener_;
+    const Socket& listener_;
     uint16_t replyPort_;
     std::vector<uint8_t> image_;
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
 
-bool sendChunk(int replyListener, uint16_t peerPort, const uint8_t* chunk) {
-    const int out = connectTo(kPeer, peerPort);
-    if (out < 0) return false;
-    const bool sent = sendAll(out, chunk, kUploadChunkSize);
-    close(out);
-    if (!sent) return false;
-    const int in = accept(replyListener, nullptr, nullptr);
-    if (in < 0) return false;
+bool sendChunk(const Socket& replyListener, uint16_t peerPort, const uint8_t* chunk) {
+    {
+        const Socket out = connectTo(kPeer, peerPort);
+        if (!out.valid() || !sendAll(out, chunk, kUploadChunkSize)) return false;
+    }
+    const Socket in = acceptNext(replyListener);
     uint8_t status = 1;
-    const bool received = receiveExactly(in, &status, 1);
-    close(in);
-    return received && status == 0;
+    return in.valid() && receiveExactly(in, &status, 1) && status == 0;
 }
 
 }  // namespace
@@ -82,9 +70,9 @@ using namespace kweave::bench;
 
 void BM_RawUpload(benchmark::State& state) {
     const std::vector<uint8_t> image = uploadImage();
-    const int peerListener = listenOn(kPeer, 0);
-    const int replyListener = listenOn(kPc, 0);
-    if (peerListener < 0 || replyListener < 0) {
+    const Socket peerListener = listenOn(kPeer, 0);
+    const Socket replyListener = listenOn(kPc, 0);
+    if (!peerListener.valid() || !replyListener.valid()) {
         state.SkipWithError("cannot listen on loopback");
     } else {
         const uint16_t peerPort = localPort(peerListener);
@@ -99,8 +87,6 @@ void BM_RawUpload(benchmark::State& state) {
         }
         state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kUploadImageSize);
     }
-    if (peerListener >= 0) close(peerListener);
-    if (replyListener >= 0) close(replyListener);
 }
 
 }  // namespace
