@@ -65,7 +65,9 @@ TEST(PlatformSocket, ASecondBindOnAHeldPortFailsAsAddressInUse) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Socket first = openBound(c.type, Blocking::No, {{}, 0}, c.firstUse);
-        if (c.listen) ASSERT_FALSE(listenOn(first.handle(), 4).failed());
+        if (c.listen) {
+            ASSERT_FALSE(listenOn(first.handle(), 4).failed());
+        }
         const uint16_t port = localEndpoint(first.handle()).port;
         ASSERT_NE(port, 0);
         OpenedSocket second = openSocket(c.type, Blocking::No);
