@@ -23,6 +23,7 @@
 #include "socket_poll.h"
 #include "start_on_free_ports.h"
 #include "transport_config.h"
+#include "wine_skip.h"
 
 namespace {
 
@@ -170,6 +171,9 @@ class SendingSourceMissing : public testing::TestWithParam<ProblemCase> {};
 // the link says why instead of scanning nothing.
 TEST_P(SendingSourceMissing, IsReportedAndNothingLeavesFromAnotherAddress) {
     const ProblemCase& c = GetParam();
+    if (c.givenIp != Ipv4{}) {
+        KWEAVE_SKIP_UNDER_WINE("a socket may bind an address no adapter has, so a missing adapter goes unseen");
+    }
     kweave::test::DiagnosticCapture quiet;
     LinkOnLoopback link(
         sim::makeFleet(1, 1, 8), [](kweave::NetworkSettings& settings) { settings.localIp.reset(); }, c.givenIp);
