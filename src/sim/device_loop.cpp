@@ -5,7 +5,7 @@
 
 #include "frame_codec.h"
 #include "request_handler.h"
-#include "socket_inspection.h"
+#include "peer_socket_calls.h"
 
 namespace kweave::sim {
 namespace {

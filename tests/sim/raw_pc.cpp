@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "socket_inspection.h"
+#include "peer_socket_calls.h"
 #include "socket_poll.h"
 
 namespace kweave::sim::test {

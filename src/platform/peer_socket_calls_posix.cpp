@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "socket_inspection.h"
+#include "peer_socket_calls.h"
 
 namespace kweave::platform {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "socket_inspection.h"
+#include "peer_socket_calls.h"
 #include "socket_poll.h"
 #include "win32_socket_errors.h"
 
