@@ -7,21 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <thread>
 
 #include "device_replies.h"
 #include "devicelink.h"
 #include "frame_codec.h"
-#include "free_port.h"
 #include "loopback.h"
 #include "socket.h"
-#include "socket_inspection.h"
+#include "peer_socket_calls.h"
 #include "socket_poll.h"
-#include "start_on_free_ports.h"
 #include "transport_config.h"
 #include "wine_skip.h"
 
@@ -62,46 +58,6 @@ std::optional<Ipv4> loopbackDatagramSource(const Ipv4& from, const Ipv4& to) {
     return datagram.from.address;
 }
 
-// A simulator on the loopback override and the PC side started on settings
-// (changed by adjust), through IptvNetInitWithIp(given) when given is set.
-class LinkOnLoopback {
-public:
-    template <typename Adjust>
-    LinkOnLoopback(const std::vector<sim::SimDevice>& devices, Adjust adjust, const std::optional<Ipv4>& given) {
-        constexpr int kAttempts = 5;
-        std::string error;
-        for (int attempt = 1;; ++attempt) {
-            sim_ = sim::startOnFreePorts(
-                devices,
-                [&](sim::SimOptions& options) {
-                    settings_ = kweave::test::loopbackSettings();
-                    options.udpListenAddress = settings_.broadcast;
-                    options.deviceTcpPort = settings_.deviceTcpPort;
-                    options.deviceUdpPort = settings_.deviceUdpPort;
-                },
-                error, kAttempts);
-            if (!sim_) throw std::runtime_error("simulator: " + error);
-            adjust(settings_);
-            kweave::setTransportSettings(settings_);
-            if ((given ? IptvNetInitWithIp(given->data()) : IptvNetInit()) == 0) break;
-            IptvNetDeinit();
-            // The PC's ports were taken in between: other ones.
-            if (attempt == kAttempts) throw std::runtime_error("the PC's ports stayed taken");
-        }
-        IptvInitReplyParsers(2000);
-        IptvInitDeviceInfoDb();
-        IptvClearDeviceArray(DeviceKindTx);
-        IptvClearDeviceArray(DeviceKindRx);
-    }
-    ~LinkOnLoopback() { IptvNetDeinit(); }
-
-    sim::Simulator& sim() { return *sim_; }
-
-private:
-    kweave::NetworkSettings settings_;
-    std::unique_ptr<sim::Simulator> sim_;
-};
-
 struct SourceCase {
     const char* what;
     std::optional<Ipv4> overrideIp;  // announced by the settings
@@ -119,13 +75,11 @@ TEST_P(SendingSource, DiscoveryAndByMacCommandsLeaveFromTheChosenAddress) {
     if (loopbackDatagramSource(c.source, Ipv4{127, 0, 0, 1}) != c.source)
         GTEST_SKIP() << "this system does not send a loopback datagram from the address its socket is bound to";
     const std::vector<sim::SimDevice> devices = sim::makeFleet(2, 1, 7);
-    LinkOnLoopback link(
-        devices,
-        [&](kweave::NetworkSettings& settings) {
-            settings.localIp = c.overrideIp;
-            if (c.bindToOverride) settings.bindAddress = c.overrideIp;
-        },
-        c.givenIp);
+    kweave::test::LoopbackLan link(devices, {[&](kweave::NetworkSettings& settings) {
+                                                 settings.localIp = c.overrideIp;
+                                                 if (c.bindToOverride) settings.bindAddress = c.overrideIp;
+                                             },
+                                             c.givenIp});
 
     EXPECT_EQ(kweave::sendingSource(), c.source);
     EXPECT_EQ(kweave::sendingSourceProblem(), "");
@@ -175,8 +129,8 @@ TEST_P(SendingSourceMissing, IsReportedAndNothingLeavesFromAnotherAddress) {
         KWEAVE_SKIP_UNDER_WINE("a socket may bind an address no adapter has, so a missing adapter goes unseen");
     }
     kweave::test::DiagnosticCapture quiet;
-    LinkOnLoopback link(
-        sim::makeFleet(1, 1, 8), [](kweave::NetworkSettings& settings) { settings.localIp.reset(); }, c.givenIp);
+    kweave::test::LoopbackLan link(sim::makeFleet(1, 1, 8),
+                                   {[](kweave::NetworkSettings& settings) { settings.localIp.reset(); }, c.givenIp});
     EXPECT_EQ(kweave::sendingSourceProblem(), c.problem);
     if (kweave::sendingSource()) {
         IptvScanDevices(2, 0);
@@ -202,13 +156,10 @@ TEST(SendingSourceOnly, AnAnswerSentAsABroadcastIsStillHeard) {
         GTEST_SKIP() << "this system does not carry broadcasts on loopback";
     kweave::test::DiagnosticCapture quiet;
     uint16_t pcUdpPort = 0;
-    LinkOnLoopback link(
-        {},
-        [&](kweave::NetworkSettings& settings) {
-            settings.localIp = Ipv4{127, 0, 0, 9};
-            pcUdpPort = settings.pcUdpPort;
-        },
-        std::nullopt);
+    kweave::test::LoopbackLan link({}, {[&](kweave::NetworkSettings& settings) {
+                                       settings.localIp = Ipv4{127, 0, 0, 9};
+                                       pcUdpPort = settings.pcUdpPort;
+                                   }});
     const sim::SimDevice device = kweave::test::testDevice(0, "Answers by broadcast", 3);
     std::thread answer([&] {
         for (int i = 0; i < 200 && link.sim().requestCount(kDiscoveryCode) == 0; ++i)

@@ -44,7 +44,7 @@ NetworkSettings loopbackSettings() {
     return settings;
 }
 
-LoopbackLan::LoopbackLan(std::vector<sim::SimDevice> devices) {
+LoopbackLan::LoopbackLan(std::vector<sim::SimDevice> devices, const PcStart& start) {
     // The PC's ports, too, may be taken before the transport binds them.
     constexpr int kAttempts = 5;
     std::string error;
@@ -59,8 +59,9 @@ LoopbackLan::LoopbackLan(std::vector<sim::SimDevice> devices) {
             },
             error, kAttempts);
         if (!sim_) throw std::runtime_error("simulator: " + error);
+        if (start.adjust) start.adjust(settings_);
         setTransportSettings(settings_);
-        if (IptvNetInit() == 0) break;
+        if ((start.givenIp ? IptvNetInitWithIp(start.givenIp->data()) : IptvNetInit()) == 0) break;
         IptvNetDeinit();
         sim_->stop();
         if (attempt == kAttempts) throw std::runtime_error("transport did not start");

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,7 +39,14 @@ NetworkSettings loopbackSettings();
 // simulator with devices; stops both on destruction.
 class LoopbackLan {
 public:
-    explicit LoopbackLan(std::vector<sim::SimDevice> devices);
+    // How the PC side starts: adjust changes the settings before the
+    // transport starts; givenIp is the window's adapter choice
+    // (IptvNetInitWithIp), IptvNetInit when unset.
+    struct PcStart {
+        std::function<void(NetworkSettings&)> adjust;
+        std::optional<Ipv4> givenIp;
+    };
+    explicit LoopbackLan(std::vector<sim::SimDevice> devices, const PcStart& start = {});
     ~LoopbackLan();
     sim::Simulator& sim() { return *sim_; }
     const NetworkSettings& settings() const { return settings_; }
